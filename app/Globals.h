@@ -1,0 +1,54 @@
+// The game's shared globals and small helpers: the program-wide objects
+// behind global pointers, the state the screens, the game and the settings
+// exchange, and the scoring helpers. Everything starts zero; the shell's
+// initialisation sets the documented start values.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "media/Fixed.h"
+
+namespace platform {
+class Platform;
+}
+class Display;
+class FrameTimer;
+class VexomZip;
+class ScreenManager;
+class MusicPlayer;
+class NumberImage;
+
+// Program-wide objects.
+extern platform::Platform* gInstance;  // the platform the program runs on, received at entry
+extern Display* gDisplay;
+extern FrameTimer* gFrameTimer;
+extern VexomZip* gArchive;
+extern ScreenManager* gScreenManager;
+extern MusicPlayer* gMusic;
+extern NumberImage* gScore;
+
+// Shared state.
+extern bool gActive;               // the window is active; frames run only then
+extern bool gRunning;              // the frame loop goes on while true
+extern Fixed gPenX;                // latest pen position, whole pixels as Fixed
+extern Fixed gPenY;
+extern int gDifficulty;            // 0, 1, 2
+extern int gLevel;                 // level index, 0 = first
+extern int gTileSet;               // 0..5
+extern bool gSoundOn;
+extern bool gMusicOn;
+extern uint32_t gVolume;           // 0..0xffff
+extern int gNextScreen;            // requested screen, -1 = quit
+extern bool gScreenChangePending;  // a change was requested and not yet begun
+extern bool gClockRunning;         // the round clock may advance this frame
+extern uint32_t gLastTick;         // tick of the previous game frame
+
+// The program folder: the executable's folder with its trailing separator.
+std::filesystem::path getProgramFolder();
+// gScore += points.
+void addScore(int points);
+// Points for one removed pair at the current difficulty and level.
+int pairPoints();
+// Points for one unit of time left at the end of a level.
+int timeBonusPerUnit();

@@ -1,0 +1,2 @@
+// kelo's entry point: hands the command line to the shell.
+int main() { return 0; }

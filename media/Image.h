@@ -1,0 +1,36 @@
+// Image: a picture in memory (width, height, RGB565 pixels row by row),
+// read from an entry of the packed data file by its 16-bit id. An element
+// owns the pictures it loads. An empty picture (0 x 0, no pixels) is refused
+// by every drawing operation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class VexomZip;
+
+class Image {
+ public:
+  Image() = default;  // empty picture
+  // From entry `id` (cut to 16 bits) of `reader`. No reader: the message
+  // "INVALID VEXOMZIP OBJECT" and an empty picture. Absent or damaged
+  // entry: an empty picture.
+  Image(uint32_t id, const VexomZip* reader);
+  // A picture made in memory (tests, tools, generated assets).
+  Image(int width, int height, std::vector<uint16_t> pixels);
+
+  // Replaces the pixels with another entry's. No reader: false, unchanged.
+  // Absent id: true, unchanged.
+  bool reload(uint32_t id, const VexomZip* reader);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return pixels_.empty(); }
+  const uint16_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+  uint16_t at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+
+ private:
+  std::vector<uint16_t> pixels_;  // width x height, owned; none when empty
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};

@@ -1,0 +1,39 @@
+// VexomZip: reader of kelo.dat, the packed data file of pictures. The
+// directory is read once at start; entries are read and unpacked (zlib) when
+// a picture is made. A damaged file never makes it read or write out of
+// bounds: what cannot be read is simply not there.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+struct DirectoryEntry {
+  uint32_t id = 0;             // looked up with a 16-bit id
+  uint32_t offset = 0;         // of the packed data, from the file's start
+  uint32_t packedSize = 0;     // bytes
+  uint32_t unpackedUnits = 0;  // unpacked size in 16-bit units
+};
+
+class VexomZip {
+ public:
+  // Opens the file and reads its directory; on failure shows
+  // "can't open data " and holds no entries.
+  explicit VexomZip(const std::filesystem::path& path);
+
+  // First entry in file order whose 32-bit id equals the 16-bit id.
+  const DirectoryEntry* findEntry(uint32_t id) const;
+  // Reads and unpacks an entry: exactly the bytes zlib produced (at most
+  // 2 x unpackedUnits), empty when nothing could be read.
+  std::vector<uint8_t> readEntry(const DirectoryEntry& entry) const;
+
+  uint16_t count() const { return count_; }
+  const std::vector<DirectoryEntry>& directory() const { return directory_; }
+  bool isOpen() const { return file_.is_open(); }
+
+ private:
+  uint16_t count_ = 0;                     // entries held
+  std::vector<DirectoryEntry> directory_;  // as in the file
+  mutable std::ifstream file_;             // kept open until destruction
+};

@@ -1,0 +1,124 @@
+// The platform layer: everything the game needs from the outside world,
+// and nothing more. Game code (app/, media/, ui/, game/, screens/, scores/)
+// reaches the window, the clock, the display, the speakers and the network
+// only through this header. platform/sdl/ is the real desktop;
+// platform/headless/ is the scripted, display-less stand-in for tests and
+// automation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The eight window events the shell reacts to. Pen positions are already
+// canvas pixels (the platform undoes its scaling and turning).
+enum class EventKind {
+  Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM), 2 activated by a click
+  KeyDown,      // swallowed by the game
+  KeyUp,        // swallowed by the game
+  FocusGained,  // display resume
+  FocusLost,    // display suspend
+  PenDown,
+  PenMove,
+  PenUp,
+};
+
+struct Event {
+  EventKind kind = EventKind::PenMove;
+  int value = 0;  // activation code for Activate
+  int x = 0;      // canvas pixel, signed
+  int y = 0;
+};
+
+// PCM layout of a wave the music device plays, as read from a WAV header.
+struct WaveFormat {
+  uint16_t formatTag = 0;  // 1 = PCM
+  uint16_t channels = 0;
+  uint32_t samplesPerSec = 0;
+  uint32_t avgBytesPerSec = 0;
+  uint16_t blockAlign = 0;
+  uint16_t bitsPerSample = 0;
+};
+
+// The wave-output device used for the looping music: one buffer, written
+// once, looped, paused and restarted at its position.
+class WaveOut {
+ public:
+  virtual ~WaveOut() = default;
+  // Hands the device one buffer; with loop set it repeats without end.
+  // The data must stay alive until reset().
+  virtual void write(const uint8_t* data, std::size_t bytes, bool loop) = 0;
+  virtual void pause() = 0;
+  virtual void restart() = 0;
+  // Ends playback and gives the buffer back.
+  virtual void reset() = 0;
+  // True while the device still holds the buffer (after reset: false).
+  virtual bool stillPlaying() const = 0;
+};
+
+struct HttpResponse {
+  long status = 0;    // HTTP status; 0 when no answer came
+  std::string body;   // at most the requested number of bytes
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- window ---------------------------------------------------------
+  // Opens the game window; false when no window can be had.
+  virtual bool openWindow() = 0;
+  // Takes one waiting event without blocking.
+  virtual bool pollEvent(Event& event) = 0;
+  // Sleeps until an event waits or timeoutMs have passed. The frame loop
+  // calls it between game frames so that it never spins.
+  virtual void waitForEvent(uint32_t timeoutMs) = 0;
+  // Told once after every game frame (the headless driver counts them).
+  virtual void gameFrameDone() {}
+
+  // --- time ------------------------------------------------------------
+  // Milliseconds, 32-bit, wrapping.
+  virtual uint32_t tick() = 0;
+  virtual void sleepMs(uint32_t ms) = 0;
+
+  // --- files -------------------------------------------------------------
+  // Full path of the running executable (headless: the home folder's "kelo").
+  virtual std::filesystem::path executablePath() = 0;
+
+  // --- user messages ---------------------------------------------------------
+  // A message with an empty caption and one OK button.
+  virtual void messageBox(const std::string& text) = 0;
+
+  // --- display -----------------------------------------------------------
+  // Shows a 240 x 320 RGB565 canvas, row by row from the top.
+  virtual void present(const uint16_t* pixels) = 0;
+  virtual void suspendDisplay() = 0;
+  virtual void resumeDisplay() = 0;
+  // True when present() paces itself (a real window shows the logo at a
+  // watchable speed; headless runs do not wait).
+  virtual bool pacesLogo() const { return false; }
+
+  // --- sound ---------------------------------------------------------------
+  // Starts a WAV file at once on the one effect voice, cutting off an effect
+  // still playing. A missing or unreadable file is silently not heard.
+  virtual void playEffect(const std::filesystem::path& file) = 0;
+  // Opens the music device for a format; null when there is none.
+  virtual std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) = 0;
+  // Output volume of the whole sound device, 0 (silent) .. 0xffff (full).
+  virtual void setVolume(uint32_t volume) = 0;
+
+  // --- network ---------------------------------------------------------------
+  // Plain HTTP GET; reads at most maxBytes of the body.
+  virtual HttpResponse httpGet(const std::string& url, std::size_t maxBytes) = 0;
+};
+
+// The game's seedable pseudo-random numbers: non-negative, 0..0x7fff.
+void seedRandom(uint32_t seed);
+int nextRandom();
+
+}  // namespace platform
