@@ -1,0 +1,15 @@
+// Plain HTTP GET over libcurl, shared by the desktop and the headless
+// platform: no proxy, no cache, short time-outs and a cap on what is read,
+// so a dead, slow or flooding server never holds the window for long.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes);
+
+}  // namespace platform
