@@ -31,4 +31,4 @@ void hideBoard();
 void showBoard();
 int currentScore();
 int lowestHighScore();
-void addHighScore(const char16_t* name, int score);
+void addHighScore(const char16_t* name, uint32_t score);
