@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,21 +78,28 @@ uint16_t overWhite(uint16_t source, int alpha) {
 // The logo run directly on a recording platform: every frame kept.
 class LogoTest : public ::testing::Test {
  protected:
+  // Every frame's hash; full copies of the frames the tests look into.
   LogoTest() : platform_(folder_.path()) {
-    platform_.onPresent = [this](const uint16_t* pixels) { frames_.emplace_back(pixels, pixels + kW * kH); };
+    platform_.onPresent = [this](const uint16_t* pixels) {
+      const int n = static_cast<int>(hashes_.size());
+      hashes_.push_back(platform::HeadlessPlatform::hashFrame(pixels));
+      const bool kept = n <= 40 || n == 239 || (n >= 240 && n <= 250) || n == 472 || n == 473 || n == 480;
+      if (kept) frames_[n] = Frame(pixels, pixels + kW * kH);
+    };
   }
 
   void runLogo() {
     Display display(&platform_);
     LogoSequence logo(&display);
     logo.fadeIn();
-    fadeInCount_ = static_cast<int>(frames_.size());
+    fadeInCount_ = static_cast<int>(hashes_.size());
     logo.fadeOut();
   }
 
   uitest::TempFolder folder_;
   uitest::FakePlatform platform_;
-  std::vector<Frame> frames_;
+  std::vector<uint64_t> hashes_;
+  std::map<int, Frame> frames_;
   int fadeInCount_ = 0;
 };
 
@@ -100,10 +108,10 @@ TEST_F(LogoTest, FadeInSlidesThePicturesApartFromTheCentreLine) {
   ASSERT_TRUE(archive.ok());
   runLogo();
   ASSERT_EQ(fadeInCount_, 240);
-  ASSERT_EQ(frames_.size(), 240u + 248u);
+  ASSERT_EQ(hashes_.size(), 240u + 248u);
 
-  for (int n = 0; n < 8; ++n) EXPECT_EQ(difference(frames_[n], whiteFrame()), "") << "frame " << n;
-  EXPECT_EQ(frames_[8][66 * kW + 119], kWhite);  // the key pixel of column 0 is left out
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(difference(frames_.at(n), whiteFrame()), "") << "frame " << n;
+  EXPECT_EQ(frames_.at(8)[66 * kW + 119], kWhite);  // the key pixel of column 0 is left out
 
   // Frame n: picture 1 at x = (120 px - n/8 px) >> 16, n/8 px wide; picture 2
   // at x = 120, n/16 px wide, from source column (15 px - n/16 px) >> 16.
@@ -125,7 +133,7 @@ TEST_F(LogoTest, FadeInSlidesThePicturesApartFromTheCentreLine) {
     Frame expect = whiteFrame();
     drawColumns(expect, leftPicture(), 0, c.leftColumns, c.leftX);
     drawColumns(expect, rightPicture(), c.rightSource, c.rightColumns, 120);
-    EXPECT_EQ(difference(frames_[c.frame], expect), "") << "frame " << c.frame;
+    EXPECT_EQ(difference(frames_.at(c.frame), expect), "") << "frame " << c.frame;
   }
 }
 
@@ -133,11 +141,11 @@ TEST_F(LogoTest, FadeOutBlendsThePicturesIntoWhite) {
   uitest::ArchiveFixture archive({leftPicture(), rightPicture()});
   ASSERT_TRUE(archive.ok());
   runLogo();
-  ASSERT_EQ(frames_.size(), 488u);
+  ASSERT_EQ(hashes_.size(), 488u);
   const ArchivePicture left = leftPicture();
   const ArchivePicture right = rightPicture();
   // Full widths now: x = 90..119 and 120..134, at alpha (248 - n) >> 3.
-  const Frame& first = frames_[240];
+  const Frame& first = frames_.at(240);
   EXPECT_EQ(first[66 * kW + 90], kWhite);  // the key pixel
   EXPECT_EQ(first[66 * kW + 89], kWhite);
   EXPECT_EQ(first[66 * kW + 135], kWhite);
@@ -149,21 +157,22 @@ TEST_F(LogoTest, FadeOutBlendsThePicturesIntoWhite) {
   };
   const std::vector<Case> cases = {{0, 31}, {1, 30}, {8, 30}, {9, 29}, {232, 2}, {233, 1}, {240, 1}};
   for (const Case& c : cases) {
-    const Frame& frame = frames_[240 + c.frame];
+    const Frame& frame = frames_.at(240 + c.frame);
     EXPECT_EQ(frame[(66 + 5) * kW + 90 + 29], overWhite(left.pixels[5 * 30 + 29], c.alpha)) << c.frame;
     EXPECT_EQ(frame[(66 + 100) * kW + 120], overWhite(right.pixels[100 * 15], c.alpha)) << c.frame;
   }
-  for (int n = 241; n < 248; ++n) {
-    EXPECT_EQ(difference(frames_[240 + n], whiteFrame()), "") << "fade-out frame " << n;
-  }
+  const uint64_t white = platform::HeadlessPlatform::hashFrame(whiteFrame().data());
+  EXPECT_NE(hashes_[240 + 240], white);
+  for (int n = 241; n < 248; ++n) EXPECT_EQ(hashes_[240 + n], white) << "fade-out frame " << n;
 }
 
 TEST_F(LogoTest, MissingPicturesStillRunEveryFrameOnWhite) {
   uitest::ArchiveFixture archive({uitest::solidPicture(101, 4, 4, 0)});
   ASSERT_TRUE(archive.ok());
   runLogo();
-  ASSERT_EQ(frames_.size(), 488u);
-  for (size_t n = 0; n < frames_.size(); ++n) ASSERT_EQ(difference(frames_[n], whiteFrame()), "") << "frame " << n;
+  ASSERT_EQ(hashes_.size(), 488u);
+  const uint64_t white = platform::HeadlessPlatform::hashFrame(whiteFrame().data());
+  for (size_t n = 0; n < hashes_.size(); ++n) ASSERT_EQ(hashes_[n], white) << "frame " << n;
 }
 
 TEST(LogoPacing, RealWindowWaitsOutEightMillisecondsAFrame) {
