@@ -1,13 +1,80 @@
 // The desktop's sound; see SdlAudio.h.
 #include "platform/sdl/SdlAudio.h"
 
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/MixerWaveOut.h"
+
 namespace platform {
 
-// Placeholder until the sound lands: silent.
-SdlAudio::SdlAudio() = default;
-SdlAudio::~SdlAudio() = default;
-void SdlAudio::playEffect(const std::filesystem::path&) {}
-std::unique_ptr<WaveOut> SdlAudio::openWaveOut(const WaveFormat&) { return nullptr; }
-void SdlAudio::setVolume(uint32_t) {}
+namespace {
+
+// SDL's audio thread asks for the next block: the mixer fills it.
+void SDLCALL fillBlock(void* mixer, Uint8* stream, int len) {
+  static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream),
+                                       static_cast<std::size_t>(len) / (sizeof(int16_t) * AudioMixer::kChannels));
+}
+
+// Any WAV SDL can read, converted to the mixer's 16-bit stereo at its rate.
+PcmSound loadEffect(const std::filesystem::path& file) {
+  SDL_AudioSpec spec;
+  Uint8* wav = nullptr;
+  Uint32 wavBytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &wav, &wavBytes)) return {};
+  std::vector<int16_t> samples;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, AudioMixer::kChannels, AudioMixer::kRate);
+  if (stream) {
+    if (SDL_AudioStreamPut(stream, wav, static_cast<int>(wavBytes)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+      const int available = SDL_AudioStreamAvailable(stream);
+      samples.resize(static_cast<std::size_t>(available) / sizeof(int16_t));
+      const int got = SDL_AudioStreamGet(stream, samples.data(), available);
+      samples.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(int16_t) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+  }
+  SDL_FreeWAV(wav);
+  return PcmSound(AudioMixer::kRate, AudioMixer::kChannels, std::move(samples));
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() : mixer_(std::make_shared<AudioMixer>()) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  audioStarted_ = true;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = AudioMixer::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = AudioMixer::kChannels;
+  want.samples = 1024;  // about 23 ms: a click follows the tap closely
+  want.callback = fillBlock;
+  want.userdata = mixer_.get();
+  // No changes allowed: SDL converts to the hardware's format itself, so the
+  // mixer always runs at its own rate.
+  SDL_AudioSpec have;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+  // Closing waits for the audio thread, so the mixer is no longer pulled.
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::playEffect(const std::filesystem::path& file) {
+  if (device_ == 0) return;
+  mixer_->playEffect(loadEffect(file));
+}
+
+std::unique_ptr<WaveOut> SdlAudio::openWaveOut(const WaveFormat& format) {
+  if (device_ == 0) return nullptr;
+  return MixerWaveOut::open(mixer_, format);
+}
+
+void SdlAudio::setVolume(uint32_t volume) { mixer_->setVolume(volume); }
 
 }  // namespace platform
