@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,13 @@ class AudioFakePlatform : public platform::Platform {
 };
 
 // A fresh, empty folder under the system's temporary folder, removed again
-// with the object.
+// with the object. The random part keeps test processes run side by side apart.
 class AudioTempFolder {
  public:
   explicit AudioTempFolder(const std::string& name) {
-    path_ = std::filesystem::temp_directory_path() / ("kelo_" + name + "_" + std::to_string(counter()++));
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kelo_" + name + "_" + std::to_string(random()) + "_" + std::to_string(counter()++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

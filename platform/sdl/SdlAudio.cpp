@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/MixerWaveOut.h"
@@ -18,22 +20,29 @@ void SDLCALL fillBlock(void* mixer, Uint8* stream, int len) {
 }
 
 // Any WAV SDL can read, converted to the mixer's 16-bit stereo at its rate.
+// (SDL_AudioCVT rather than an audio stream: this SDL's stream drops the
+// last resampled block of a sound on flush.)
 PcmSound loadEffect(const std::filesystem::path& file) {
   SDL_AudioSpec spec;
   Uint8* wav = nullptr;
   Uint32 wavBytes = 0;
   if (!SDL_LoadWAV(file.c_str(), &spec, &wav, &wavBytes)) return {};
   std::vector<int16_t> samples;
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, AudioMixer::kChannels, AudioMixer::kRate);
-  if (stream) {
-    if (SDL_AudioStreamPut(stream, wav, static_cast<int>(wavBytes)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-      const int available = SDL_AudioStreamAvailable(stream);
-      samples.resize(static_cast<std::size_t>(available) / sizeof(int16_t));
-      const int got = SDL_AudioStreamGet(stream, samples.data(), available);
-      samples.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(int16_t) : 0);
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                      AudioMixer::kChannels, AudioMixer::kRate);
+  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  const Uint32 wholeBytes = frameBytes ? wavBytes / frameBytes * frameBytes : 0;
+  if (built >= 0 && wholeBytes > 0 && wholeBytes <= 0x7fffffffu / static_cast<Uint32>(cvt.len_mult)) {
+    // The conversion runs in place in a buffer large enough for its widest step.
+    std::vector<Uint8> buffer(static_cast<std::size_t>(wholeBytes) * cvt.len_mult);
+    std::copy(wav, wav + wholeBytes, buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(wholeBytes);
+    if (SDL_ConvertAudio(&cvt) == 0) {
+      samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
+      std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
     }
-    SDL_FreeAudioStream(stream);
   }
   SDL_FreeWAV(wav);
   return PcmSound(AudioMixer::kRate, AudioMixer::kChannels, std::move(samples));

@@ -24,6 +24,7 @@ class SdlAudio {
 
   // True when an audio device is open (false: everything is silent).
   bool hasDevice() const { return device_ != 0; }
+  const AudioMixer& mixer() const { return *mixer_; }
 
  private:
   std::shared_ptr<AudioMixer> mixer_;  // shared with the music devices opened
