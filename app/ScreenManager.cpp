@@ -11,6 +11,7 @@
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/NumberImage.h"
+#include "platform/FileSync.h"
 #include "platform/Platform.h"
 #include "scores/HighScoreScreen.h"
 #include "screens/CoverScreen.h"
@@ -168,7 +169,7 @@ void ScreenManager::saveRound() {
     std::filesystem::remove(temp, ignored);
     return;
   }
-  platform::syncFile(folder);  // makes the rename itself durable
+  platform::syncFolder(folder);  // makes the rename itself durable
 }
 
 void ScreenManager::onDeactivate() {

@@ -127,9 +127,4 @@ class Platform {
 void seedRandom(uint32_t seed);
 int nextRandom();
 
-// Flushes a written file, or a folder's list of entries, to the disk; false
-// when that cannot be done. Save files are replaced through a temporary file
-// made durable with it before the rename, so a crash keeps the old file.
-bool syncFile(const std::filesystem::path& path);
-
 }  // namespace platform
