@@ -19,6 +19,16 @@ trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$build/kelo" "$work/kelo"
 [[ -f $build/kelo.dat ]] && cp "$build/kelo.dat" "$work/"
 [[ -d $build/sound ]] && cp -r "$build/sound" "$work/"
+if [[ ! -f $work/kelo.dat ]]; then
+  # No generated data yet: a background picture alone, so no message box waits.
+  python3 - "$work/kelo.dat" <<'PY'
+import struct, sys, zlib
+w, h = 240, 320
+raw = struct.pack('<HH', w, h) + b''.join(struct.pack('<H', (x * 37 + y * 11) & 0xffff) for y in range(h) for x in range(w))
+z = zlib.compress(raw, 9)
+open(sys.argv[1], 'wb').write(struct.pack('<HIIII', 1, 101, 18, len(z), len(raw) // 2) + z)
+PY
+fi
 
 display=:$((90 + RANDOM % 9))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -55,3 +65,4 @@ echo "measure: $seconds s each, scale 2, $DISPLAY"
 measure "sdl-floor (same)" 2 "$build/sdl-floor" --scale 2 --seconds $((seconds + 10))
 measure "sdl-floor (animate)" 2 "$build/sdl-floor" --scale 2 --animate --seconds $((seconds + 10))
 measure "kelo" 8 "$work/kelo" --scale 2 "$@"
+[[ -x $build/loop-probe ]] && measure "loop-probe (animate)" 2 "$build/loop-probe" --scale 2
