@@ -153,7 +153,9 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
     for (const auto& call : client.calls) calls.push_back(call.what);
     EXPECT_EQ(calls, c.calls);
     // The deactivation is passed on with the window already inactive.
-    if (!client.calls.empty()) EXPECT_FALSE(client.calls[0].active);
+    if (!client.calls.empty()) {
+      EXPECT_FALSE(client.calls[0].active);
+    }
     EXPECT_EQ(gPenX, 77) << "only pen events move the pen";
     suspends += c.suspends;
     resumes += c.resumes;

@@ -194,7 +194,9 @@ TEST_F(SdlPlatformTest, KeysFocusAndClosing) {
   for (EventKind kind : expected) {
     Event e = pollOne(sdl);
     EXPECT_EQ(e.kind, kind);
-    if (kind == EventKind::Activate) EXPECT_EQ(e.value, 0);
+    if (kind == EventKind::Activate) {
+      EXPECT_EQ(e.value, 0);
+    }
   }
   Event none;
   EXPECT_FALSE(pollSoon(sdl, none)) << "closing and quitting deactivate once";
