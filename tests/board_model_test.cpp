@@ -123,9 +123,13 @@ TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {
   board.deal();
   gDifficulty = 0;
   board.deal();
-  for (int r = 0; r < Board::kGridRows; ++r)
-    for (int c = 0; c < Board::kGridColumns; ++c)
-      if (c >= 7 || r >= 11) EXPECT_EQ(boardtest::at(board, c, r), -1) << c << "," << r;
+  for (int r = 0; r < Board::kGridRows; ++r) {
+    for (int c = 0; c < Board::kGridColumns; ++c) {
+      if (c >= 7 || r >= 11) {
+        EXPECT_EQ(boardtest::at(board, c, r), -1) << c << "," << r;
+      }
+    }
+  }
   EXPECT_EQ(kindCounts(board).size(), 15u);
 }
 
@@ -303,6 +307,11 @@ const MoveCase kMoveCases[] = {
      {"........", ".b.a....", "......a.", "...a....", "........"},
      {3, 1},
      {6, 2}},
+    // Within the partner's row, the western partner comes first.
+    {"earliest partner within a row",
+     {"........", "...a....", "........", "..a..a..", "........"},
+     {3, 1},
+     {2, 3}},
     // Rows come before columns: the pair in row 1 wins over the one in
     // column 1.
     {"row before column",
