@@ -28,20 +28,19 @@ void runAgainstFrame(benchmark::State& state, Body&& body) {
 // The largest layout, every inner cell full, and no equal pair joined:
 // kind = (column + 2 * row) mod 28 never puts equal tiles side by side or
 // on one side of the outer inner ring.
-Board fullBoardWithoutMove() {
+void fillWithoutMove(Board& board) {
   const int oldDifficulty = gDifficulty;
   gDifficulty = 2;
-  Board board;
   board.setTickSource([t = 1u]() mutable { return t++; });
   board.deal();
   gDifficulty = oldDifficulty;
   for (int r = 1; r <= 14; ++r)
     for (int c = 1; c <= 8; ++c) board.grid[r * 10 + c] = ((c - 1) + 2 * (r - 1)) % 28;
-  return board;
 }
 
 void BM_FindMoveFullBoardNoMove(benchmark::State& state) {
-  Board board = fullBoardWithoutMove();
+  Board board;
+  fillWithoutMove(board);
   if (board.findMove()) {
     state.SkipWithError("the board has a move");
     return;
@@ -79,12 +78,13 @@ BENCHMARK(BM_DealDifficulty2);
 // A full shuffle of a full difficulty-2 board that starts without a move:
 // usually one pass (list, permute, move search) ends it.
 void BM_ShuffleFullBoard(benchmark::State& state) {
-  const Board start = fullBoardWithoutMove();
-  Board board = start;
+  Board board;
+  fillWithoutMove(board);
+  const auto start = board.grid;
   uint32_t reads = 0;
   board.setTickSource([&reads] { return ++reads; });
   runAgainstFrame(state, [&] {
-    board.grid = start.grid;
+    board.grid = start;
     board.shuffle();
     benchmark::DoNotOptimize(board.grid.data());
   });

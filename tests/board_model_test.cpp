@@ -195,11 +195,14 @@ TEST(BoardShuffle, OnePassFollowsTheSeededScheme) {
   boardtest::useCountingClock(board);
   board.deal();
   int checked = 0;
+  const boardtest::Snapshot dealt = boardtest::snapshot(board);
   for (uint32_t seed = 1; seed < 40; ++seed) {
-    Board expected = board;
+    Board expected;
+    boardtest::restore(expected, dealt);
     applyPass(expected, passPermutation(seed, 60));
     if (!expected.findMove()) continue;  // would take a second pass
-    Board shuffled = board;
+    Board shuffled;
+    boardtest::restore(shuffled, dealt);
     shuffled.setTickSource([seed] { return seed; });
     shuffled.shuffle();
     EXPECT_EQ(shuffled.grid, expected.grid) << "seed " << seed;
@@ -249,8 +252,7 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 6; ++c) cells.push_back(r * 10 + c);
   auto joined = [&](int i, int j) {
-    Board probe = start;
-    return probe.canConnect(cells[i] % 10, cells[i] / 10, cells[j] % 10, cells[j] / 10, false);
+    return start.canConnect(cells[i] % 10, cells[i] / 10, cells[j] % 10, cells[j] / 10, false);
   };
   std::vector<std::vector<bool>> connects(60, std::vector<bool>(60));
   for (int i = 0; i < 60; ++i)
@@ -273,7 +275,8 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
   }
   ASSERT_GE(trappingSeed, 0) << "no seed repeats into a cycle without a move";
 
-  Board board = start;
+  Board board;
+  boardtest::restore(board, boardtest::snapshot(start));
   int reads = 0;
   board.setTickSource([trappingSeed, &reads] {
     // Far more passes than any shuffle of this board needs: give up loudly

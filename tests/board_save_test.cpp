@@ -16,21 +16,13 @@ void putInt(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-Board dealt(int difficulty, uint32_t clockStart = 1000) {
-  boardtest::GlobalsGuard globals(difficulty, 0);
-  Board board;
-  boardtest::useCountingClock(board, clockStart);
-  board.deal();
-  return board;
-}
-
 std::vector<uint8_t> recordOf(const Board& board) {
   std::vector<uint8_t> bytes(Board::kRecordSize);
   EXPECT_TRUE(board.saveTo(bytes));
   return bytes;
 }
 
-void expectSameBoard(const Board& actual, const Board& expected) {
+void expectSameBoard(const Board& actual, const boardtest::Snapshot& expected) {
   EXPECT_EQ(actual.originX, expected.originX);
   EXPECT_EQ(actual.originY, expected.originY);
   EXPECT_EQ(actual.columns, expected.columns);
@@ -39,7 +31,8 @@ void expectSameBoard(const Board& actual, const Board& expected) {
 }
 
 TEST(BoardSave, WritesTheRecordAtItsPlaceInTheRoundFile) {
-  Board board = dealt(1);
+  Board board;
+  boardtest::dealAt(board, 1);
   board.grid[1 * 10 + 1] = 17;
   board.grid[15 * 10 + 9] = -1;
   std::vector<uint8_t> image(kRoundSize + 8, 0xab);
@@ -58,7 +51,8 @@ TEST(BoardSave, WritesTheRecordAtItsPlaceInTheRoundFile) {
 }
 
 TEST(BoardSave, RefusesARecordTooShort) {
-  const Board board = dealt(0);
+  Board board;
+  boardtest::dealAt(board, 0);
   std::vector<uint8_t> bytes(Board::kRecordSize - 1, 0x5a);
   EXPECT_FALSE(board.saveTo(bytes));
   EXPECT_EQ(bytes, std::vector<uint8_t>(Board::kRecordSize - 1, 0x5a));
@@ -67,16 +61,18 @@ TEST(BoardSave, RefusesARecordTooShort) {
 // Everything comes back, the cells beyond the layout and odd empty values
 // included, and the hint is searched again.
 TEST(BoardSave, RoundTripRestoresTheBoardAndItsHint) {
-  Board saved = dealt(0);
+  Board saved;
+  boardtest::dealAt(saved, 0);
   saved.originX = toFixed(-7) + 3;
   saved.grid[2 * 10 + 3] = -1;
   saved.grid[4 * 10 + 5] = -1;
   saved.grid[13 * 10 + 9] = -3;  // beyond the 8 x 12 layout
   const bool savedHasMove = saved.findMove();
 
-  Board loaded = dealt(2, 5000);
+  Board loaded;
+  boardtest::dealAt(loaded, 2, 5000);
   EXPECT_EQ(loaded.loadFrom(recordOf(saved)), savedHasMove);
-  expectSameBoard(loaded, saved);
+  expectSameBoard(loaded, boardtest::snapshot(saved));
   EXPECT_EQ(loaded.hintA, saved.hintA);
   EXPECT_EQ(loaded.hintB, saved.hintB);
 }
@@ -84,14 +80,18 @@ TEST(BoardSave, RoundTripRestoresTheBoardAndItsHint) {
 // A file that ends early: every field wholly present is taken, the rest
 // keep the fresh deal's values; bytes past the record are ignored.
 TEST(BoardSave, RecordThatEndsEarlyKeepsTheMissingFields) {
-  const Board saved = dealt(2);
-  const Board fresh = dealt(0);
-  std::vector<uint8_t> bytes = recordOf(saved);
+  Board savedBoard;
+  boardtest::dealAt(savedBoard, 2);
+  Board freshBoard;
+  boardtest::dealAt(freshBoard, 0);
+  const boardtest::Snapshot saved = boardtest::snapshot(savedBoard);
+  const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
+  std::vector<uint8_t> bytes = recordOf(savedBoard);
   bytes.resize(Board::kRecordSize + 40, 0x11);  // whatever follows the record
 
   for (size_t length : {0, 3, 4, 7, 8, 11, 12, 15, 16, 17, 19, 20, 23, 100, 655, 656, 696}) {
     SCOPED_TRACE("length " + std::to_string(length));
-    Board expected = fresh;
+    boardtest::Snapshot expected = fresh;
     if (length >= 4) expected.originX = saved.originX;
     if (length >= 8) expected.originY = saved.originY;
     if (length >= 12) expected.columns = saved.columns;
@@ -99,10 +99,13 @@ TEST(BoardSave, RecordThatEndsEarlyKeepsTheMissingFields) {
     for (size_t i = 0; i < Board::kCellCount; ++i)
       if (length >= 16 + 4 * i + 4) expected.grid[i] = saved.grid[i];
 
-    Board loaded = fresh;
+    Board loaded;
+    boardtest::restore(loaded, fresh);
     const bool result = loaded.loadFrom(std::span(bytes).first(length));
     expectSameBoard(loaded, expected);
-    EXPECT_EQ(result, expected.findMove());
+    Board reference;
+    boardtest::restore(reference, expected);
+    EXPECT_EQ(result, reference.findMove());
   }
 }
 
@@ -126,14 +129,18 @@ TEST(BoardSave, RefusesRecordsOutsideTheGrid) {
       {"kind 28", 16 + 4 * 25, 28, Board::kRecordSize},
       {"huge kind beyond the layout", 16 + 4 * 159, INT_MAX, Board::kRecordSize},
   };
-  const Board saved = dealt(1);
-  const Board fresh = dealt(2);
+  Board saved;
+  boardtest::dealAt(saved, 1);
+  Board freshBoard;
+  boardtest::dealAt(freshBoard, 2);
+  const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
   for (const Hostile& h : cases) {
     SCOPED_TRACE(h.name);
     std::vector<uint8_t> bytes = recordOf(saved);
     putInt(bytes, h.at, h.value);
     bytes.resize(h.length);
-    Board loaded = fresh;
+    Board loaded;
+    boardtest::restore(loaded, fresh);
     EXPECT_TRUE(loaded.loadFrom(bytes));  // the fresh deal has a move
     expectSameBoard(loaded, fresh);
   }
@@ -141,15 +148,19 @@ TEST(BoardSave, RefusesRecordsOutsideTheGrid) {
 
 // The limits themselves are fine, as is any negative value in a cell.
 TEST(BoardSave, AcceptsEveryLayoutInsideTheGrid) {
-  const Board fresh = dealt(1);
+  Board freshBoard;
+  boardtest::dealAt(freshBoard, 1);
+  const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
   for (auto [columns, rows] : {std::pair{10, 16}, std::pair{0, 0}, std::pair{10, 0}, std::pair{1, 16}}) {
-    Board saved = dealt(2);
+    Board saved;
+    boardtest::dealAt(saved, 2);
     saved.columns = columns;
     saved.rows = rows;
     saved.grid[3 * 10 + 3] = INT_MIN;
-    Board loaded = fresh;
+    Board loaded;
+    boardtest::restore(loaded, fresh);
     loaded.loadFrom(recordOf(saved));
-    expectSameBoard(loaded, saved);
+    expectSameBoard(loaded, boardtest::snapshot(saved));
   }
 }
 
@@ -158,7 +169,8 @@ TEST(BoardSave, AcceptsEveryLayoutInsideTheGrid) {
 TEST(BoardSave, AnswersWithTheMoveSearch) {
   Board stuckBoard;
   boardtest::load(stuckBoard, {"cdefghi", "jakblam", "nopqrst"});
-  Board loaded = dealt(0);
+  Board loaded;
+  boardtest::dealAt(loaded, 0);
   loaded.hintA = {2, 3};
   loaded.hintB = {4, 5};
   EXPECT_FALSE(loaded.loadFrom(recordOf(stuckBoard)));
