@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,12 @@ const char* const kEffects[] = {"btnup.wav", "clickcard.wav", "blast.wav", "hint
                                 "shuffle.wav", "pass.wav", "gamefail.wav"};
 
 std::vector<uint8_t> readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 uint16_t get16(const std::vector<uint8_t>& f, std::size_t at) { return static_cast<uint16_t>(f[at] | (f[at + 1] << 8)); }
 uint32_t get32(const std::vector<uint8_t>& f, std::size_t at) { return get16(f, at) | (static_cast<uint32_t>(get16(f, at + 2)) << 16); }
