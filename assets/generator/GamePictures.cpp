@@ -158,9 +158,9 @@ Raster levelDonePanel(Kit& kit, bool pressed) {
   drawTitle(r, kit, "LEVEL CLEARED!", Box{30, 4, 178, 22}, palette::ink, 16.0f);
   drawSymbol(r, kit, U'\U0001F31F', 209, 6, 18);
   drawDisplayWell(r, Box{70, 25, 88, 17});
-  kit.condensed.setSize(9.0f);
-  kit.condensed.draw(r, 16, 37, "TOTAL", palette::softInk);
-  kit.condensed.draw(r, 164, 37, "+ TIME BONUS", palette::softInk);
+  kit.condensed.setSize(9.5f);
+  kit.condensed.draw(r, 24, 37, "TOTAL", palette::softInk);
+  drawSymbol(r, kit, U'\U000023F3', 170, 26, 15);
   kit.condensed.setSize(9.5f);
   kit.condensed.drawCentred(r, 114, 58, "Time left flows into your score.", palette::softInk);
   innerButton(r, Box{66, 65, 98, 28}, pressed, "NEXT LEVEL", kit, Icon::ArrowRight);
@@ -206,8 +206,9 @@ Raster gameMenu(Kit& kit) {
   kit.condensed.setSize(10.0f);
   kit.condensed.drawCentred(r, 28, 72, "MENU", palette::steel);
   for (int i = 0; i < 3; ++i) menuRow(r, kit, i, 53, 9 + 28.0f * i, false);
+  drawSymbol(r, kit, U'\U000023F8', 197, 30, 26);
   kit.condensed.setSize(9.0f);
-  drawParagraph(r, kit.condensed, 191, 22, 38, 11, "Saved rounds come back next time.", palette::softInk);
+  kit.condensed.drawCentred(r, 210, 70, "PAUSED", palette::softInk);
   return r;
 }
 
@@ -240,8 +241,6 @@ Raster tileChooser(Kit& kit, bool lit) {
       r.draw(shadow, tx, ty);
       r.draw(tile, tx, ty);
     }
-  kit.condensed.setSize(8.0f);
-  kit.condensed.drawCentred(r, 56, 82, "CHOOSE THE TILES", palette::softInk);
   return r;
 }
 

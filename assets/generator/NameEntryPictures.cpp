@@ -72,9 +72,7 @@ Raster nameDisplay(Kit& kit) {
   r.fillShape(roundRect(12, 7, 172, 29, 4), shade(palette::steel, 1.3f));
   r.fillShape(roundRect(13, 8, 170, 27, 3.5f), hex(0xFFFFFF));
   for (int i = 0; i < 8; ++i) r.fillShape(rect(21.0f + 20 * i, 32, 16, 1.5f), withAlpha(palette::steel, 0.55f));
-  kit.condensed.setSize(8.5f);
-  kit.condensed.draw(r, 15, 44, "YOUR NAME", palette::softInk);
-  drawSymbol(r, kit, U'\U0000270F', 186, 13, 14);
+  drawSymbol(r, kit, U'\U0000270F', 186, 15, 11);
   return r;
 }
 

@@ -69,8 +69,7 @@ Raster aboutPage(Kit& kit) {
                         "line of at most two turns.",
                         palette::ink);
   drawParagraph(r, kit.condensed, 9, y + 4, 120, 11,
-                "Eleven levels, three board sizes and six sets of pictures: fruit, animals, sweets, travel, "
-                "nature and play. Choose a set with the tile button while you play.",
+                "Eleven levels, three board sizes and six sets of pictures to choose from.",
                 palette::softInk);
   return r;
 }
@@ -78,11 +77,10 @@ Raster aboutPage(Kit& kit) {
 Raster tipsPage(Kit& kit) {
   Raster r = page(kit, "TIPS", U'\U0001F4A1');
   kit.condensed.setSize(9.5f);
-  const std::array<const char*, 5> tips = {
+  const std::array<const char*, 4> tips = {
       "Start at the edges: outer tiles join most easily.",
-      "Hints and shuffles left at a level's end score 10 each.",
-      "From level 2 the tiles slide; watch where the gaps go.",
-      "Pause stops the clock.",
+      "Unused hints and shuffles score 10 each.",
+      "From level 2 tiles slide: watch the gaps.",
       "Leaving mid-round saves it for next time.",
   };
   int y = 40;

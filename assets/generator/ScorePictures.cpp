@@ -30,12 +30,8 @@ Raster tablePanel(Kit& kit) {
   kit.bold.setSize(11.0f);
   kit.bold.drawCentred(r, 31, 92, "TOP", palette::ink);
   kit.bold.drawCentred(r, 31, 105, "100", palette::ink);
-  kit.condensed.setSize(8.5f);
-  kit.condensed.drawCentred(r, 31, 150, "share with", palette::softInk);
-  kit.condensed.drawCentred(r, 31, 160, "\u25BC below", palette::softInk);
-  r.fillShape(rect(220, 30, 1, 108), withAlpha(palette::steel, 0.3f));
-  kit.condensed.drawCentred(r, 236, 86, "hold", palette::softInk);
-  kit.condensed.drawCentred(r, 236, 96, "\u25B6", palette::softInk);
+  drawSymbol(r, kit, U'\U0001F338', 224, 40, 18);
+  drawSymbol(r, kit, U'\U0001F33F', 229, 110, 16);
   return r;
 }
 
@@ -49,7 +45,7 @@ Raster smallLetters(Kit& kit) {
       else if (w == 3) ch = '_';
       else if (w == 2) ch = '.';
       if (!ch) continue;
-      const Raster cell = glyphCell(kit.bold, static_cast<char32_t>(ch), 10, 9, 9.5f, 0.92f, palette::ink, nullptr);
+      const Raster cell = glyphCell(kit.bold, static_cast<char32_t>(ch), 10, 9, 11.0f, 0.8f, palette::ink, nullptr);
       sheet.draw(cell.turnedToCanvas(), 9 * c, 10 * w);
     }
   return sheet;

@@ -211,7 +211,11 @@ Raster glyphCell(TextFont& font, char32_t ch, int w, int h, float em, float widt
   // Centre the ink, not the advance: cells hold one glyph each. The first
   // column stays clear so that glyphs set side by side never touch.
   const int o = outline ? 1 : 0;
-  const int x = 1 + o + (w - 1 - 2 * o - g.width()) / 2, y = (h - g.height()) / 2;
+  const int x = 1 + o + (w - 1 - 2 * o - g.width()) / 2;
+  // Upright on a common baseline that centres the capitals, so "." and "_"
+  // sit low as in text; kept inside the cell.
+  const int baseline = (h + font.capHeight()) / 2;
+  const int y = std::clamp(baseline - top, o, std::max(o, h - o - g.height()));
   if (outline) {
     Raster ring(w, h);
     const Raster shadow = g.tinted(*outline);

@@ -43,28 +43,24 @@ void miniTile(Raster& r, Kit& kit, int set, int kind, int x, int y) {
 Raster howToPlayPage(Kit& kit) {
   Raster r = pageBody();
   heading(r, kit, "HOW TO PLAY", 10, 16);
-  kit.book.setSize(9.0f);
-  kit.condensed.setSize(9.5f);
-  int y = 30;
-  y = drawParagraph(r, kit.condensed, 10, y, 176, 11,
-                    "Tap two tiles with the same picture. If a line with at most two turns joins them through "
-                    "empty cells, the pair leaves the board. The ring around the board counts as empty.",
-                    palette::ink);
-  drawParagraph(r, kit.condensed, 10, y + 2, 176, 11,
-                "Clear the board before the time bar runs out; each pair gives back a little time. Stuck? The "
-                "bulb shows a pair, the arrows shuffle.",
-                palette::softInk);
+  kit.condensed.setSize(9.0f);
+  const int y = drawParagraph(r, kit.condensed, 10, 30, 178, 10,
+                              "Tap two tiles with the same picture. If a line with at most two turns joins them "
+                              "through empty cells, the pair leaves. The ring around the board counts as empty.",
+                              palette::ink);
+  drawParagraph(r, kit.condensed, 10, y, 178, 10,
+                "Clear the board before time runs out; each pair wins back time.", palette::softInk);
   // The example: two apples joined by a two-turn path over a pear.
   const float ox = 196, oy = 22;
-  r.fillShape(roundRect(ox - 4, oy - 4, 62, 66, 5), withAlpha(palette::steel, 0.12f));
+  r.fillShape(roundRect(ox - 4, oy - 4, 62, 74, 5), withAlpha(palette::steel, 0.12f));
   miniTile(r, kit, 0, 0, static_cast<int>(ox), static_cast<int>(oy + 36));
   miniTile(r, kit, 0, 1, static_cast<int>(ox + 19), static_cast<int>(oy + 36));
   miniTile(r, kit, 0, 0, static_cast<int>(ox + 38), static_cast<int>(oy + 36));
-  const std::vector<float> path = {ox + 8, oy + 36, ox + 8, oy + 8, ox + 46, oy + 8, ox + 46, oy + 36};
+  const std::vector<float> path = {ox + 8, oy + 36, ox + 8, oy + 12, ox + 46, oy + 12, ox + 46, oy + 36};
   r.fillShape(polyline(path, 2.2f), hex(0xB8432A));
   r.fillShape(polyline(path, 1.0f), hex(0xFFE28A));
   kit.condensed.setSize(8.5f);
-  kit.condensed.drawCentred(r, static_cast<int>(ox + 27), static_cast<int>(oy + 4), "two turns", palette::softInk);
+  kit.condensed.drawCentred(r, static_cast<int>(ox + 27), static_cast<int>(oy + 65), "two turns", palette::softInk);
   return r;
 }
 
@@ -72,23 +68,23 @@ Raster howToPlayPage(Kit& kit) {
 Raster scoringPage(Kit& kit) {
   Raster r = pageBody();
   heading(r, kit, "SCORING", 10, 16);
-  const std::array<int, 4> cols = {10, 86, 134, 190};
+  const std::array<int, 4> cols = {10, 96, 146, 200};
   kit.condensed.setSize(9.5f);
   const std::array<const char*, 3> heads = {"EASY", "NORMAL", "HARD"};
-  for (int i = 0; i < 3; ++i) kit.condensed.draw(r, cols[i + 1], 30, heads[i], palette::steel);
-  r.fillShape(rect(10, 33, 240, 1), withAlpha(palette::steel, 0.5f));
+  for (int i = 0; i < 3; ++i) kit.condensed.draw(r, cols[i + 1], 29, heads[i], palette::steel);
+  r.fillShape(rect(10, 32, 240, 1), withAlpha(palette::steel, 0.5f));
   const std::array<std::array<const char*, 4>, 2> rows = {{
       {"Each pair", "3", "L + 4", "2L + 13"},
-      {"Time left, per unit", "3", "2L + 8", "4L + 16"},
+      {"Each time unit", "3", "2L + 8", "4L + 16"},
   }};
-  for (int i = 0; i < 2; ++i) kit.condensed.draw(r, cols[0], 45 + 12 * i, rows[i][0], palette::softInk);
+  for (int i = 0; i < 2; ++i) kit.condensed.draw(r, cols[0], 43 + 11 * i, rows[i][0], palette::softInk);
   kit.bold.setSize(9.5f);
   for (int i = 0; i < 2; ++i)
-    for (int c = 1; c < 4; ++c) kit.bold.draw(r, cols[c], 45 + 12 * i, rows[i][c], palette::ink);
+    for (int c = 1; c < 4; ++c) kit.bold.draw(r, cols[c], 43 + 11 * i, rows[i][c], palette::ink);
   kit.condensed.setSize(9.0f);
-  drawParagraph(r, kit.condensed, 10, 72, 244, 10,
-                "L is the level, 1 to 11. A cleared level adds 10 for each hint and each shuffle left, "
-                "then gives one more of each. Every pair puts 5 units back on the time bar.",
+  drawParagraph(r, kit.condensed, 10, 69, 244, 10,
+                "L is the level (1 to 11). Hints and shuffles left at a level's end give 10 each; then you get "
+                "one more of each. A pair wins back 5 time units.",
                 palette::softInk);
   return r;
 }
@@ -119,12 +115,12 @@ void levelDiagram(Raster& r, Kit& kit, int level, float x, float y) {
       {{{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}}, 3},    // 11: to the middle
   }};
   const Slide& s = slides[level];
-  const float w = 36, h = 26;
+  const float w = 36, h = 22;
   r.fillShape(roundRect(x, y, w, h, 3), shade(palette::steel, 1.45f));
   r.fillShape(roundRect(x + 1, y + 1, w - 2, h - 2, 2.5f), hex(0xFFFFFF));
   // A faint tile grid.
   for (int i = 1; i < 6; ++i) r.fillShape(rect(x + i * 6.0f, y + 2, 0.7f, h - 4), withAlpha(palette::steel, 0.18f));
-  for (int j = 1; j < 4; ++j) r.fillShape(rect(x + 2, y + j * 6.5f, w - 4, 0.7f), withAlpha(palette::steel, 0.18f));
+  for (int j = 1; j < 4; ++j) r.fillShape(rect(x + 2, y + j * 5.5f, w - 4, 0.7f), withAlpha(palette::steel, 0.18f));
   if (s.split & 1) r.fillShape(rect(x + 2, y + h / 2 - 0.5f, w - 4, 1), withAlpha(palette::steel, 0.8f));
   if (s.split & 2) r.fillShape(rect(x + w / 2 - 0.5f, y + 2, 1, h - 4), withAlpha(palette::steel, 0.8f));
   const Colour arrowColour = hex(0xD1503A);
@@ -153,7 +149,7 @@ void levelDiagram(Raster& r, Kit& kit, int level, float x, float y) {
     }
   }
   kit.bold.setSize(8.5f);
-  kit.bold.drawCentred(r, static_cast<int>(x + w / 2), static_cast<int>(y + h + 9), std::to_string(level + 1),
+  kit.bold.drawCentred(r, static_cast<int>(x + w / 2), static_cast<int>(y + h + 8), std::to_string(level + 1),
                        palette::ink);
 }
 
@@ -162,10 +158,10 @@ Raster levelsPage(Kit& kit) {
   Raster r = pageBody();
   heading(r, kit, "LEVELS", 10, 16);
   kit.condensed.setSize(9.0f);
-  kit.condensed.draw(r, 70, 16, "From level 2 the tiles slide after every pair:", palette::softInk);
+  kit.condensed.draw(r, 72, 16, "Where the tiles slide after each pair:", palette::softInk);
   for (int i = 0; i < 11; ++i) {
     const int row = i / 6, col = i % 6;
-    const float x = 10 + col * 41.0f + (row ? 20.5f : 0.0f), y = 24 + row * 37.0f;
+    const float x = 10 + col * 41.0f + (row ? 20.5f : 0.0f), y = 23 + row * 36.0f;
     levelDiagram(r, kit, i, x, y);
   }
   return r;
@@ -198,16 +194,20 @@ Raster shelfBand(Kit& kit) {
   return r;
 }
 
-// The title card (214/215), upright 55 x 100 on the right of the page.
+// The title card (214/215), upright 55 x 100 on the right of the pages: a
+// legend of the game's small buttons.
 Raster titleCard(Kit& kit) {
   Raster r = panelPicture(55, 100, 6);
-  drawSymbol(r, kit, U'\U0001F4D6', 12, 12, 28);
-  kit.bold.setSize(11.0f);
-  kit.bold.drawCentred(r, 26, 58, "GUIDE", palette::ink);
+  const std::array<std::pair<Icon, const char*>, 4> legend = {
+      {{Icon::Bulb, "hint"}, {Icon::Shuffle, "mix"}, {Icon::Pause, "pause"}, {Icon::TileGrid, "tiles"}}};
   kit.condensed.setSize(8.5f);
-  kit.condensed.drawCentred(r, 26, 72, "rules,", palette::softInk);
-  kit.condensed.drawCentred(r, 26, 82, "points,", palette::softInk);
-  kit.condensed.drawCentred(r, 26, 92, "levels", palette::softInk);
+  for (int i = 0; i < 4; ++i) {
+    const float y = 7.0f + 22 * i;
+    r.fillShape(roundRect(4, y, 15, 15, 4), hex(0xB5652C));
+    r.fillShape(roundRect(5, y + 1, 13, 13, 3), gradient(0, y, shade(palette::amber, 1.2f), 0, y + 15, palette::amber));
+    drawIcon(r, legend[i].first, 11.5f, y + 7.5f, 9.0f, palette::ink);
+    kit.condensed.draw(r, 21, static_cast<int>(y) + 11, legend[i].second, palette::ink);
+  }
   return r;
 }
 
