@@ -5,6 +5,7 @@
 // board in grey, still tells every pair apart (the tile test checks this).
 #include "TileSets.h"
 
+#include <algorithm>
 #include <cmath>
 
 const std::array<TileSet, kTileSets>& tileSets() {
@@ -35,7 +36,7 @@ const std::array<TileSet, kTileSets>& tileSets() {
         U'\U0001F339', U'\U0001F33B', U'\U0001F337', U'\U0001F335', U'\U0001F334', U'\U0001F332', U'\U0001F341',
         U'\U0001F340', U'\U0001F33E', U'\U0001F30D', U'\U0001F30B', U'\U0001F41A', U'\U0001F331', U'\U0001F3D4'}},
       {"Sports and objects", hex(0x8A6A9E),
-       {U'\U000026BD', U'\U0001F3C0', U'\U0001F3C8', U'\U0001F3BE', U'\U0001F3B1', U'\U0001F3D3', U'\U0001F3F8',
+       {U'\U000026BD', U'\U0001F3C0', U'\U0001F3C8', U'\U0001F3BE', U'\U0001F3B1', U'\U0001F3D3', U'\U0001F6F9',
         U'\U0001F94A', U'\U0001F3AF', U'\U000026F3', U'\U0001F3B3', U'\U0001F3C6', U'\U0001F947', U'\U0001F3B8',
         U'\U0001F3BA', U'\U0001F941', U'\U0001F3A8', U'\U0001F3B2', U'\U0001F9E9', U'\U0001FA81', U'\U0001F388',
         U'\U0001F381', U'\U0001F511', U'\U0001F514', U'\U0001F4A1', U'\U0000270F', U'\U000023F0', U'\U0001F451'}},
@@ -59,6 +60,22 @@ Raster paintTile(Kit& kit, int set, int kind) {
   t.fillShape(subtract(face, translated(face, 1, 1)), withAlpha(hex(0xFFFFFF), 0.85f));
   t.fillShape(subtract(face, translated(face, -1, -1)), withAlpha(hex(0xC9B994), 0.8f));
   const Raster symbol = kit.emoji.render(tileSets()[set].symbols[kind], 16);
+  // A thin dark rim around the symbol's outline: light symbols (clouds,
+  // lemons, stars) keep their shape against the ivory face even for a
+  // player who sees little or no colour.
+  Raster rim(20, 20);
+  const Raster silhouette = symbol.tinted(hex(0x4A3B2A));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) rim.draw(silhouette, 2 + dx, 2 + dy);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      Pixel& p = rim.at(x, y);
+      const float a = std::min(1.0f, p.a) * 0.75f;
+      const Colour c = hex(0x4A3B2A);
+      p = Pixel{c.r * a, c.g * a, c.b * a, a};
+    }
+  t.draw(rim, 0, 0);
   t.draw(symbol, 2, 2);
   return t;
 }
