@@ -60,12 +60,23 @@ void drawIcon(Raster& r, Icon icon, float cx, float cy, float size, Colour c) {
       break;
     }
     case Icon::Bulb: {
-      const Shape glass = unite(circle(cx, cy - 0.25f * s, 0.55f * s),
-                                polygon({cx - 0.42f * s, cy - 0.0f * s, cx + 0.42f * s, cy - 0.0f * s, cx + 0.26f * s,
-                                         cy + 0.42f * s, cx - 0.26f * s, cy + 0.42f * s}));
-      r.fillShape(glass, c);
-      r.fillShape(capsule(cx - 0.24f * s, cy + 0.6f * s, cx + 0.24f * s, cy + 0.6f * s, w), c);
-      r.fillShape(capsule(cx - 0.16f * s, cy + 0.82f * s, cx + 0.16f * s, cy + 0.82f * s, w), c);
+      // A hollow glass with its rays: an idea, never a keyhole.
+      const float gy = cy - 0.12f * s, gr = 0.42f * s;
+      const Shape glass = unite(circle(cx, gy, gr),
+                                polygon({cx - 0.32f * s, gy + 0.2f * s, cx + 0.32f * s, gy + 0.2f * s, cx + 0.2f * s,
+                                         cy + 0.52f * s, cx - 0.2f * s, cy + 0.52f * s}));
+      const Shape hollow = unite(circle(cx, gy, gr - 1.6f * w),
+                                 polygon({cx - 0.32f * s + 1.6f * w, gy + 0.2f * s, cx + 0.32f * s - 1.6f * w,
+                                          gy + 0.2f * s, cx + 0.2f * s - 1.4f * w, cy + 0.52f * s - 1.2f * w,
+                                          cx - 0.2f * s + 1.4f * w, cy + 0.52f * s - 1.2f * w}));
+      r.fillShape(subtract(glass, hollow), c);
+      r.fillShape(capsule(cx - 0.2f * s, cy + 0.72f * s, cx + 0.2f * s, cy + 0.72f * s, w), c);
+      for (int i = 0; i < 5; ++i) {
+        const float a = kPi + kPi * (i + 0.5f) / 5.0f;
+        r.fillShape(capsule(cx + std::cos(a) * 0.66f * s, gy + std::sin(a) * 0.66f * s, cx + std::cos(a) * 0.92f * s,
+                            gy + std::sin(a) * 0.92f * s, w * 0.8f),
+                    c);
+      }
       break;
     }
     case Icon::Shuffle: {

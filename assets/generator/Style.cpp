@@ -236,11 +236,23 @@ Raster glyphCell(TextFont& font, char32_t ch, int w, int h, float em, float widt
   return cell;
 }
 
-Raster captionButton(Kit& kit, int w, int h, const std::string& caption, int icon, char32_t symbol) {
-  return buttonPicture(w, h, [&kit, caption, icon, symbol](Raster& r, Box b, bool) {
+float captionRoom(int w, int h, bool withMark) {
+  const Box b = buttonBody(w, h);
+  const float mark = withMark ? b.h * 0.72f : 0.0f;
+  return b.w - mark - (withMark ? 5.0f : 0.0f) - 10;
+}
+
+float commonCaptionSize(Kit& kit, const std::vector<CaptionFit>& group, float size) {
+  for (const CaptionFit& c : group)
+    size = std::min(size, fitSize(kit.bold, c.caption, captionRoom(c.width, c.height, c.withMark), size));
+  return size;
+}
+
+Raster captionButton(Kit& kit, int w, int h, const std::string& caption, int icon, char32_t symbol, float size) {
+  return buttonPicture(w, h, [&kit, caption, icon, symbol, size](Raster& r, Box b, bool) {
     const float mark = (icon >= 0 || symbol) ? b.h * 0.72f : 0.0f;
     const float gap = mark > 0 ? 5.0f : 0.0f;
-    fitSize(kit.bold, caption, b.w - mark - gap - 10, 12.5f);
+    fitSize(kit.bold, caption, b.w - mark - gap - 10, size);
     const int tw = kit.bold.measure(caption);
     const float x0 = b.x + (b.w - (mark + gap + tw)) / 2;
     if (icon >= 0) drawIcon(r, static_cast<Icon>(icon), x0 + mark / 2, b.y + b.h / 2, mark * 0.85f, palette::ink);

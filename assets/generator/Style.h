@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "EmojiFont.h"
 #include "Raster.h"
@@ -97,6 +98,18 @@ Raster glyphCell(TextFont& font, char32_t ch, int w, int h, float em, float widt
 
 // A caption button (landscape w x h, two faces turned into the canvas):
 // an optional icon, or an optional colour symbol, then the caption.
-Raster captionButton(Kit& kit, int w, int h, const std::string& caption, int icon = -1, char32_t symbol = 0);
+// The caption is fitted from `size` down.
+Raster captionButton(Kit& kit, int w, int h, const std::string& caption, int icon = -1, char32_t symbol = 0,
+                     float size = 12.5f);
+// The room a caption button of w x h leaves for its caption.
+float captionRoom(int w, int h, bool withMark);
+// The largest size, from `size` down, at which every caption of a group of
+// buttons fits its own button: one group, one type size.
+struct CaptionFit {
+  std::string caption;
+  int width, height;
+  bool withMark;
+};
+float commonCaptionSize(Kit& kit, const std::vector<CaptionFit>& group, float size = 12.5f);
 // A round-cornered small icon button of w x h upright (31 x 31 and the like).
 Raster iconButtonPicture(int w, int h, int icon);

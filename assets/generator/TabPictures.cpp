@@ -214,9 +214,11 @@ Raster titleCard(Kit& kit) {
 }  // namespace
 
 void addTabPictures(PictureSet& set, Kit& kit) {
-  set.addMasked(201, 202, captionButton(kit, 85, 30, "RULES"));
-  set.addMasked(203, 204, captionButton(kit, 104, 30, "SCORING"));
-  set.addMasked(205, 206, captionButton(kit, 93, 30, "LEVELS"));
+  const float size = commonCaptionSize(kit, {{"RULES", 85, 30, false}, {"SCORING", 104, 30, false},
+                                             {"LEVELS", 93, 30, false}});
+  set.addMasked(201, 202, captionButton(kit, 85, 30, "RULES", -1, 0, size));
+  set.addMasked(203, 204, captionButton(kit, 104, 30, "SCORING", -1, 0, size));
+  set.addMasked(205, 206, captionButton(kit, 93, 30, "LEVELS", -1, 0, size));
   set.addMasked(212, 213, iconButtonPicture(31, 31, static_cast<int>(Icon::Back)));
   set.addKeyed(207, shelfBand(kit).turnedToCanvas(), palette::night);
   set.addKeyed(218, headerBand(kit).turnedToCanvas(), palette::night);

@@ -66,7 +66,7 @@ void board(Canvas& c, int set, bool withPath) {
     if (col < 1 || col > 8 || row < 1 || row > 14) return -1;
     const int i = (row - 1) * 8 + (col - 1);
     if (i % 11 == 3 || i % 17 == 5) return -1;
-    return (i * 7) % 28;
+    return (i * 5 + i / 7) % 28;
   };
   for (int col = 0; col < 10; ++col)
     for (int row = 15; row >= 0; --row) {
