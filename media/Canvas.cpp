@@ -1,7 +1,8 @@
 // Canvas: the off-screen RGB565 surface; see Canvas.h. Every picture
 // operation first prepares its arguments the same way (whole pixels, the
 // whole picture for a 0 x 0 size, refusals, clipping), then runs a row
-// loop over the rectangle that is left.
+// loop over the rectangle that is left (PixelRows). The canvas's pixels
+// lie side by side in a row (pixelStep 1), which the row loops rely on.
 #include "media/Canvas.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "media/Image.h"
 #include "media/NumberImage.h"
+#include "media/PixelRows.h"
 
 namespace {
 
@@ -55,15 +57,6 @@ Prepared preparePicture(int32_t fixedCoords, int64_t canvasW, int64_t canvasH, F
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 31); }
 
-// Blend of channel values: (a * source + (31 - a) * destination) >> 5,
-// the result's lowest green bit always 0.
-uint16_t blendPixel(uint16_t s, uint16_t d, int a) {
-  const int r = (a * (s >> 11) + (31 - a) * (d >> 11)) >> 5;
-  const int g = (a * ((s >> 6) & 31) + (31 - a) * ((d >> 6) & 31)) >> 5;
-  const int b = (a * (s & 31) + (31 - a) * (d & 31)) >> 5;
-  return static_cast<uint16_t>((r << 11) | (g << 6) | b);
-}
-
 }  // namespace
 
 Canvas::Canvas(Fixed width, Fixed height) {
@@ -81,17 +74,23 @@ bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed 
   Area a;
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, true, a);
   if (p != Prepared::Draw) return p != Prepared::Refused;
-  const uint16_t* src = image->pixels() + a.srcY * image->width() + a.srcX;
+  const int64_t srcStride = image->width();
+  const uint16_t* src = image->pixels() + a.srcY * srcStride + a.srcX;
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
-  for (int64_t row = 0; row < a.h; ++row, src += image->width(), dst += rowStride_) {
-    if (key == kNoKey) {
-      std::memcpy(dst, src, static_cast<size_t>(a.w) * sizeof(uint16_t));
-    } else {
-      const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
-      for (int64_t i = 0; i < a.w; ++i)
-        if (src[i] != keyPixel) dst[i * pixelStep_] = src[i];
+  const size_t n = static_cast<size_t>(a.w);
+  if (key == kNoKey) {
+    // Rows that follow each other in both picture and canvas are one copy.
+    if (a.w == srcStride && a.w == rowStride_) {
+      std::memcpy(dst, src, n * static_cast<size_t>(a.h) * sizeof(uint16_t));
+      return true;
     }
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_)
+      std::memcpy(dst, src, n * sizeof(uint16_t));
+    return true;
   }
+  const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
+  const PixelRows& rows = fastPixelRows();
+  for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copyKeyed(dst, src, n, keyPixel);
   return true;
 }
 
@@ -102,17 +101,17 @@ bool Canvas::blitAlpha(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, F
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, false, a);
   if (p != Prepared::Draw) return p != Prepared::Refused;
   if (alpha == 0) return true;  // every pixel would be skipped
-  const bool keyed = key != kNoKey;
-  const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
-  const uint16_t* src = image->pixels() + a.srcY * image->width() + a.srcX;
+  const int64_t srcStride = image->width();
+  const uint16_t* src = image->pixels() + a.srcY * srcStride + a.srcX;
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
-  for (int64_t row = 0; row < a.h; ++row, src += image->width(), dst += rowStride_) {
-    for (int64_t i = 0; i < a.w; ++i) {
-      const uint16_t s = src[i];
-      uint16_t& d = dst[i * pixelStep_];
-      if ((keyed && s == keyPixel) || s == d) continue;
-      d = blendPixel(s, d, alpha);
-    }
+  const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
+  if (key == kNoKey) {
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.blendAlpha(dst, src, n, alpha);
+  } else {
+    const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_)
+      rows.blendAlphaKeyed(dst, src, n, alpha, keyPixel);
   }
   return true;
 }
@@ -125,20 +124,15 @@ bool Canvas::blitMasked(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, 
   Area a;
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, false, a);
   if (p != Prepared::Draw) return p != Prepared::Refused;
-  const int64_t start = a.srcY * image->width() + a.srcX;
+  const int64_t srcStride = image->width();
+  const int64_t start = a.srcY * srcStride + a.srcX;
   const uint16_t* src = image->pixels() + start;
   const uint16_t* msk = mask->pixels() + start;
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
-  for (int64_t row = 0; row < a.h; ++row, src += image->width(), msk += image->width(), dst += rowStride_) {
-    for (int64_t i = 0; i < a.w; ++i) {
-      const int m = msk[i] & 31;
-      uint16_t& d = dst[i * pixelStep_];
-      if (m == 31)
-        d = src[i];
-      else if (m != 0)
-        d = blendPixel(src[i], d, m);
-    }
-  }
+  const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
+  for (int64_t row = 0; row < a.h; ++row, src += srcStride, msk += srcStride, dst += rowStride_)
+    rows.blendMasked(dst, src, msk, n);
   return true;
 }
 
@@ -160,17 +154,17 @@ bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int a
   ph = std::min<int64_t>(ph, height_ - py);
   if (pw <= 0 || ph <= 0) return true;
   uint16_t* dst = pixels_.get() + py * rowStride_ + px * pixelStep_;
+  const size_t n = static_cast<size_t>(pw);
+  const PixelRows& rows = fastPixelRows();
   if (alpha == 31) {
     const uint16_t pixel = colourToPixel(colour);
-    for (int64_t row = 0; row < ph; ++row, dst += rowStride_)
-      for (int64_t i = 0; i < pw; ++i) dst[i * pixelStep_] = pixel;
+    for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.fill(dst, n, pixel);
     return true;
   }
   // The colour's own five-bit channels (green from its top five bits).
   const uint16_t source = static_cast<uint16_t>((((colour & 0xff) >> 3) << 11) |
                                                 ((((colour >> 8) & 0xff) >> 3) << 6) | (((colour >> 16) & 0xff) >> 3));
-  for (int64_t row = 0; row < ph; ++row, dst += rowStride_)
-    for (int64_t i = 0; i < pw; ++i) dst[i * pixelStep_] = blendPixel(source, dst[i * pixelStep_], alpha);
+  for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.blendFill(dst, n, source, alpha);
   return true;
 }
 
