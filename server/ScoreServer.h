@@ -1,0 +1,68 @@
+// ScoreServer: the HTTP side of kelo-score-server. It binds, serves GET
+// requests through RequestHandler and applies the limits that keep a
+// misbehaving client from exhausting the machine: a bounded connection queue
+// (BoundedTaskQueue), no request body, short read/write and keep-alive
+// time-outs, and the library's own caps on the request line and header
+// lines (8192 bytes each).
+#pragma once
+
+#include "server/RequestHandler.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+class ScoreServer {
+public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8080;              // 0: any free port (see port())
+    std::size_t threads = 8;      // connections served at once
+    std::size_t queueCapacity = 64; // accepted connections that may wait
+    int readTimeoutSeconds = 5;
+    int keepAliveSeconds = 2;
+    std::size_t keepAliveMaxCount = 100;
+  };
+
+  static constexpr std::size_t kMaxBodyLength = 1024; // GET carries no body
+  static constexpr int kListenBacklog = 128;
+
+  ScoreServer(RequestHandler &handler, Options options);
+  ~ScoreServer();
+
+  // Binds the listening socket; false with error() when it cannot.
+  bool bind();
+  int port() const { return port_; }
+  const std::string &error() const { return error_; }
+
+  // Serves until stop(); returns false if it could not listen.
+  bool run();
+  bool isRunning() const { return http_.is_running(); }
+  // Ends run() from any thread, also one that has not yet started serving.
+  void stop();
+
+  // Connections answered 503 because the queue was full.
+  std::size_t shedCount() const { return shedCount_.load(); }
+
+private:
+  // Gives access to the listening socket so the backlog can be widened: the
+  // library listens with a backlog of 5, too short for a burst of clients.
+  class HttpServer : public httplib::Server {
+  public:
+    bool widenBacklog(int backlog);
+  };
+
+  void configure();
+
+  RequestHandler &handler_;
+  Options options_;
+  int port_ = -1;
+  std::string error_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> runStarted_{false};
+  std::atomic<bool> runFinished_{false};
+  std::atomic<std::size_t> shedCount_{0}; // outlives every queue of http_
+  HttpServer http_;
+};
