@@ -4,6 +4,7 @@
 // by every drawing operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,206 @@
+// Canvas: the off-screen RGB565 surface; see Canvas.h. Every picture
+// operation first prepares its arguments the same way (whole pixels, the
+// whole picture for a 0 x 0 size, refusals, clipping), then runs a row
+// loop over the rectangle that is left (PixelRows). The canvas's pixels
+// lie side by side in a row (pixelStep 1), which the row loops rely on.
+#include "media/Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/Image.h"
+#include "media/NumberImage.h"
+#include "media/PixelRows.h"
+
+namespace {
+
+// The rectangle an operation will touch, after clipping; whole pixels.
+struct Area {
+  int64_t x = 0, y = 0, w = 0, h = 0, srcX = 0, srcY = 0;
+};
+
+enum class Prepared { Refused, Nothing, Draw };
+
+int64_t toPixels(int32_t fixedCoords, Fixed v) { return fixedCoords == 1 ? fixedToInt(v) : v; }
+
+// Argument preparation shared by blit, blitAlpha and blitMasked.
+// refuseEmptySize: blit alone refuses a size of 0 or less.
+Prepared preparePicture(int32_t fixedCoords, int64_t canvasW, int64_t canvasH, Fixed x, Fixed y, Fixed w, Fixed h,
+                        const Image* image, Fixed srcX, Fixed srcY, bool refuseEmptySize, Area& a) {
+  a = Area{toPixels(fixedCoords, x), toPixels(fixedCoords, y), toPixels(fixedCoords, w),
+           toPixels(fixedCoords, h), toPixels(fixedCoords, srcX), toPixels(fixedCoords, srcY)};
+  if (!image || image->empty()) return Prepared::Refused;
+  if (a.w == 0 && a.h == 0) {
+    a.w = image->width();
+    a.h = image->height();
+  } else if (a.w == 0 || a.h == 0) {
+    return Prepared::Refused;
+  }
+  if (a.srcX < 0 || a.srcY < 0 || a.srcX + a.w > image->width() || a.srcY + a.h > image->height())
+    return Prepared::Refused;
+  if (refuseEmptySize && (a.w <= 0 || a.h <= 0)) return Prepared::Refused;
+  if (a.x > canvasW || a.y > canvasH) return Prepared::Nothing;
+  if (a.x < 0) {
+    a.w += a.x;
+    a.srcX -= a.x;
+    a.x = 0;
+  }
+  if (a.y < 0) {
+    a.h += a.y;
+    a.srcY -= a.y;
+    a.y = 0;
+  }
+  a.w = std::min(a.w, canvasW - a.x);
+  a.h = std::min(a.h, canvasH - a.y);
+  return a.w <= 0 || a.h <= 0 ? Prepared::Nothing : Prepared::Draw;
+}
+
+int clampAlpha(int alpha) { return std::clamp(alpha, 0, 31); }
+
+}  // namespace
+
+Canvas::Canvas(Fixed width, Fixed height) {
+  width_ = fixedToInt(width);
+  if (width_ <= 0) width_ = 240;
+  height_ = fixedToInt(height);
+  if (height_ <= 0) height_ = 320;
+  rowStride_ = width_;
+  pixels_ = std::make_unique<uint16_t[]>(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+}
+
+Canvas::~Canvas() = default;
+
+bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed srcX, Fixed srcY, int32_t key) {
+  Area a;
+  const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, true, a);
+  if (p != Prepared::Draw) return p != Prepared::Refused;
+  const int64_t srcStride = image->width();
+  const uint16_t* src = image->pixels() + a.srcY * srcStride + a.srcX;
+  uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
+  const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
+  if (key == kNoKey) {
+    // Rows that follow each other in both picture and canvas are one copy.
+    if (a.w == srcStride && a.w == rowStride_) {
+      std::memcpy(dst, src, n * static_cast<size_t>(a.h) * sizeof(uint16_t));
+      return true;
+    }
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copy(dst, src, n);
+    return true;
+  }
+  const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
+  for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copyKeyed(dst, src, n, keyPixel);
+  return true;
+}
+
+bool Canvas::blitAlpha(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed srcX, Fixed srcY, int alpha,
+                       int32_t key) {
+  alpha = clampAlpha(alpha);
+  Area a;
+  const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, false, a);
+  if (p != Prepared::Draw) return p != Prepared::Refused;
+  if (alpha == 0) return true;  // every pixel would be skipped
+  const int64_t srcStride = image->width();
+  const uint16_t* src = image->pixels() + a.srcY * srcStride + a.srcX;
+  uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
+  const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
+  if (key == kNoKey) {
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.blendAlpha(dst, src, n, alpha);
+  } else {
+    const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_)
+      rows.blendAlphaKeyed(dst, src, n, alpha, keyPixel);
+  }
+  return true;
+}
+
+bool Canvas::blitMasked(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, const Image* mask, Fixed srcX,
+                        Fixed srcY) {
+  if (!pixels_ || !mask || mask->empty() || !image || mask->width() != image->width() ||
+      mask->height() != image->height())
+    return false;
+  Area a;
+  const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, false, a);
+  if (p != Prepared::Draw) return p != Prepared::Refused;
+  const int64_t srcStride = image->width();
+  const int64_t start = a.srcY * srcStride + a.srcX;
+  const uint16_t* src = image->pixels() + start;
+  const uint16_t* msk = mask->pixels() + start;
+  uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
+  const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
+  for (int64_t row = 0; row < a.h; ++row, src += srcStride, msk += srcStride, dst += rowStride_)
+    rows.blendMasked(dst, src, msk, n);
+  return true;
+}
+
+bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int alpha) {
+  int64_t px = toPixels(fixedCoords_, x), py = toPixels(fixedCoords_, y);
+  int64_t pw = toPixels(fixedCoords_, w), ph = toPixels(fixedCoords_, h);
+  alpha = clampAlpha(alpha);
+  if (pw <= 0 || ph <= 0) return false;
+  if (px > width_ || py > height_) return true;
+  if (px < 0) {
+    pw += px;
+    px = 0;
+  }
+  if (py < 0) {
+    ph += py;
+    py = 0;
+  }
+  pw = std::min<int64_t>(pw, width_ - px);
+  ph = std::min<int64_t>(ph, height_ - py);
+  if (pw <= 0 || ph <= 0) return true;
+  uint16_t* dst = pixels_.get() + py * rowStride_ + px * pixelStep_;
+  const size_t n = static_cast<size_t>(pw);
+  const PixelRows& rows = fastPixelRows();
+  if (alpha == 31) {
+    const uint16_t pixel = colourToPixel(colour);
+    for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.fill(dst, n, pixel);
+    return true;
+  }
+  // The colour's own five-bit channels (green from its top five bits).
+  const uint16_t source = static_cast<uint16_t>((((colour & 0xff) >> 3) << 11) |
+                                                ((((colour >> 8) & 0xff) >> 3) << 6) | (((colour >> 16) & 0xff) >> 3));
+  for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.blendFill(dst, n, source, alpha);
+  return true;
+}
+
+void Canvas::clear(uint32_t colour) {
+  fastPixelRows().fill(pixels_.get(), static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                       colourToPixel(colour));
+}
+
+bool Canvas::drawNumber(Fixed x, Fixed y, const NumberImage* number, int32_t key, int align) {
+  if (!number) return false;
+  const int64_t n = number->digitCount();
+  const int64_t cw = number->cellWidth();
+  const int64_t ch = number->cellHeight();
+  const Image& strip = number->picture();
+  // Positions are Fixed and wrap as 32-bit values, like every canvas argument.
+  auto fixedAt = [](int64_t v) { return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(v))); };
+  bool drawn = true;
+  if (number->vertical() == 0) {
+    int64_t left = x;
+    if (align == 1)
+      left -= n * cw * 32768;
+    else if (align == 2)
+      left -= n * cw * 65536;
+    for (int64_t i = 0; i < n; ++i)
+      drawn &= blit(fixedAt(left + i * cw * 65536), y, fixedAt(cw * 65536), fixedAt(ch * 65536), &strip,
+                    fixedAt(number->digit(static_cast<int>(i)) * cw * 65536), 0, key);
+  } else if (number->vertical() == 1) {
+    int64_t bottom = y;
+    if (align == 0)
+      bottom -= ch * 65536;
+    else if (align == 1)
+      bottom += n * ch * 32768 - ch * 65536;
+    else if (align == 2)
+      bottom += (n - 1) * ch * 65536;
+    for (int64_t i = 0; i < n; ++i)
+      drawn &= blit(x, fixedAt(bottom - i * ch * 65536), fixedAt(cw * 65536), fixedAt(ch * 65536), &strip,
+                    fixedAt(number->digit(static_cast<int>(i)) * cw * 65536), 0, key);
+  }
+  return drawn;
+}

@@ -1,0 +1,68 @@
+// Image: a picture read from kelo.dat or made in memory; see Image.h.
+#include "media/Image.h"
+
+#include "app/Globals.h"
+#include "media/VexomZip.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// The picture held by unpacked entry data: 16-bit width and height, then
+// width x height RGB565 pixels, all little-endian. Data too short for the
+// size it announces gives an empty picture, never a read past its end.
+bool decodePicture(const std::vector<uint8_t>& data, std::vector<uint16_t>& pixels, int32_t& width,
+                   int32_t& height) {
+  if (data.size() < 4) return false;
+  const uint32_t w = data[0] | (static_cast<uint32_t>(data[1]) << 8);
+  const uint32_t h = data[2] | (static_cast<uint32_t>(data[3]) << 8);
+  const uint64_t count = static_cast<uint64_t>(w) * h;
+  if (count == 0 || data.size() - 4 < 2 * count) return false;
+  pixels.resize(count);
+  const uint8_t* p = data.data() + 4;
+  for (uint64_t i = 0; i < count; ++i) pixels[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  return true;
+}
+
+}  // namespace
+
+Image::Image(uint32_t id, const VexomZip* reader) {
+  if (!reader) {
+    if (gInstance) gInstance->messageBox("INVALID VEXOMZIP OBJECT");
+    return;
+  }
+  const DirectoryEntry* entry = reader->findEntry(id);
+  if (!entry) return;
+  if (!decodePicture(reader->readEntry(*entry), pixels_, width_, height_)) {
+    pixels_.clear();
+    width_ = height_ = 0;
+  }
+}
+
+Image::Image(int width, int height, std::vector<uint16_t> pixels) {
+  // Anything but a whole, non-empty picture is the empty picture.
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+}
+
+bool Image::reload(uint32_t id, const VexomZip* reader) {
+  if (!reader) return false;
+  const DirectoryEntry* entry = reader->findEntry(id);
+  if (!entry) return true;
+  // The entry is there, so its picture replaces the old one, even when it
+  // is damaged and that picture is empty.
+  std::vector<uint16_t> pixels;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!decodePicture(reader->readEntry(*entry), pixels, width, height)) {
+    pixels.clear();
+    width = height = 0;
+  }
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+  return true;
+}

@@ -1,0 +1,96 @@
+// VexomZip: reader of kelo.dat; see VexomZip.h. Every size and offset read
+// from the file is checked against the file's real length before it is
+// used, so a damaged or cut-short file only loses the entries it damaged.
+#include "media/VexomZip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "app/Globals.h"
+#include "platform/Platform.h"
+
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Deflate cannot expand data by more than about 1032 to 1, so no stream of
+// `packed` bytes unpacks to more than this; reserving more than it would
+// only let a damaged size field ask for gigabytes.
+uint64_t largestUnpackedSize(uint64_t packed) { return packed * 1032 + 64; }
+
+// Length of an open file in bytes; 0 when it cannot be told.
+uint64_t fileLength(std::ifstream& file) {
+  file.clear();
+  file.seekg(0, std::ios::end);
+  const std::streamoff end = file.tellg();
+  file.clear();
+  return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+}  // namespace
+
+VexomZip::VexomZip(const std::filesystem::path& path) {
+  file_.open(path, std::ios::binary);
+  if (!file_.is_open()) {
+    if (gInstance) gInstance->messageBox("can't open data ");
+    return;
+  }
+  const uint64_t fileSize = fileLength(file_);
+  file_.seekg(0, std::ios::beg);
+  if (fileSize < 2) return;
+
+  uint8_t head[2];
+  if (!file_.read(reinterpret_cast<char*>(head), 2)) {
+    file_.clear();
+    return;
+  }
+  const uint32_t declared = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8);
+  // A directory cut short keeps only the entries that are wholly there.
+  const uint64_t present = std::min<uint64_t>(declared, (fileSize - 2) / 16);
+  std::vector<uint8_t> raw(present * 16);
+  if (!raw.empty() && !file_.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) {
+    file_.clear();
+    return;
+  }
+  directory_.resize(present);
+  for (size_t i = 0; i < present; ++i) {
+    const uint8_t* e = raw.data() + 16 * i;
+    directory_[i] = DirectoryEntry{le32(e), le32(e + 4), le32(e + 8), le32(e + 12)};
+  }
+  count_ = static_cast<uint16_t>(present);
+}
+
+const DirectoryEntry* VexomZip::findEntry(uint32_t id) const {
+  const uint32_t wanted = id & 0xffff;
+  for (const DirectoryEntry& entry : directory_)
+    if (entry.id == wanted) return &entry;
+  return nullptr;
+}
+
+std::vector<uint8_t> VexomZip::readEntry(const DirectoryEntry& entry) const {
+  if (!file_.is_open() || entry.packedSize == 0) return {};
+  if (static_cast<uint64_t>(entry.offset) + entry.packedSize > fileLength(file_)) return {};
+  const uint64_t capacity =
+      std::min<uint64_t>(2 * static_cast<uint64_t>(entry.unpackedUnits), largestUnpackedSize(entry.packedSize));
+  if (capacity == 0) return {};
+
+  std::vector<uint8_t> packed(entry.packedSize);
+  file_.clear();
+  file_.seekg(static_cast<std::streamoff>(entry.offset), std::ios::beg);
+  if (!file_.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(packed.size()))) {
+    file_.clear();
+    return {};
+  }
+
+  std::vector<uint8_t> unpacked(capacity);
+  uLongf produced = static_cast<uLongf>(capacity);
+  // Data that does not unpack completely is treated as absent: a picture
+  // made of part of a stream would show garbage.
+  if (uncompress(unpacked.data(), &produced, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) return {};
+  unpacked.resize(produced);
+  return unpacked;
+}
