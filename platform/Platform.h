@@ -70,6 +70,12 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
+  // --- single instance ------------------------------------------------
+  // True when this is the only copy running from the program folder. When
+  // another copy runs, it is asked to bring its window forward and the
+  // answer is false; nothing else has been opened then.
+  virtual bool claimInstance() { return true; }
+
   // --- window ---------------------------------------------------------
   // Opens the game window; false when no window can be had.
   virtual bool openWindow() = 0;

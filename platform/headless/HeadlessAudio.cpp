@@ -1,13 +1,93 @@
 // Headless sound; see HeadlessAudio.h.
 #include "platform/headless/HeadlessAudio.h"
 
+#include <utility>
+
+#include "platform/MixerWaveOut.h"
+
 namespace platform {
 
-// Placeholder until the sound lands: records nothing.
-HeadlessAudio::HeadlessAudio() = default;
+namespace {
+
+// The music device as the headless backend hands it out: the shared mixer
+// device, with every call written to the log first.
+class RecordedWaveOut : public WaveOut {
+ public:
+  RecordedWaveOut(std::unique_ptr<MixerWaveOut> device, std::shared_ptr<std::vector<AudioCall>> calls)
+      : device_(std::move(device)), calls_(std::move(calls)) {}
+  ~RecordedWaveOut() override { note(AudioCall::Kind::CloseMusic); }
+
+  void write(const uint8_t* data, std::size_t bytes, bool loop) override {
+    AudioCall call;
+    call.kind = AudioCall::Kind::WriteMusic;
+    call.value = static_cast<uint32_t>(bytes);
+    call.loop = loop;
+    calls_->push_back(call);
+    device_->write(data, bytes, loop);
+  }
+  void pause() override {
+    note(AudioCall::Kind::PauseMusic);
+    device_->pause();
+  }
+  void restart() override {
+    note(AudioCall::Kind::RestartMusic);
+    device_->restart();
+  }
+  void reset() override {
+    note(AudioCall::Kind::ResetMusic);
+    device_->reset();
+  }
+  bool stillPlaying() const override { return device_->stillPlaying(); }
+
+ private:
+  void note(AudioCall::Kind kind) {
+    AudioCall call;
+    call.kind = kind;
+    calls_->push_back(call);
+  }
+
+  std::unique_ptr<MixerWaveOut> device_;
+  std::shared_ptr<std::vector<AudioCall>> calls_;
+};
+
+}  // namespace
+
+HeadlessAudio::HeadlessAudio()
+    : mixer_(std::make_shared<AudioMixer>()), calls_(std::make_shared<std::vector<AudioCall>>()) {}
+
 HeadlessAudio::~HeadlessAudio() = default;
-void HeadlessAudio::playEffect(const std::filesystem::path&) {}
-std::unique_ptr<WaveOut> HeadlessAudio::openWaveOut(const WaveFormat&) { return nullptr; }
-void HeadlessAudio::setVolume(uint32_t) {}
+
+void HeadlessAudio::playEffect(const std::filesystem::path& file) {
+  AudioCall call;
+  call.kind = AudioCall::Kind::Effect;
+  call.file = file;
+  calls_->push_back(call);
+  mixer_->playEffect(PcmSound::fromWavFile(file));
+}
+
+std::unique_ptr<WaveOut> HeadlessAudio::openWaveOut(const WaveFormat& format) {
+  std::unique_ptr<MixerWaveOut> device = MixerWaveOut::open(mixer_, format);
+  AudioCall call;
+  call.kind = AudioCall::Kind::OpenMusic;
+  call.format = format;
+  call.value = device ? 1 : 0;
+  calls_->push_back(call);
+  if (!device) return nullptr;
+  return std::make_unique<RecordedWaveOut>(std::move(device), calls_);
+}
+
+void HeadlessAudio::setVolume(uint32_t volume) {
+  AudioCall call;
+  call.kind = AudioCall::Kind::Volume;
+  call.value = volume;
+  calls_->push_back(call);
+  mixer_->setVolume(volume);
+}
+
+std::vector<int16_t> HeadlessAudio::mix(std::size_t frames) {
+  std::vector<int16_t> out(frames * AudioMixer::kChannels);
+  mixer_->mix(out.data(), frames);
+  return out;
+}
 
 }  // namespace platform

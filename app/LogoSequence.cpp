@@ -1,0 +1,71 @@
+// LogoSequence: the start-up logo, frame by frame.
+#include "app/LogoSequence.h"
+
+#include "app/Globals.h"
+#include "media/Canvas.h"
+#include "media/Display.h"
+#include "media/Image.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xffffff;
+constexpr int32_t kFadeInFrames = 240;
+constexpr int32_t kFadeOutFrames = 248;
+// On a real window one logo frame lasts at least this long, so the whole
+// logo plays for about four seconds instead of flashing by.
+constexpr uint32_t kFrameMs = 8;
+
+constexpr Fixed kCentreX = toFixed(120);
+constexpr Fixed kTop = toFixed(66);
+constexpr Fixed kHeight = toFixed(188);
+constexpr Fixed kEighth = 8192;     // 1/8 px
+constexpr Fixed kSixteenth = 4096;  // 1/16 px
+
+}  // namespace
+
+LogoSequence::LogoSequence(Display* display)
+    : leftPicture_(std::make_unique<Image>(1, gArchive)),
+      rightPicture_(std::make_unique<Image>(2, gArchive)),
+      display_(display),
+      canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))) {}
+
+LogoSequence::~LogoSequence() = default;
+
+void LogoSequence::fadeIn() {
+  for (counter_ = 0; counter_ < kFadeInFrames; ++counter_) {
+    const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
+    const Fixed n = counter_;
+    canvas_->clear(kWhite);
+    // Picture 1 slides out to the left from behind x = 120: its first
+    // columns show first, its left edge one pixel further every 8 frames.
+    // Below one pixel the width is 0 and the canvas draws nothing. Position
+    // and width are cut separately, so the left edge may lead the width.
+    canvas_->blit(kCentreX - n * kEighth, kTop, n * kEighth, kHeight, leftPicture_.get(), 0, 0, kBlueKey);
+    // Picture 2 slides out to the right: its column 14 shows first at
+    // x = 120, one more column to its left every 16 frames.
+    canvas_->blit(kCentreX, kTop, n * kSixteenth, kHeight, rightPicture_.get(), toFixed(15) - n * kSixteenth, 0,
+                  kBlueKey);
+    present(frameStart);
+  }
+}
+
+void LogoSequence::fadeOut() {
+  for (counter_ = 0; counter_ < kFadeOutFrames; ++counter_) {
+    const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
+    canvas_->clear(kWhite);
+    // 31 at frame 0, one step less every 8 frames after it, 1 at frame 240
+    // and 0 for the last seven: those frames are plain white.
+    const int alpha = (kFadeOutFrames - counter_) >> 3;
+    canvas_->blitAlpha(toFixed(90), kTop, toFixed(30), kHeight, leftPicture_.get(), 0, 0, alpha, kBlueKey);
+    canvas_->blitAlpha(kCentreX, kTop, toFixed(15), kHeight, rightPicture_.get(), 0, 0, alpha, kBlueKey);
+    present(frameStart);
+  }
+}
+
+void LogoSequence::present(uint32_t frameStart) {
+  if (display_) display_->present(*canvas_);
+  if (!gInstance || !gInstance->pacesLogo()) return;
+  const uint32_t spent = gInstance->tick() - frameStart;
+  if (spent < kFrameMs) gInstance->sleepMs(kFrameMs - spent);
+}

@@ -1,0 +1,209 @@
+// Program: see Program.h. Start-up, initialisation, the frame loop and
+// shutdown keep their documented order step by step.
+#include "app/Program.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/Globals.h"
+#include "app/LogoSequence.h"
+#include "app/ScreenManager.h"
+#include "app/ShellClient.h"
+#include "app/Sound.h"
+#include "media/Display.h"
+#include "media/FrameTimer.h"
+#include "media/VexomZip.h"
+#include "platform/Platform.h"
+
+namespace {
+
+Options currentOptions;
+
+// The frame timer's period: game frames come more than 10 ms apart.
+constexpr uint32_t kFrameInterval = 10;
+
+// The shell drives the screen manager through this.
+class ScreenManagerClient : public ShellClient {
+ public:
+  void onPenDown() override { gScreenManager->onPenDown(); }
+  void onPenUp() override { gScreenManager->onPenUp(); }
+  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onDeactivate() override { gScreenManager->onDeactivate(); }
+  void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
+  void draw() override { gScreenManager->draw(); }
+  Canvas& canvas() override { return gScreenManager->canvas(); }
+};
+
+// Pen positions come as signed 16-bit window coordinates.
+Fixed penCoordinate(int value) { return toFixed(std::clamp(value, -32768, 32767)); }
+
+void initialise() {
+  gActive = true;
+  gRunning = true;
+  gVolume = 0xffff;
+  gTileSet = 0;
+  gClockRunning = false;
+  gLevel = 0;
+
+  gLastTick = gInstance->tick();
+  platform::seedRandom(gInstance->tick());
+
+  gDisplay = new Display(gInstance);
+  gFrameTimer = new FrameTimer(kFrameInterval);
+  gArchive = new VexomZip(getProgramFolder() / "kelo.dat");
+
+  // The pictures and screens load between the logo's two halves, while its
+  // last fade-in frame stays on the screen.
+  auto logo = std::make_unique<LogoSequence>(gDisplay);
+  logo->fadeIn();
+  gScreenManager = new ScreenManager();
+  setUpMedia();
+  gScreenManager->createScreens();
+  logo->fadeOut();
+}
+
+void shutDown() {
+  shutDownMedia();
+  gInstance->setVolume(0xffff);
+  delete gFrameTimer;
+  gFrameTimer = nullptr;
+  delete gDisplay;
+  gDisplay = nullptr;
+  // The high-score screen writes ScoreList.sav as the manager goes.
+  delete gScreenManager;
+  gScreenManager = nullptr;
+  delete gArchive;
+  gArchive = nullptr;
+}
+
+}  // namespace
+
+void resetSharedState() {
+  gDisplay = nullptr;
+  gFrameTimer = nullptr;
+  gArchive = nullptr;
+  gScreenManager = nullptr;
+  gMusic = nullptr;
+  gScore = nullptr;
+  gActive = false;
+  gRunning = false;
+  gPenX = 0;
+  gPenY = 0;
+  gDifficulty = 0;
+  gLevel = 0;
+  gTileSet = 0;
+  gSoundOn = false;
+  gMusicOn = false;
+  gVolume = 0;
+  gNextScreen = 0;
+  gScreenChangePending = false;
+  gClockRunning = false;
+  gLastTick = 0;
+}
+
+const Options& programOptions() { return currentOptions; }
+
+void handleEvent(const platform::Event& event, ShellClient& client) {
+  using platform::EventKind;
+  switch (event.kind) {
+    case EventKind::Activate:
+      switch (event.value & 0xffff) {
+        case 1:
+          gActive = true;
+          break;
+        case 0:
+          gActive = false;
+          client.onDeactivate();
+          break;
+        default:  // activated by a click: nothing changes
+          break;
+      }
+      break;
+    case EventKind::KeyDown:
+    case EventKind::KeyUp:
+      // Keys are swallowed: nothing in the game answers to them.
+      break;
+    case EventKind::FocusGained:
+      gDisplay->resume();
+      break;
+    case EventKind::FocusLost:
+      gDisplay->suspend();
+      break;
+    case EventKind::PenDown:
+      gPenX = penCoordinate(event.x);
+      gPenY = penCoordinate(event.y);
+      client.onPenDown();
+      break;
+    case EventKind::PenMove:
+      gPenX = penCoordinate(event.x);
+      gPenY = penCoordinate(event.y);
+      client.onPenMove();
+      break;
+    case EventKind::PenUp:
+      gPenX = penCoordinate(event.x);
+      gPenY = penCoordinate(event.y);
+      client.onPenUp();
+      break;
+  }
+}
+
+bool frameTick(ShellClient& client) {
+  if (!gActive) return false;
+  // Shown on every pass, so what the screen holds is the canvas as the
+  // previous game frame left it.
+  gDisplay->present(client.canvas());
+  if (!gFrameTimer->due()) return false;
+  uint32_t now = gInstance->tick();
+  // Measured from the previous game frame, not from the timer's record.
+  client.tick(now - gLastTick);
+  gLastTick = now;
+  client.draw();
+  gInstance->gameFrameDone();
+  return true;
+}
+
+void frameLoop(ShellClient& client) {
+  while (gRunning) {
+    bool frameRan = frameTick(client);
+    platform::Event event;
+    while (gInstance->pollEvent(event)) handleEvent(event, client);
+    // A frame just drawn is shown by the very next pass, at once. Otherwise
+    // nothing can change before the next frame is due or an event comes, so
+    // the loop sleeps until then instead of asking the timer in a spin.
+    if (!gRunning || frameRan) continue;
+    uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;
+    if (wait > 0) gInstance->waitForEvent(wait);
+  }
+}
+
+int runProgram(platform::Platform& platform, const Options& options) {
+  resetSharedState();
+  currentOptions = options;
+
+  // 1. The platform the program runs on.
+  gInstance = &platform;
+  int status = 0;
+  // 2. Only one copy: a running one comes to the front and this one ends
+  //    before opening anything.
+  if (!platform.claimInstance()) {
+    gInstance = nullptr;
+    return 0;
+  }
+  // 3.-5. The window. Without one the program cannot run; that is a failure.
+  if (!platform.openWindow()) {
+    status = 1;
+  } else {
+    // 6. Initialisation.
+    initialise();
+    // 7. The window is shown and painted from its creation on, so the logo
+    //    could be seen.
+    // 8. The frame loop.
+    ScreenManagerClient client;
+    frameLoop(client);
+    // 9. Shutdown.
+    shutDown();
+  }
+  // 10. The end.
+  gInstance = nullptr;
+  return status;
+}

@@ -1,0 +1,41 @@
+// Program: the game's life from entry to exit. Makes sure only one copy
+// runs, opens the window, builds the program-wide objects in their fixed
+// order while the logo plays, runs the frame loop until a screen quits or
+// the window is closed, and takes everything down in its fixed order. The
+// whole program runs in-process on any platform, so tests can start and
+// stop it as often as they like.
+#pragma once
+
+#include <cstdint>
+
+#include "app/Options.h"
+
+namespace platform {
+class Platform;
+struct Event;
+}  // namespace platform
+class ShellClient;
+
+// Runs the program on a platform; answers the exit status: 0 after a
+// normal end or when another copy already runs, 1 when no window can be
+// opened.
+int runProgram(platform::Platform& platform, const Options& options);
+
+// The command line of the running program (autoplay, score server).
+const Options& programOptions();
+
+// The window's event handler: the eight events, the pen globals always
+// written before the client hears of the pen.
+void handleEvent(const platform::Event& event, ShellClient& client);
+
+// One pass's frame tick: presents the canvas and, when the frame timer says
+// so, runs a game frame. True when a game frame ran.
+bool frameTick(ShellClient& client);
+
+// Runs passes until gRunning is false. Between game frames it waits for
+// events, never longer than until the next frame is due, instead of
+// spinning.
+void frameLoop(ShellClient& client);
+
+// Every shared global back to zero, as at a fresh program start.
+void resetSharedState();

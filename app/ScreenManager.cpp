@@ -1,0 +1,207 @@
+// ScreenManager: the seven screens, the change protocol, the frame canvas
+// and the saved-round flag of kelo.sav.
+#include "app/ScreenManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/Globals.h"
+#include "game/GameScreen.h"
+#include "media/Canvas.h"
+#include "media/Image.h"
+#include "media/NumberImage.h"
+#include "platform/FileSync.h"
+#include "platform/Platform.h"
+#include "scores/HighScoreScreen.h"
+#include "screens/CoverScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/NameEntryScreen.h"
+#include "screens/PagerScreen.h"
+#include "screens/TabScreen.h"
+
+namespace {
+
+constexpr uint32_t kBackgroundPicture = 101;
+constexpr char kSaveName[] = "kelo.sav";
+// The save is written here first and renamed over kelo.sav once complete.
+constexpr char kSaveTempName[] = "kelo.sav.tmp";
+
+}  // namespace
+
+ScreenManager::ScreenManager()
+    : canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))),
+      background_(std::make_unique<Image>(kBackgroundPicture, gArchive)) {
+  canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
+}
+
+ScreenManager::~ScreenManager() {
+  // Screens in index order (the high-score screen writes the settings file
+  // as it goes), then the canvas, then the background.
+  current_ = nullptr;
+  for (auto& screen : screens_) screen.reset();
+  canvas_.reset();
+  background_.reset();
+}
+
+Screen* ScreenManager::screen(int index) const {
+  if (index < 0 || index >= kScreenCount) return nullptr;
+  return screens_[index].get();
+}
+
+GameScreen* ScreenManager::gameScreen() const { return static_cast<GameScreen*>(screens_[kGame].get()); }
+
+HighScoreScreen* ScreenManager::highScoreScreen() const {
+  return static_cast<HighScoreScreen*>(screens_[kHighScores].get());
+}
+
+Canvas& ScreenManager::canvas() { return *canvas_; }
+
+void ScreenManager::createScreens() {
+  // Index order: the constructors load their pictures, the high-score
+  // screen also the settings and score file.
+  screens_[kMainMenu] = std::make_unique<MainMenuScreen>();
+  screens_[kTabs] = std::make_unique<TabScreen>();
+  screens_[kCover] = std::make_unique<CoverScreen>();
+  screens_[kNameEntry] = std::make_unique<NameEntryScreen>();
+  screens_[kHighScores] = std::make_unique<HighScoreScreen>();
+  screens_[kGame] = std::make_unique<GameScreen>();
+  screens_[kPager] = std::make_unique<PagerScreen>();
+  if (resumeSavedRound()) return;
+  current_ = screens_[kMainMenu].get();
+  gNextScreen = kMainMenu;
+  current_->start();
+}
+
+void ScreenManager::tick(uint32_t elapsed) {
+  if (!current_) return;  // no screens yet
+  if (gScreenChangePending) {
+    // The request is used up whether or not the screen agrees to leave: a
+    // screen that refuses (something still entering) stays current.
+    current_->leave();
+    gScreenChangePending = false;
+  }
+  if (current_->state() == Screen::Hidden) {
+    // The old screen has left; the new one starts now and is first updated
+    // in the next frame, so no frame updates both.
+    if (gNextScreen == -1) {
+      gRunning = false;
+      return;
+    }
+    // Only the seven indices name a screen; anything else goes back to the
+    // main menu rather than past the end of the list.
+    Screen* next = screen(gNextScreen);
+    if (!next) {
+      gNextScreen = kMainMenu;
+      next = screens_[kMainMenu].get();
+    }
+    current_ = next;
+    current_->start();
+    return;
+  }
+  current_->update();
+  // The clock runs only in frames in which the game screen has just
+  // declared the board playable.
+  if (current_ == screens_[kGame].get() && gClockRunning) gameScreen()->advanceClock(elapsed);
+}
+
+void ScreenManager::draw() {
+  canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
+  if (current_) current_->draw(*canvas_);
+}
+
+void ScreenManager::onPenDown() {
+  if (current_) current_->onPenDown();
+}
+
+void ScreenManager::onPenUp() {
+  if (current_) current_->onPenUp();
+}
+
+void ScreenManager::onPenMove() {
+  if (current_) current_->onPenMove();
+}
+
+bool ScreenManager::resumeSavedRound() {
+  GameScreen* game = gameScreen();
+  if (!game) return false;
+  std::fstream file(getProgramFolder() / kSaveName, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file.is_open()) return false;
+  char flag = 0;
+  if (!file.get(flag) || flag == 0) return false;
+  current_ = game;
+  gNextScreen = kGame;
+  game->start();  // a fresh round, which the saved one then overwrites
+  game->readRound(file);
+  // A saved round is resumed at most once.
+  file.clear();
+  file.seekp(0);
+  file.put(0);
+  file.flush();
+  return true;
+}
+
+void ScreenManager::saveRound() {
+  GameScreen* game = gameScreen();
+  if (!game) return;
+  const std::filesystem::path folder = getProgramFolder();
+  const std::filesystem::path target = folder / kSaveName;
+  const std::filesystem::path temp = folder / kSaveTempName;
+  std::error_code ignored;
+  // The old file is replaced only by a complete new one that is on the
+  // disk, so a crash or a full disk mid-save keeps the old round.
+  bool written = false;
+  {
+    std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file.is_open()) return;
+    file.put(1);
+    game->writeRound(file);
+    file.close();
+    written = !file.fail();
+  }
+  if (!written || !platform::syncFile(temp)) {
+    std::filesystem::remove(temp, ignored);
+    return;
+  }
+  std::error_code renamed;
+  std::filesystem::rename(temp, target, renamed);
+  if (renamed) {
+    std::filesystem::remove(temp, ignored);
+    return;
+  }
+  platform::syncFolder(folder);  // makes the rename itself durable
+}
+
+void ScreenManager::onDeactivate() {
+  GameScreen* game = gameScreen();
+  if (game && current_ == game && game->roundInProgress()) saveRound();
+  gRunning = false;
+}
+
+void requestScreen(int index) {
+  gNextScreen = index;
+  gScreenChangePending = true;
+}
+
+void saveRound() {
+  if (gScreenManager) gScreenManager->saveRound();
+}
+
+void hideBoard() {
+  if (gScreenManager && gScreenManager->gameScreen()) gScreenManager->gameScreen()->hideBoard();
+}
+
+void showBoard() {
+  if (gScreenManager && gScreenManager->gameScreen()) gScreenManager->gameScreen()->showBoard();
+}
+
+int currentScore() { return gScore ? gScore->value() : 0; }
+
+int lowestHighScore() {
+  if (!gScreenManager || !gScreenManager->highScoreScreen()) return 0;
+  return gScreenManager->highScoreScreen()->lowestScore();
+}
+
+void addHighScore(const char16_t* name, uint32_t score) {
+  if (gScreenManager && gScreenManager->highScoreScreen()) gScreenManager->highScoreScreen()->insertScore(name, score);
+}

@@ -1,0 +1,20 @@
+// ShellClient: what the shell's event handlers and frame loop drive. In the
+// game it is the screen manager; tests put a recorder in its place to see
+// exactly what the shell calls, in which order and with which globals set.
+#pragma once
+
+#include <cstdint>
+
+class Canvas;
+
+class ShellClient {
+ public:
+  virtual ~ShellClient() = default;
+  virtual void onPenDown() = 0;
+  virtual void onPenUp() = 0;
+  virtual void onPenMove() = 0;
+  virtual void onDeactivate() = 0;
+  virtual void tick(uint32_t elapsed) = 0;
+  virtual void draw() = 0;
+  virtual Canvas& canvas() = 0;
+};

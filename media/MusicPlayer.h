@@ -1,0 +1,59 @@
+// MusicPlayer: plays one WAV file through the platform's wave-output device,
+// looping without end. It reads the whole file into memory once, hands the
+// sound data to the device as one buffer marked to repeat, and from then on
+// only pauses and resumes the device. The game's one player is gMusic, for
+// sound/music.wav. A file that cannot be read, or is too short to hold the
+// 44-byte header, leaves the player silent: every operation then does nothing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
+
+// Describes the buffer given to the device, as the wave-output service of
+// the handheld expects it.
+struct WaveBufferHeader {
+  const uint8_t* data = nullptr;  // the sound data: the file from byte 44
+  uint32_t bufferLength = 0;      // file size - 44
+  uint32_t bytesRecorded = 0;
+  uintptr_t user = 0;             // the loop flag
+  uint32_t flags = 0;             // begin-loop | end-loop (4 | 8) when looping
+  uint32_t loops = 0;             // 0xFFFFFFFF when looping: as good as endless
+  WaveBufferHeader* next = nullptr;
+  uintptr_t reserved = 0;
+};
+
+class MusicPlayer {
+ public:
+  static constexpr uint32_t kHeaderBytes = 44;  // the plain WAV header before the data
+  static constexpr uint32_t kBeginLoop = 4;
+  static constexpr uint32_t kEndLoop = 8;
+
+  MusicPlayer(const std::filesystem::path& path, bool loop);
+  ~MusicPlayer();
+  MusicPlayer(const MusicPlayer&) = delete;
+  MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+  // Hands the buffer to the device; it sounds unless the device is paused.
+  void play();
+  // Pauses the device where it is.
+  void pause();
+  // Lets a paused device go on from where it stopped.
+  void resume();
+  // Ends playback, waits until the device gives the buffer back, closes it.
+  void stop();
+
+  bool silent() const { return !device_; }
+  const platform::WaveFormat& format() const { return format_; }
+  const WaveBufferHeader& header() const { return header_; }
+
+ private:
+  std::vector<uint8_t> data_;                  // the whole file, owned
+  uint32_t size_ = 0;                          // file size in bytes
+  platform::WaveFormat format_;                // copied from the file's header
+  std::unique_ptr<platform::WaveOut> device_;  // open from construction to stop
+  WaveBufferHeader header_;                    // describes the buffer given to the device
+};

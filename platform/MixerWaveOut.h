@@ -1,0 +1,34 @@
+// MixerWaveOut: the music's wave-output device on top of the AudioMixer's
+// music voice, shared by the desktop and the headless backend. The format is
+// fixed when the device is opened; written PCM is decoded once into the
+// mixer's samples, so the caller's buffer is not read again after write().
+#pragma once
+
+#include <memory>
+
+#include "platform/AudioMixer.h"
+#include "platform/Platform.h"
+
+namespace platform {
+
+class MixerWaveOut : public WaveOut {
+ public:
+  // Null when the format cannot be played (the device refuses it).
+  static std::unique_ptr<MixerWaveOut> open(std::shared_ptr<AudioMixer> mixer, const WaveFormat& format);
+  ~MixerWaveOut() override;
+
+  void write(const uint8_t* data, std::size_t bytes, bool loop) override;
+  void pause() override;
+  void restart() override;
+  void reset() override;
+  bool stillPlaying() const override;
+
+ private:
+  MixerWaveOut(std::shared_ptr<AudioMixer> mixer, const WaveFormat& format);
+
+  std::shared_ptr<AudioMixer> mixer_;  // kept alive as long as the device
+  WaveFormat format_;                  // as opened
+  uint32_t device_ = 0;                // the mixer's number for this device
+};
+
+}  // namespace platform

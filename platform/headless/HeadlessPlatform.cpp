@@ -1,0 +1,144 @@
+// HeadlessPlatform: see HeadlessPlatform.h.
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <iostream>
+
+#include "platform/CurlHttp.h"
+#include "platform/headless/PngWriter.h"
+
+namespace platform {
+
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)), now_(config_.startTick) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+bool HeadlessPlatform::claimInstance() {
+  // Two runs in one folder would overwrite each other's save files.
+  return instance_.claim(executablePath().parent_path());
+}
+
+std::filesystem::path HeadlessPlatform::executablePath() {
+  if (!config_.home.empty()) return std::filesystem::absolute(config_.home) / "kelo";
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() / "kelo" : self;
+}
+
+void HeadlessPlatform::messageBox(const std::string& text) {
+  messages_.push_back(text);
+  std::cerr << "kelo: " << text << "\n";
+}
+
+uint64_t HeadlessPlatform::hashFrame(const uint16_t* pixels) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    hash ^= pixels[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+void HeadlessPlatform::present(const uint16_t* pixels) {
+  frameHashes_.push_back(hashFrame(pixels));
+  presentTicks_.push_back(now_);
+  lastFrame_.assign(pixels, pixels + kWidth * kHeight);
+  if (config_.keepFrames) frames_.push_back(lastFrame_);
+}
+
+void HeadlessPlatform::gameFrameDone() { ++gameFrames_; }
+
+bool HeadlessPlatform::scriptBlocked() const {
+  if (gameFrames_ < waitUntilFrame_) return true;
+  // Signed difference: right across the clock's wrap.
+  return sleeping_ && static_cast<int32_t>(sleepUntil_ - now_) > 0;
+}
+
+bool HeadlessPlatform::eventReady() const {
+  if (!queued_.empty()) return true;
+  if (closed_ || scriptBlocked()) return false;
+  // A command to run, or the script's end, which closes the window.
+  return true;
+}
+
+void HeadlessPlatform::advanceScript() {
+  while (queued_.empty() && !closed_ && !scriptBlocked()) {
+    sleeping_ = false;
+    if (next_ >= config_.script.size()) {
+      // The end of the script closes the window, like `close`.
+      queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
+      closed_ = true;
+      return;
+    }
+    const ScriptCommand& command = config_.script[next_++];
+    switch (command.kind) {
+      case ScriptCommand::Kind::Wait:
+        waitUntilFrame_ = gameFrames_ + command.count;
+        break;
+      case ScriptCommand::Kind::Sleep:
+        sleepUntil_ = now_ + command.count;
+        sleeping_ = true;
+        break;
+      case ScriptCommand::Kind::Down:
+        queued_.push_back(Event{EventKind::PenDown, 0, command.x, command.y});
+        break;
+      case ScriptCommand::Kind::Move:
+        queued_.push_back(Event{EventKind::PenMove, 0, command.x, command.y});
+        break;
+      case ScriptCommand::Kind::Up:
+        queued_.push_back(Event{EventKind::PenUp, 0, command.x, command.y});
+        break;
+      case ScriptCommand::Kind::Tap:
+        queued_.push_back(Event{EventKind::PenDown, 0, command.x, command.y});
+        queued_.push_back(Event{EventKind::PenUp, 0, command.x, command.y});
+        break;
+      case ScriptCommand::Kind::Shot: {
+        // Before the first present the window is still black.
+        std::vector<uint16_t> black(kWidth * kHeight, 0);
+        const uint16_t* pixels = lastFrame_.empty() ? black.data() : lastFrame_.data();
+        if (!writePng(command.file, pixels, kWidth, kHeight)) {
+          std::cerr << "kelo: script line " << command.line << ": cannot write " << command.file << "\n";
+          failed_ = true;
+        }
+        break;
+      }
+      case ScriptCommand::Kind::Close:
+        queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
+        closed_ = true;
+        break;
+    }
+  }
+}
+
+bool HeadlessPlatform::pollEvent(Event& event) {
+  advanceScript();
+  if (queued_.empty()) return false;
+  event = queued_.front();
+  queued_.pop_front();
+  return true;
+}
+
+void HeadlessPlatform::waitForEvent(uint32_t timeoutMs) {
+  ++waits_;
+  if (eventReady()) return;
+  // Nothing happens before the time-out except the end of a `sleep`.
+  uint32_t step = timeoutMs;
+  if (sleeping_) {
+    uint32_t left = sleepUntil_ - now_;
+    if (static_cast<int32_t>(left) > 0 && left < step) step = left;
+  }
+  now_ += step;
+}
+
+void HeadlessPlatform::playEffect(const std::filesystem::path& file) { audio_.playEffect(file); }
+
+std::unique_ptr<WaveOut> HeadlessPlatform::openWaveOut(const WaveFormat& format) {
+  return audio_.openWaveOut(format);
+}
+
+void HeadlessPlatform::setVolume(uint32_t volume) { audio_.setVolume(volume); }
+
+HttpResponse HeadlessPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return curlHttpGet(url, maxBytes);
+}
+
+}  // namespace platform

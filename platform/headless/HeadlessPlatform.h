@@ -1,0 +1,104 @@
+// HeadlessPlatform: the game without a window, for tests and automation.
+// Time is a virtual millisecond clock that moves only when the program
+// waits or sleeps, so a run is the same on every machine. Pen events and
+// the closing of the window come from a script (or from a test); every
+// presented frame is kept as a hash, the last one in full (all of them in
+// full on request), and `shot` writes the last one as PNG.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessScript.h"
+#include "platform/posix/SingleInstance.h"
+
+namespace platform {
+
+struct HeadlessConfig {
+  std::filesystem::path home;          // program folder; empty: the executable's own
+  uint32_t startTick = 0;              // the virtual clock's first reading
+  std::vector<ScriptCommand> script;   // run in order; its end closes the window
+  bool keepFrames = false;             // keep a full copy of every presented frame
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  static constexpr int kWidth = 240;
+  static constexpr int kHeight = 320;
+
+  explicit HeadlessPlatform(HeadlessConfig config = {});
+  ~HeadlessPlatform() override;
+
+  bool claimInstance() override;
+  bool openWindow() override { return true; }
+  bool pollEvent(Event& event) override;
+  void waitForEvent(uint32_t timeoutMs) override;
+  void gameFrameDone() override;
+  uint32_t tick() override { return now_; }
+  void sleepMs(uint32_t ms) override { now_ += ms; }
+  std::filesystem::path executablePath() override;
+  void messageBox(const std::string& text) override;
+  void present(const uint16_t* pixels) override;
+  void suspendDisplay() override { ++suspends_; }
+  void resumeDisplay() override { ++resumes_; }
+  bool pacesLogo() const override { return false; }
+  void playEffect(const std::filesystem::path& file) override;
+  std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
+  void setVolume(uint32_t volume) override;
+  HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+
+  // --- for tests ---------------------------------------------------------
+  // Delivered before the script's next command.
+  void queueEvent(const Event& event) { queued_.push_back(event); }
+  // 64-bit FNV-1a of a 240 x 320 frame, as kept for every present.
+  static uint64_t hashFrame(const uint16_t* pixels);
+
+  const std::vector<uint64_t>& frameHashes() const { return frameHashes_; }
+  const std::vector<uint32_t>& presentTicks() const { return presentTicks_; }
+  const std::vector<std::vector<uint16_t>>& frames() const { return frames_; }
+  const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }  // empty before the first present
+  uint64_t gameFrames() const { return gameFrames_; }
+  uint64_t waits() const { return waits_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+  // A `shot` could not be written.
+  bool failed() const { return failed_; }
+  HeadlessAudio& audio() { return audio_; }
+
+ private:
+  // The script holds back its next command (wait or sleep not over).
+  bool scriptBlocked() const;
+  // Something can be taken from pollEvent at once.
+  bool eventReady() const;
+  // Runs script commands until one yields events or blocks.
+  void advanceScript();
+
+  HeadlessConfig config_;
+  uint32_t now_ = 0;                        // the virtual clock, ms
+  std::size_t next_ = 0;                    // next script command
+  bool closed_ = false;                     // the window's closing was delivered
+  uint64_t gameFrames_ = 0;
+  uint64_t waitUntilFrame_ = 0;             // `wait` holds until this frame count
+  uint32_t sleepUntil_ = 0;                 // `sleep` holds until this tick
+  bool sleeping_ = false;
+  uint64_t waits_ = 0;                      // waitForEvent calls
+  std::deque<Event> queued_;                // events waiting for pollEvent
+  std::vector<uint64_t> frameHashes_;       // one per present
+  std::vector<uint32_t> presentTicks_;      // the clock at each present
+  std::vector<std::vector<uint16_t>> frames_;  // with keepFrames
+  std::vector<uint16_t> lastFrame_;
+  int suspends_ = 0;
+  int resumes_ = 0;
+  std::vector<std::string> messages_;       // message boxes shown
+  bool failed_ = false;
+  HeadlessAudio audio_;
+  SingleInstance instance_;
+};
+
+}  // namespace platform

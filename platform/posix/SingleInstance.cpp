@@ -1,0 +1,115 @@
+// SingleInstance: see SingleInstance.h. The socket lives in Linux's abstract
+// namespace, so there is no socket file to clean up and no path length limit
+// from a deep program folder.
+#include "platform/posix/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Fills an abstract-namespace address; returns its length for bind/connect.
+socklen_t makeAddress(const std::string& name, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  // sun_path[0] stays 0: the abstract namespace.
+  std::size_t length = std::min(name.size(), sizeof address.sun_path - 1);
+  std::memcpy(address.sun_path + 1, name.data(), length);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+void askToRaise(const std::string& name) {
+  // Non-blocking: a hung first copy with a full backlog must not hang us too.
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  sockaddr_un address;
+  socklen_t length = makeAddress(name, address);
+  // The connection itself is the request; nothing needs to be sent.
+  (void)::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+  ::close(fd);
+}
+
+}  // namespace
+
+SingleInstance::~SingleInstance() { release(); }
+
+std::string SingleInstance::socketName(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+  if (error) canonical = folder;
+  std::string text = canonical.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  // FNV-1a: the same name in every build of the game.
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "kelo-%u-%016llx", static_cast<unsigned>(::getuid()),
+                static_cast<unsigned long long>(hash));
+  return name;
+}
+
+bool SingleInstance::claim(const std::filesystem::path& folder) {
+  release();
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // No folder to lock: there is nothing another copy could share.
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      askToRaise(socketName(folder));
+      return false;
+    }
+    // A file system without locks: run rather than refuse to start.
+    return true;
+  }
+  folderFd_ = fd;
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ >= 0) {
+    sockaddr_un address;
+    socklen_t length = makeAddress(socketName(folder), address);
+    if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(listenFd_, 4) != 0) {
+      // Without the socket a later copy still steps aside; only the raise is lost.
+      ::close(listenFd_);
+      listenFd_ = -1;
+    }
+  }
+  return true;
+}
+
+bool SingleInstance::takeRaiseRequest() {
+  if (listenFd_ < 0) return false;
+  bool requested = false;
+  for (;;) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) break;
+    ::close(fd);
+    requested = true;
+  }
+  return requested;
+}
+
+void SingleInstance::release() {
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (folderFd_ >= 0) ::close(folderFd_);  // closing drops the lock
+  listenFd_ = -1;
+  folderFd_ = -1;
+}
+
+}  // namespace platform

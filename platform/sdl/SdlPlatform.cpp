@@ -1,0 +1,259 @@
+// SdlPlatform: see SdlPlatform.h.
+#include "platform/sdl/SdlPlatform.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "platform/CurlHttp.h"
+
+namespace platform {
+
+namespace {
+
+// Room left on the desktop for the window's frame and title bar.
+constexpr int kDecorations = 64;
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {}
+
+SdlPlatform::~SdlPlatform() {
+  audio_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::claimInstance() { return instance_.claim(executablePath().parent_path()); }
+
+std::filesystem::path SdlPlatform::executablePath() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self;
+  // Without /proc, SDL's idea of our folder still finds the data.
+  char* base = SDL_GetBasePath();
+  std::filesystem::path folder = base ? base : ".";
+  SDL_free(base);
+  return folder / "kelo";
+}
+
+bool SdlPlatform::openWindow() {
+  // Whole pixels only: a blurred tile edge would lie about where a tile ends.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // Touch and mouse are told apart here, not by SDL's imitations of each other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  videoStarted_ = true;
+  // Sound devices are opened only by the copy that stays.
+  audio_ = std::make_unique<SdlAudio>();
+
+  int scale = requestedScale_;
+  if (scale <= 0) {
+    SDL_Rect area{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &area);
+    scale = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+  }
+  int width = view_.viewWidth() * scale;
+  int height = view_.viewHeight() * scale;
+  window_ = SDL_CreateWindow("kelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 view_.viewWidth(), view_.viewHeight());
+  if (!texture_) {
+    std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  // Black until the first canvas arrives.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    std::memset(pixels, 0, static_cast<std::size_t>(pitch) * view_.viewHeight());
+    SDL_UnlockTexture(texture_);
+  }
+  redraw();
+  return true;
+}
+
+void SdlPlatform::redraw() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  view_.fit(width, height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect target{view_.offsetX(), view_.offsetY(), view_.viewWidth() * view_.scale(),
+                  view_.viewHeight() * view_.scale()};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  stale_ = false;
+}
+
+void SdlPlatform::present(const uint16_t* pixels) {
+  if (!texture_) return;
+  constexpr std::size_t kPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeight;
+  // Nothing changed and nothing covered the window: what it shows is right.
+  if (!stale_ && shown_.size() == kPixels && std::memcmp(shown_.data(), pixels, kPixels * 2) == 0) return;
+  shown_.assign(pixels, pixels + kPixels);
+  void* texture = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &texture, &pitch) == 0) {
+    view_.render(pixels, static_cast<uint16_t*>(texture), pitch / 2);
+    SDL_UnlockTexture(texture_);
+    ++uploads_;
+  }
+  redraw();
+}
+
+bool SdlPlatform::pollEvent(Event& event) {
+  if (instance_.takeRaiseRequest() && window_) {
+    // Another copy was started: this one comes forward instead.
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl))
+    if (translate(sdl, event)) return true;
+  return false;
+}
+
+void SdlPlatform::waitForEvent(uint32_t timeoutMs) {
+  // Peeks only: the event stays queued for pollEvent.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+}
+
+void SdlPlatform::penFromWindow(int x, int y, Event& event) {
+  // Mouse positions are window coordinates; the layout is in output pixels.
+  int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  if (windowWidth > 0 && windowHeight > 0 && (windowWidth != outputWidth || windowHeight != outputHeight)) {
+    x = static_cast<int>(static_cast<int64_t>(x) * outputWidth / windowWidth);
+    y = static_cast<int>(static_cast<int64_t>(y) * outputHeight / windowHeight);
+  }
+  view_.toCanvas(x, y, event.x, event.y);
+}
+
+bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
+  event = Event{};
+  switch (sdl.type) {
+    case SDL_QUIT:  // window closed, SIGINT, SIGTERM
+      if (deactivated_) return false;
+      deactivated_ = true;
+      event.kind = EventKind::Activate;
+      event.value = 0;
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          if (deactivated_) return false;
+          deactivated_ = true;
+          event.kind = EventKind::Activate;
+          event.value = 0;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          event.kind = EventKind::FocusGained;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          event.kind = EventKind::FocusLost;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          // Shown again at once, not at the next change of the canvas.
+          if (texture_) redraw();
+          return false;
+        default:
+          return false;
+      }
+    case SDL_KEYDOWN:
+      if (sdl.key.keysym.sym == SDLK_F11) {
+        if (!sdl.key.repeat) toggleFullScreen();
+        return false;
+      }
+      event.kind = EventKind::KeyDown;
+      event.value = sdl.key.keysym.sym;
+      return true;
+    case SDL_KEYUP:
+      if (sdl.key.keysym.sym == SDLK_F11) return false;
+      event.kind = EventKind::KeyUp;
+      event.value = sdl.key.keysym.sym;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (sdl.button.which == SDL_TOUCH_MOUSEID || sdl.button.button != SDL_BUTTON_LEFT) return false;
+      event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::PenDown : EventKind::PenUp;
+      penFromWindow(sdl.button.x, sdl.button.y, event);
+      return true;
+    case SDL_MOUSEMOTION:
+      // Every move counts, pressed or not; the screens decide what it means.
+      if (sdl.motion.which == SDL_TOUCH_MOUSEID) return false;
+      event.kind = EventKind::PenMove;
+      penFromWindow(sdl.motion.x, sdl.motion.y, event);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Only the first finger down is the pen; others are ignored until it lifts.
+      if (sdl.type == SDL_FINGERDOWN) {
+        if (fingerDown_) return false;
+        fingerDown_ = true;
+        finger_ = sdl.tfinger.fingerId;
+        event.kind = EventKind::PenDown;
+      } else {
+        if (!fingerDown_ || sdl.tfinger.fingerId != finger_) return false;
+        event.kind = sdl.type == SDL_FINGERUP ? EventKind::PenUp : EventKind::PenMove;
+        if (sdl.type == SDL_FINGERUP) fingerDown_ = false;
+      }
+      // Finger positions are fractions of the window.
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      penFromWindow(static_cast<int>(sdl.tfinger.x * width), static_cast<int>(sdl.tfinger.y * height), event);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlPlatform::toggleFullScreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  stale_ = true;
+}
+
+void SdlPlatform::messageBox(const std::string& text) {
+  std::cerr << "kelo: " << text << "\n";
+  // An empty caption and one OK button.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text.c_str(), window_);
+}
+
+bool SdlPlatform::readPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+  if (!renderer_) return false;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
+void SdlPlatform::playEffect(const std::filesystem::path& file) {
+  if (audio_) audio_->playEffect(file);
+}
+
+std::unique_ptr<WaveOut> SdlPlatform::openWaveOut(const WaveFormat& format) {
+  return audio_ ? audio_->openWaveOut(format) : nullptr;
+}
+
+void SdlPlatform::setVolume(uint32_t volume) {
+  if (audio_) audio_->setVolume(volume);
+}
+
+HttpResponse SdlPlatform::httpGet(const std::string& url, std::size_t maxBytes) { return curlHttpGet(url, maxBytes); }
+
+}  // namespace platform

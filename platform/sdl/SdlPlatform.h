@@ -1,0 +1,80 @@
+// SdlPlatform: the game on a Linux desktop through SDL2. One window shows
+// the canvas through a streaming RGB565 texture, turned for landscape
+// unless asked for portrait and scaled by a whole number; F11 toggles full
+// screen. The left mouse button and the first finger on a touch screen are
+// the pen; closing the window, SIGINT and SIGTERM deactivate the program;
+// focus changes suspend and resume the display; every other key goes to
+// the game, which swallows it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/posix/SingleInstance.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/WindowView.h"
+
+namespace platform {
+
+class SdlPlatform : public Platform {
+ public:
+  // scale 0: the largest that fits the desktop, at least 2.
+  SdlPlatform(int scale, bool portrait);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  bool claimInstance() override;
+  bool openWindow() override;
+  bool pollEvent(Event& event) override;
+  void waitForEvent(uint32_t timeoutMs) override;
+  uint32_t tick() override { return SDL_GetTicks(); }
+  void sleepMs(uint32_t ms) override { SDL_Delay(ms); }
+  std::filesystem::path executablePath() override;
+  void messageBox(const std::string& text) override;
+  void present(const uint16_t* pixels) override;
+  void suspendDisplay() override {}
+  void resumeDisplay() override { stale_ = true; }
+  bool pacesLogo() const override { return true; }
+  void playEffect(const std::filesystem::path& file) override;
+  std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
+  void setVolume(uint32_t volume) override;
+  HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+
+  // --- for tests and tools -------------------------------------------------
+  const WindowView& view() const { return view_; }
+  SDL_Window* window() const { return window_; }
+  // Reads what the window shows, as 0xAARRGGBB; false without a window.
+  bool readPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+  // Counts texture uploads (a present of an unchanged canvas makes none).
+  uint64_t uploads() const { return uploads_; }
+
+ private:
+  // SDL event -> game event; false for events the game never sees.
+  bool translate(const SDL_Event& sdl, Event& event);
+  // A window position (mouse) -> canvas pixel.
+  void penFromWindow(int x, int y, Event& event);
+  void toggleFullScreen();
+  // Clears the window and shows the texture at the current layout.
+  void redraw();
+
+  int requestedScale_ = 0;
+  WindowView view_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;     // viewWidth x viewHeight, RGB565, streaming
+  bool videoStarted_ = false;          // SDL's video subsystem is ours to shut
+  std::vector<uint16_t> shown_;        // the canvas as last uploaded
+  bool stale_ = true;                  // the window must be drawn anew at the next present
+  bool deactivated_ = false;           // the deactivation was delivered (only once)
+  SDL_FingerID finger_ = 0;            // the touch that acts as the pen
+  bool fingerDown_ = false;
+  uint64_t uploads_ = 0;
+  SingleInstance instance_;
+  std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
+};
+
+}  // namespace platform

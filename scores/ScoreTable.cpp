@@ -1,0 +1,337 @@
+// ScoreTable: the high-score list, its settings file and its drawing caches;
+// see ScoreTable.h.
+#include "scores/ScoreTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "app/Globals.h"
+#include "media/Canvas.h"
+#include "platform/FileSync.h"
+#include "platform/Platform.h"
+#include "scores/OnlineExchange.h"
+#include "scores/ScoreServer.h"
+
+namespace {
+
+constexpr uint32_t kDefaultVolume = 0xffff;
+constexpr char16_t kDefaultName[] = u"VORNAX";
+constexpr uint32_t kLettersPicture = 902;
+constexpr uint32_t kDigitsPicture = 905;
+constexpr std::size_t kSettingsSize = 10;
+constexpr std::size_t kEntrySize = 23;
+constexpr std::size_t kNameBytes = 18;
+constexpr uint32_t kPlaceValues[6] = {100000, 10000, 1000, 100, 10, 1};
+
+uint32_t defaultScore(int k) { return 10000u - 100u * static_cast<uint32_t>(k); }
+
+// What reading the file delivered: its first bytes, then either the end of
+// the file or a read error. A field that lies past the end reads short and
+// keeps the rest of its old value; a field that runs into the error fails.
+class FileBytes {
+ public:
+  explicit FileBytes(std::FILE* file) {
+    bytes_.resize(ScoreTable::kFileSize);
+    std::size_t got = 0;
+    while (got < bytes_.size()) {
+      std::size_t n = std::fread(bytes_.data() + got, 1, bytes_.size() - got, file);
+      got += n;
+      if (n == 0) {
+        readError_ = std::ferror(file) != 0;
+        break;
+      }
+    }
+    bytes_.resize(got);
+  }
+
+  // Copies what the file holds of [offset, offset + size) over dest.
+  bool read(std::size_t offset, std::size_t size, uint8_t* dest) const {
+    if (readError_ && offset + size > bytes_.size()) return false;
+    if (offset < bytes_.size()) std::memcpy(dest, bytes_.data() + offset, std::min(size, bytes_.size() - offset));
+    return true;
+  }
+
+  // A little-endian 32-bit field read over its current value.
+  bool read32(std::size_t offset, uint32_t& value) const {
+    uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                      static_cast<uint8_t>(value >> 24)};
+    if (!read(offset, 4, raw)) return false;
+    value = raw[0] | raw[1] << 8 | raw[2] << 16 | static_cast<uint32_t>(raw[3]) << 24;
+    return true;
+  }
+
+  bool readFlag(std::size_t offset, bool& flag) const {
+    uint8_t raw = flag ? 1 : 0;
+    if (!read(offset, 1, &raw)) return false;
+    flag = raw != 0;
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;  // at most the file's first 2310 bytes
+  bool readError_ = false;      // the bytes end in a read error, not the file's end
+};
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The file's bytes for the current settings and entries.
+std::vector<uint8_t> encodeFile(const ScoreTable& table) {
+  std::vector<uint8_t> out;
+  out.reserve(ScoreTable::kFileSize);
+  put32(out, static_cast<uint32_t>(gTileSet));
+  out.push_back(gSoundOn ? 1 : 0);
+  out.push_back(gMusicOn ? 1 : 0);
+  put32(out, gVolume);
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    const ScoreEntry& e = table.entry(k);
+    out.push_back(e.unsent);
+    for (char16_t unit : e.name) {
+      out.push_back(static_cast<uint8_t>(unit));
+      out.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    put32(out, e.score);
+  }
+  return out;
+}
+
+// Copies the rest of `from`, beyond the table's own bytes, to `to`: a file
+// that holds more keeps it, as the save never shortens the file.
+bool copyTail(std::FILE* from, std::FILE* to) {
+  if (std::fseek(from, static_cast<long>(ScoreTable::kFileSize), SEEK_SET) != 0) return true;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
+    if (std::fwrite(buffer, 1, n, to) != n) return false;
+  }
+  return std::ferror(from) == 0;
+}
+
+}  // namespace
+
+ScoreTable::ScoreTable() {
+  for (int k = 0; k < kRows; ++k) {
+    auto e = std::make_unique<ScoreEntry>();
+    std::memcpy(e->name, kDefaultName, sizeof kDefaultName);
+    e->score = defaultScore(k);
+    for (auto& cell : e->nameGlyphs) cell[0] = cell[1] = -1;
+    for (auto& digit : e->scoreDigits) digit = -1;
+    entries_[k] = std::move(e);
+    for (auto& digit : rankDigits_[k]) digit = -1;
+  }
+  smallLetters_ = Image(kLettersPicture, gArchive);
+  smallDigits_ = Image(kDigitsPicture, gArchive);
+  load();
+  prepareAllRows();
+}
+
+ScoreTable::~ScoreTable() { save(); }
+
+void ScoreTable::rebuildFilePath() {
+  std::filesystem::path folder = getProgramFolder();
+  // Without a program folder there is no file of ours: never fall back on
+  // whatever folder the program happens to run in.
+  filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
+}
+
+bool ScoreTable::load() {
+  rebuildFilePath();
+  fileReady_ = false;
+  gTileSet = 0;
+  gSoundOn = true;
+  gMusicOn = true;
+  gVolume = kDefaultVolume;
+  if (gInstance) gInstance->setVolume(kDefaultVolume);
+  if (filePath_.empty()) return false;
+
+  std::FILE* file = std::fopen(filePath_.c_str(), "rb");
+  if (!file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath_, ec) && !ec) {
+      // First start: an empty file, so the save at program end fills it.
+      if (std::FILE* created = std::fopen(filePath_.c_str(), "ab")) std::fclose(created);
+      file = std::fopen(filePath_.c_str(), "rb");
+    }
+    if (!file) return false;
+  }
+  fileReady_ = true;
+  FileBytes bytes(file);
+  std::fclose(file);
+
+  uint32_t tileSet = static_cast<uint32_t>(gTileSet);
+  bool settingsRead = bytes.read32(0, tileSet);
+  gTileSet = static_cast<int>(tileSet);
+  settingsRead = settingsRead && bytes.readFlag(4, gSoundOn) && bytes.readFlag(5, gMusicOn) &&
+                 bytes.read32(6, gVolume);
+  if (!settingsRead) return false;
+  if (gInstance) gInstance->setVolume(gVolume);
+
+  for (int k = 0; k < kRows; ++k) {
+    ScoreEntry& e = *entries_[k];
+    std::size_t at = kSettingsSize + kEntrySize * static_cast<std::size_t>(k);
+    if (!bytes.read(at, 1, &e.unsent)) e.unsent = 0;
+    uint8_t raw[kNameBytes];
+    for (int i = 0; i < 9; ++i) {
+      raw[2 * i] = static_cast<uint8_t>(e.name[i]);
+      raw[2 * i + 1] = static_cast<uint8_t>(e.name[i] >> 8);
+    }
+    bytes.read(at + 1, kNameBytes, raw);
+    for (int i = 0; i < 9; ++i) e.name[i] = static_cast<char16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+    // Never more than eight characters: a ninth unit ends the name.
+    e.name[8] = 0;
+    if (!bytes.read32(at + 1 + kNameBytes, e.score)) e.score = defaultScore(k);
+  }
+  return true;
+}
+
+bool ScoreTable::save() {
+  rebuildFilePath();
+  if (!fileReady_ || filePath_.empty()) return false;
+  // The save replaces only a file that is there and open to writing, as the
+  // load left it; one removed or locked meanwhile is left alone.
+  std::FILE* old = std::fopen(filePath_.c_str(), "r+b");
+  if (!old) return false;
+
+  // The new contents go to a file beside the old one and replace it in one
+  // rename, so a crash or a kill mid-save leaves the old file whole.
+  std::filesystem::path temporary = filePath_;
+  temporary += ".tmp";
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (!out) {
+    std::fclose(old);
+    return false;
+  }
+  std::vector<uint8_t> image = encodeFile(*this);
+  bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
+  ok = ok && copyTail(old, out);
+  std::fclose(old);
+  ok = std::fflush(out) == 0 && ok;
+  ok = std::fclose(out) == 0 && ok;
+
+  std::error_code ec;
+  if (ok) {
+    auto mode = std::filesystem::status(filePath_, ec).permissions();
+    if (!ec) std::filesystem::permissions(temporary, mode, ec);
+    ok = platform::syncFile(temporary);
+  }
+  if (ok) {
+    std::filesystem::rename(temporary, filePath_, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  platform::syncFolder(filePath_.parent_path());
+  return true;
+}
+
+void ScoreTable::insert(const char16_t* name, uint32_t score) {
+  if (score == 0 || name == nullptr || name[0] == 0) return;
+  ScoreEntry& last = *entries_[kRows - 1];
+  if (last.score >= score) return;
+  last.unsent = 1;
+  int length = 0;
+  while (length < 8 && name[length] != 0) ++length;
+  for (int i = 0; i < 9; ++i) last.name[i] = i < length ? name[i] : 0;
+  last.score = score;
+  prepareRow(kRows - 1);
+  // Up past every lower score; an equal score stays above the newcomer.
+  for (int n = kRows - 1; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) {
+    std::swap(entries_[n - 1], entries_[n]);
+  }
+}
+
+GlyphCell ScoreTable::glyphCell(char16_t character) {
+  if (character >= u'A' && character <= u'Z') {
+    int i = character - u'A';
+    return {i / 10, 9 - i % 10};
+  }
+  if (character == u'_') return {2, 3};
+  if (character == u'.') return {2, 2};
+  return {};
+}
+
+void ScoreTable::prepareRow(int row) {
+  if (row < 0 || row >= kRows) return;
+  int n = row + 1;
+  int h = n / 100, t = (n / 10) % 10, u = n % 10;
+  rankDigits_[row][0] = h > 0 ? h : -1;
+  rankDigits_[row][1] = (t > 0 || h > 0) ? t : -1;
+  rankDigits_[row][2] = u;
+
+  ScoreEntry& e = *entries_[row];
+  for (auto& cell : e.nameGlyphs) cell[0] = cell[1] = -1;
+  for (int k = 0; k < 8 && e.name[k] != 0; ++k) {
+    GlyphCell cell = glyphCell(e.name[k]);
+    e.nameGlyphs[k][0] = cell.column;
+    e.nameGlyphs[k][1] = cell.row;
+  }
+
+  // Six places; a score of a million or more (only the server can send one)
+  // shows its last six digits in full, zeros included.
+  uint32_t s = e.score % 1000000u;
+  bool shown = e.score >= 1000000u;
+  for (int p = 0; p < 6; ++p) {
+    uint32_t q = s / kPlaceValues[p];
+    s %= kPlaceValues[p];
+    if (q > 0 || shown) {
+      e.scoreDigits[p] = static_cast<int32_t>(q);
+      shown = true;
+    } else {
+      e.scoreDigits[p] = -1;
+    }
+  }
+}
+
+void ScoreTable::prepareAllRows() {
+  topRow_ = 0;
+  for (int r = 0; r < kRows; ++r) prepareRow(r);
+}
+
+void ScoreTable::scrollStep() {
+  switch (scrollMode_) {
+    case ScrollUp:
+      if (topRow_ > 0) --topRow_;
+      else scrollMode_ = ScrollStop;
+      break;
+    case ScrollDown:
+      if (topRow_ < kLastTopRow) ++topRow_;
+      else scrollMode_ = ScrollStop;
+      break;
+    case ScrollStop:
+      break;
+  }
+}
+
+void ScoreTable::drawRows(Canvas& canvas) const {
+  for (int r = topRow_; r < topRow_ + kVisibleRows; ++r) {
+    const ScoreEntry& e = *entries_[r];
+    Fixed x = toFixed((r - topRow_ + 6) * 11);
+    int y = 227;
+    for (int32_t digit : rankDigits_[r]) {
+      if (digit == -1) continue;
+      canvas.blit(x, toFixed(y), toFixed(8), toFixed(5), &smallDigits_, toFixed(8 * digit), 0, kBlueKey);
+      y -= 5;
+    }
+    y = 195;
+    for (const auto& cell : e.nameGlyphs) {
+      if (cell[0] == -1 || cell[1] == -1) continue;
+      canvas.blit(x, toFixed(y), toFixed(9), toFixed(10), &smallLetters_, toFixed(9 * cell[0]), toFixed(10 * cell[1]),
+                  kBlueKey);
+      y -= 10;
+    }
+    y = 91;
+    for (int p = 5; p >= 0; --p) {
+      if (e.scoreDigits[p] == -1) continue;
+      canvas.blit(x, toFixed(y), toFixed(8), toFixed(5), &smallDigits_, toFixed(8 * e.scoreDigits[p]), 0, kBlueKey);
+      y += 5;
+    }
+  }
+}
+
+void ScoreTable::exchangeOnline() { OnlineExchange(scoreServerBaseUrl()).run(*this); }

@@ -1,0 +1,89 @@
+// ScoreTable: the 100 best scores with their names, and the one owner of
+// "ScoreList.sav", which also keeps the program's four settings (tile set,
+// sound, music, volume). Read once when built at start-up, written once when
+// destroyed at program end. It also keeps the drawing caches and the scroll
+// position of the high-score list, and runs the online exchange.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "media/Image.h"
+#include "scores/ScoreEntry.h"
+
+class Canvas;
+
+// A cell of the small letter font: (column, row), (-1, -1) = no glyph.
+struct GlyphCell {
+  int32_t column = -1;
+  int32_t row = -1;
+};
+
+class ScoreTable {
+ public:
+  static constexpr int kRows = 100;
+  static constexpr int kVisibleRows = 10;
+  static constexpr int kLastTopRow = kRows - kVisibleRows;  // 90
+  static constexpr std::size_t kFileSize = 2310;            // 10 bytes of settings, 100 entries of 23
+  static constexpr const char* kFileName = "ScoreList.sav";
+
+  enum ScrollMode : int32_t { ScrollUp = 0, ScrollDown = 1, ScrollStop = 2 };
+
+  // Default table, fonts 902 and 905, then "ScoreList.sav" and the caches.
+  ScoreTable();
+  // Saves the file; the records and pictures go with the table.
+  virtual ~ScoreTable();
+  ScoreTable(const ScoreTable&) = delete;
+  ScoreTable& operator=(const ScoreTable&) = delete;
+
+  // Reads the settings and the entries; false when the file could not be
+  // opened or its settings could not be read. Creates an empty file when
+  // there is none, so that the save at program end has one to replace.
+  bool load();
+  // Replaces the file whole with the settings and the entries. Writes only
+  // when the load found or created the file and it is still there.
+  bool save();
+
+  // Places a new score below every entry with a higher or equal score; the
+  // last entry drops out. No change for score 0, an empty name, or a score
+  // not above the last entry's.
+  void insert(const char16_t* name, uint32_t score);
+  uint32_t lowestScore() const { return entries_[kRows - 1]->score; }
+
+  // Drawing caches: the row number's digits, the entry's glyph cells and
+  // score digits. Rows outside 0..99 are ignored.
+  void prepareRow(int row);
+  // Every row, and the list back to its first row.
+  void prepareAllRows();
+  static GlyphCell glyphCell(char16_t character);
+
+  // One frame of scrolling in the current mode.
+  void scrollStep();
+  // The ten visible rows, from the caches only.
+  void drawRows(Canvas& canvas) const;
+
+  // Sends the unsent entries to the score server and takes its table.
+  void exchangeOnline();
+
+  ScoreEntry& entry(int index) { return *entries_[index]; }
+  const ScoreEntry& entry(int index) const { return *entries_[index]; }
+  int32_t rankDigit(int row, int cell) const { return rankDigits_[row][cell]; }
+  ScrollMode scrollMode() const { return scrollMode_; }
+  void setScrollMode(ScrollMode mode) { scrollMode_ = mode; }
+  int topRow() const { return topRow_; }
+  const std::filesystem::path& filePath() const { return filePath_; }
+
+ private:
+  void rebuildFilePath();
+
+  std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
+  std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer
+  int32_t rankDigits_[kRows][3];                            // per row position: hundreds, tens, units, -1 = blank
+  ScrollMode scrollMode_ = ScrollStop;
+  int32_t topRow_ = 0;                                      // first row shown, 0..90
+  Image smallDigits_;                                       // picture 905: digits 0..9, cells 8 x 5
+  Image smallLetters_;                                      // picture 902: A..Z, "_", ".", cells 9 x 10
+  bool fileReady_ = false;                                  // the load found or created the file
+};

@@ -1,0 +1,5 @@
+// NameEntryScreen: see NameEntryScreen.h.
+#include "screens/NameEntryScreen.h"
+
+NameEntryScreen::NameEntryScreen() = default;
+NameEntryScreen::~NameEntryScreen() = default;

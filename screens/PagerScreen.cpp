@@ -1,0 +1,5 @@
+// PagerScreen: see PagerScreen.h.
+#include "screens/PagerScreen.h"
+
+PagerScreen::PagerScreen() = default;
+PagerScreen::~PagerScreen() = default;

@@ -1,0 +1,127 @@
+// Answers of the score server, read the way the game reads them: a fetch
+// gives 100 ";NAME,SCORE" records, highest first, within the 8191 bytes the
+// game reads; a submission is answered once it is stored; bad input stores
+// nothing.
+#include "server/RequestHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBase = "/Kelo/updateScore_ppc.php";
+
+// The game's reading of a fetched table: records start at ";", the name ends
+// at ",", the score is the decimal number after it; at most 100 records.
+std::vector<ScoreRecord> readLikeTheGame(const std::string &answer) {
+  std::vector<ScoreRecord> rows;
+  std::string text = answer.substr(0, 8191);
+  std::size_t p = 0;
+  while (rows.size() < 100) {
+    std::size_t semi = text.find(';', p);
+    if (semi == std::string::npos) break;
+    std::size_t comma = text.find(',', semi);
+    if (comma == std::string::npos) break;
+    std::string name = text.substr(semi + 1, comma - semi - 1);
+    if (name.size() > 8) break;
+    rows.push_back(ScoreRecord{name, static_cast<std::uint32_t>(std::atol(text.c_str() + comma + 1))});
+    p = comma;
+  }
+  return rows;
+}
+
+std::string submission(const std::string &name, std::uint32_t score) {
+  return kBase + "?myname=" + name + "&myscore=" + std::to_string(score);
+}
+
+class RequestHandlerTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(store.open(":memory:")); }
+  ScoreStore store;
+  RequestHandler handler{store};
+};
+
+TEST_F(RequestHandlerTest, FetchOfNewServerIsTheDefaultTable) {
+  Reply reply = handler.handle(kBase);
+  ASSERT_EQ(reply.status, 200);
+  std::string expected;
+  for (int k = 0; k < 100; ++k) expected += ";VORNAX," + std::to_string(10000 - 100 * k);
+  EXPECT_EQ(reply.body, expected);
+  EXPECT_EQ(handler.handle(kBase + "?").body, expected);
+}
+
+TEST_F(RequestHandlerTest, SubmissionIsAnsweredAndShowsInTheNextFetch) {
+  Reply first = handler.handle(kBase);
+  Reply sent = handler.handle(submission("ZOE", 10000));
+  EXPECT_EQ(sent.status, 200);
+  EXPECT_EQ(sent.body, "OK\n");
+  std::vector<ScoreRecord> rows = readLikeTheGame(handler.handle(kBase).body);
+  ASSERT_EQ(rows.size(), 100u);
+  // Equal to the best default, so right below it.
+  EXPECT_EQ(rows[0], (ScoreRecord{"VORNAX", 10000}));
+  EXPECT_EQ(rows[1], (ScoreRecord{"ZOE", 10000}));
+  EXPECT_EQ(rows[99], (ScoreRecord{"VORNAX", 200}));
+  EXPECT_NE(first.body, handler.handle(kBase).body);
+}
+
+TEST_F(RequestHandlerTest, ResentEntryIsAcknowledgedButListedOnce) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(handler.handle(submission("AGAIN", 20000)).status, 200);
+  std::vector<ScoreRecord> rows = readLikeTheGame(handler.handle(kBase).body);
+  ASSERT_EQ(rows.size(), 100u);
+  EXPECT_EQ(rows[0], (ScoreRecord{"AGAIN", 20000}));
+  EXPECT_EQ(rows[1], (ScoreRecord{"VORNAX", 10000}));
+  EXPECT_EQ(store.rowCount(), 101);
+}
+
+TEST_F(RequestHandlerTest, FullestTableFitsTheGamesReadAndParsesBack) {
+  std::vector<ScoreRecord> sent;
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "ABCDEF" + std::string(1, static_cast<char>('A' + i / 26)) + std::string(1, static_cast<char>('A' + i % 26));
+    std::uint32_t score = 999999 - static_cast<std::uint32_t>(i);
+    sent.push_back(ScoreRecord{name, score});
+    ASSERT_EQ(handler.handle(submission(name, score)).status, 200);
+  }
+  Reply reply = handler.handle(kBase);
+  EXPECT_EQ(reply.body.size(), 100u * 16u);
+  EXPECT_LE(reply.body.size(), 8191u);
+  EXPECT_EQ(readLikeTheGame(reply.body), sent);
+}
+
+TEST_F(RequestHandlerTest, BadInputIsAnswered400AndStoresNothing) {
+  const std::vector<std::string> targets = {
+      kBase + "?myname=toolongname&myscore=5",
+      kBase + "?myname=A&myscore=0",
+      kBase + "?myname=A&myscore=1000000",
+      kBase + "?myname=A",
+      kBase + "?myname=A&myscore=5&extra=1",
+      kBase + "?myname=A%27%3B&myscore=5",
+      kBase + "?myname=A%2&myscore=5",
+      kBase + "?myname=A&myscore=" + std::string(300, '9'),
+  };
+  std::string before = handler.handle(kBase).body;
+  for (const std::string &target : targets) {
+    Reply reply = handler.handle(target);
+    EXPECT_EQ(reply.status, 400) << target;
+    EXPECT_EQ(reply.body.rfind("bad request", 0), 0u) << reply.body;
+  }
+  EXPECT_EQ(store.rowCount(), 100);
+  EXPECT_EQ(handler.handle(kBase).body, before);
+}
+
+TEST_F(RequestHandlerTest, OtherPathsAreNotFound) {
+  EXPECT_EQ(handler.handle("/").status, 404);
+  EXPECT_EQ(handler.handle("/Kelo/updateScore.php?myname=A&myscore=5").status, 404);
+  EXPECT_EQ(store.rowCount(), 100);
+}
+
+TEST(RequestHandlerStorage, StoreFailureIsNotAcknowledged) {
+  ScoreStore closed; // never opened: every write and read fails
+  RequestHandler handler(closed);
+  EXPECT_EQ(handler.handle(submission("LOST", 5)).status, 500);
+  EXPECT_EQ(handler.handle(kBase).status, 500);
+}
+
+} // namespace

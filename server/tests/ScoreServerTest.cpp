@@ -1,0 +1,302 @@
+// The server over real HTTP on loopback: what the game sends and receives,
+// the limits on request size, the bounded connection queue, concurrent
+// clients, and the table surviving a restart.
+#include "server/ScoreServer.h"
+
+#include "RawHttp.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kBase = "/Kelo/updateScore_ppc.php";
+
+// A store, a handler and a server on a free loopback port, serving on a
+// thread of its own until the fixture ends.
+class RunningServer {
+public:
+  RunningServer(const std::string &dbPath, ScoreServer::Options options = {}) {
+    ok_ = store_.open(dbPath);
+    if (!ok_) return;
+    handler_ = std::make_unique<RequestHandler>(store_);
+    options.host = "127.0.0.1";
+    options.port = 0;
+    server_ = std::make_unique<ScoreServer>(*handler_, options);
+    ok_ = server_->bind();
+    if (!ok_) return;
+    thread_ = std::thread([this] { server_->run(); });
+    for (int i = 0; i < 2000 && !server_->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ok_ = server_->isRunning();
+  }
+  ~RunningServer() { stop(); }
+
+  void stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    store_.close();
+  }
+
+  bool ok() const { return ok_; }
+  int port() const { return server_->port(); }
+  ScoreStore &store() { return store_; }
+  ScoreServer &server() { return *server_; }
+
+private:
+  bool ok_ = false;
+  ScoreStore store_;
+  std::unique_ptr<RequestHandler> handler_;
+  std::unique_ptr<ScoreServer> server_;
+  std::thread thread_;
+};
+
+class ScoreServerTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(server.ok()); }
+  TempDir dir;
+  RunningServer server{dir.file("scores.db")};
+};
+
+std::string submission(const std::string &name, std::uint32_t score) {
+  return kBase + "?myname=" + name + "&myscore=" + std::to_string(score);
+}
+
+TEST_F(ScoreServerTest, GameExchangeSubmitsThenFetchesTheTable) {
+  RawAnswer sent = rawGet(server.port(), submission("PIA", 12000));
+  EXPECT_EQ(sent.status, 200);
+  EXPECT_EQ(sent.body, "OK\n");
+  RawAnswer table = rawGet(server.port(), kBase);
+  ASSERT_EQ(table.status, 200);
+  EXPECT_NE(table.head.find("Content-Type: text/plain"), std::string::npos);
+  EXPECT_NE(table.head.find("Cache-Control: no-store"), std::string::npos);
+  EXPECT_EQ(table.body.rfind(";PIA,12000;VORNAX,10000;VORNAX,9900;", 0), 0u) << table.body.substr(0, 60);
+  EXPECT_EQ(std::count(table.body.begin(), table.body.end(), ';'), 100);
+}
+
+TEST_F(ScoreServerTest, KeepAliveConnectionServesSeveralRequests) {
+  RawConnection c(server.port());
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(c.send("GET " + submission("KA", static_cast<std::uint32_t>(i)) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(c.read().status, 200);
+  }
+  EXPECT_EQ(server.store().rowCount(), 103);
+}
+
+TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const std::string longTarget = kBase + "?myname=A&myscore=5&pad=" + std::string(9000, 'x');
+  const std::vector<Case> cases = {
+      {"GET " + kBase + "?myname=abc&myscore=5 HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      {"GET " + kBase + "?myname=A&myscore=0 HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      {"GET " + kBase + "?myname=A%ZZ&myscore=5 HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      {"GET " + kBase + "?myname=A&myscore=5&myscore=6 HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      {"GET " + kBase + "?myname=A&myscore=5&pad=" + std::string(200, 'x') + " HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      // The request line is longer than the library takes at all.
+      {"GET " + longTarget + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+      // A body, which no request of the game has, beyond the limit.
+      {"GET " + submission("BODY", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" +
+           std::string(100000, 'b'),
+       413},
+      // HEAD may read the table but never store.
+      // (An answer to HEAD has no body: close, so reading it ends.)
+      {"HEAD " + submission("HEAD", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405},
+      {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 404},
+      {"GET /other HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+  };
+  for (const Case &c : cases) {
+    RawConnection conn(server.port());
+    ASSERT_TRUE(conn.send(c.request));
+    RawAnswer answer = conn.read();
+    EXPECT_EQ(answer.status, c.status) << c.request.substr(0, 80);
+  }
+  EXPECT_EQ(server.store().rowCount(), 100);
+}
+
+TEST_F(ScoreServerTest, BodyOnGetIsRefusedNotTakenAsTheNextRequest) {
+  // The body is itself a valid submission: it must not be run.
+  const std::string inner = "GET " + submission("INNER", 5) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  RawConnection conn(server.port());
+  ASSERT_TRUE(conn.send("GET " + submission("OUTER", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                        std::to_string(inner.size()) + "\r\n\r\n" + inner));
+  RawAnswer answer = conn.read();
+  EXPECT_EQ(answer.status, 413);
+  EXPECT_EQ(answer.body, "no body expected\n");
+  EXPECT_TRUE(conn.closedByPeer());
+  EXPECT_FALSE(server.store().contains("OUTER", 5));
+  EXPECT_FALSE(server.store().contains("INNER", 5));
+}
+
+TEST_F(ScoreServerTest, OversizedHeaderLineIsNotServed) {
+  RawConnection conn(server.port());
+  ASSERT_TRUE(conn.send("GET " + submission("HDR", 5) + " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(10000, 'p') +
+                        "\r\n\r\n"));
+  RawAnswer answer = conn.read();
+  EXPECT_NE(answer.status, 200);
+  EXPECT_FALSE(server.store().contains("HDR", 5));
+}
+
+TEST_F(ScoreServerTest, EndlessHeadersAreCutOffAtTheRequestBudget) {
+  // Each line is within the library's line limit; together they pass the
+  // budget of one request: the request is refused and the connection ended.
+  RawConnection conn(server.port());
+  std::string request = "GET " + submission("FLOOD", 5) + " HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 400; ++i) request += "X-Flood-" + std::to_string(i) + ": " + std::string(200, 'f') + "\r\n";
+  conn.send(request + "\r\n"); // may fail part-way once the server has closed
+  RawAnswer answer = conn.read();
+  EXPECT_TRUE(answer.status == 400 || answer.status == -1) << answer.status;
+  EXPECT_TRUE(answer.status == -1 || conn.closedByPeer());
+  EXPECT_FALSE(server.store().contains("FLOOD", 5));
+  // Many small headers within the budget are still served.
+  std::string fine = "GET " + submission("FINE", 5) + " HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 50; ++i) fine += "X-Ok-" + std::to_string(i) + ": v\r\n";
+  RawConnection fineConn(server.port());
+  ASSERT_TRUE(fineConn.send(fine + "Connection: close\r\n\r\n"));
+  EXPECT_EQ(fineConn.read().status, 200);
+}
+
+TEST(ScoreServerLimits, SlowRequestIsDroppedAtItsDeadline) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.requestDeadline = std::chrono::milliseconds(600);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  // One byte every 100 ms keeps within the read time-out but not within
+  // the request's deadline.
+  RawConnection conn(server.port());
+  std::string request = "GET " + submission("SLOW", 5) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  auto start = std::chrono::steady_clock::now();
+  bool dropped = false;
+  for (char c : request) {
+    if (!conn.send(std::string(1, c))) {
+      dropped = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;
+  }
+  RawAnswer answer = conn.read();
+  EXPECT_TRUE(dropped || answer.status == -1) << answer.status;
+  EXPECT_FALSE(server.store().contains("SLOW", 5));
+}
+
+TEST(ScoreServerStop, IdleConnectionsDoNotHoldUpTheStop) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.keepAlive = std::chrono::milliseconds(30000);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  RawConnection idle(server.port());
+  ASSERT_TRUE(idle.send("GET " + kBase + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_EQ(idle.read().status, 200); // now waiting for a next request
+  auto start = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(ScoreServerTest, ConcurrentClientsAreAllStored) {
+  constexpr int kClients = 8;
+  constexpr int kEach = 15;
+  std::vector<std::thread> clients;
+  std::vector<int> failures(kClients, 0);
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      RawConnection conn(server.port());
+      for (int i = 0; i < kEach; ++i) {
+        std::string name = "C" + std::string(1, static_cast<char>('A' + c)) + std::string(1, static_cast<char>('A' + i));
+        bool ok = conn.send("GET " + submission(name, 500 + static_cast<std::uint32_t>(i)) +
+                            " HTTP/1.1\r\nHost: x\r\n\r\n") &&
+                  conn.read().status == 200;
+        failures[c] += ok ? 0 : 1;
+      }
+    });
+  }
+  for (std::thread &t : clients) t.join();
+  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[c], 0) << "client " << c;
+  EXPECT_EQ(server.store().rowCount(), 100 + kClients * kEach);
+  EXPECT_TRUE(server.store().contains("CHO", 514));
+}
+
+TEST(ScoreServerRestart, TableSurvivesARestart) {
+  TempDir dir;
+  {
+    RunningServer first(dir.file("scores.db"));
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(rawGet(first.port(), submission("STAY", 65432)).status, 200);
+    ASSERT_EQ(rawGet(first.port(), submission("LOWER", 150)).status, 200);
+  }
+  RunningServer second(dir.file("scores.db"));
+  ASSERT_TRUE(second.ok());
+  RawAnswer table = rawGet(second.port(), kBase);
+  EXPECT_EQ(table.body.rfind(";STAY,65432;VORNAX,10000", 0), 0u);
+  EXPECT_EQ(table.body.substr(table.body.size() - 11), ";VORNAX,200");
+  EXPECT_TRUE(second.store().contains("LOWER", 150));
+  EXPECT_EQ(std::count(table.body.begin(), table.body.end(), ';'), 100);
+  EXPECT_EQ(second.store().rowCount(), 102);
+}
+
+TEST(ScoreServerQueue, ConnectionsBeyondTheQueueAreAnsweredBusy) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.threads = 1;
+  options.queueCapacity = 1;
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+
+  // The only worker waits on a connection that sends nothing yet; the next
+  // connection takes the one place in the queue.
+  RawConnection holder(server.port());
+  settle();
+  RawConnection waiting(server.port());
+  settle();
+  ASSERT_TRUE(waiting.send("GET " + submission("WAIT", 7) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+
+  // A third finds no room: it is answered 503 and closed, without storing.
+  RawConnection refused(server.port());
+  ASSERT_TRUE(refused.send("GET " + submission("SHED", 9) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  RawAnswer busy = refused.read();
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_NE(busy.head.find("Connection: close"), std::string::npos);
+  EXPECT_EQ(busy.body, "busy\n");
+  EXPECT_TRUE(refused.closedByPeer());
+  EXPECT_FALSE(server.store().contains("SHED", 9));
+  EXPECT_EQ(server.server().shedCount(), 1u);
+
+  // Once the holder is served and gone, the queued connection is served.
+  ASSERT_TRUE(holder.send("GET " + submission("HOLD", 8) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(holder.read().status, 200);
+  EXPECT_EQ(waiting.read().status, 200);
+  EXPECT_TRUE(server.store().contains("WAIT", 7));
+  EXPECT_TRUE(server.store().contains("HOLD", 8));
+}
+
+TEST(ScoreServerStop, StopBeforeOrDuringStartEndsRun) {
+  ScoreStore store;
+  ASSERT_TRUE(store.open(":memory:"));
+  RequestHandler handler(store);
+  ScoreServer::Options options;
+  options.port = 0;
+  {
+    ScoreServer server(handler, options);
+    ASSERT_TRUE(server.bind());
+    server.stop();
+    EXPECT_TRUE(server.run()); // returns at once
+  }
+  for (int i = 0; i < 5; ++i) {
+    ScoreServer server(handler, options);
+    ASSERT_TRUE(server.bind());
+    std::thread runner([&] { server.run(); });
+    server.stop(); // races with the start on purpose
+    runner.join();
+  }
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The libcurl HTTP client of the exchange: what it sends, the cap on what it
+// reads, and how it gives up on a dead, silent, broken or flooding server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/CurlHttp.h"
+#include "score_test_support.h"
+
+namespace {
+
+using scoretest::TestServer;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Holds a handler until the test ends, so a server "never answers" without
+// keeping the test waiting once the client has given up.
+class Gate {
+ public:
+  void wait(std::chrono::seconds longest) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, longest, [this] { return open_; });
+  }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+TEST(CurlHttp, PlainGetWithOurUserAgentAndNoCache) {
+  TestServer server;
+  server.server().Get("/page", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    res.status = 201;
+    res.set_content("hello", "text/plain");
+  });
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/page?a=1"), 100);
+  EXPECT_EQ(r.status, 201);
+  EXPECT_EQ(r.body, "hello");
+  auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].target, "/page?a=1");
+  EXPECT_EQ(seen[0].userAgent, "VexomHttp");
+  EXPECT_EQ(seen[0].cacheControl, "no-cache");
+  EXPECT_EQ(seen[0].pragma, "no-cache");
+}
+
+TEST(CurlHttp, BodyIsCappedAtTheRequestedSize) {
+  TestServer server;
+  const std::string body(20000, 'b');
+  server.server().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "text/plain");
+  });
+  struct Case { std::size_t cap; std::size_t expected; };
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{8191, 8191}, Case{20000, 20000}, Case{50000, 20000}}) {
+    platform::HttpResponse r = platform::curlHttpGet(server.url("/big"), c.cap);
+    EXPECT_EQ(r.status, 200) << c.cap;
+    EXPECT_EQ(r.body.size(), c.expected) << c.cap;
+  }
+}
+
+// A proxy named in the environment is not used: the request goes straight
+// to the server.
+TEST(CurlHttp, ProxyFromTheEnvironmentIsIgnored) {
+  TestServer server;
+  server.server().Get("/direct", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("direct", "text/plain");
+  });
+  int deadPort;
+  {
+    TestServer gone;
+    deadPort = gone.port();
+  }
+  std::string proxy = "http://127.0.0.1:" + std::to_string(deadPort);
+  setenv("http_proxy", proxy.c_str(), 1);
+  setenv("HTTP_PROXY", proxy.c_str(), 1);
+  setenv("no_proxy", "", 1);
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/direct"), 100);
+  unsetenv("http_proxy");
+  unsetenv("HTTP_PROXY");
+  unsetenv("no_proxy");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "direct");
+}
+
+TEST(CurlHttp, RedirectIsNotFollowed) {
+  TestServer server;
+  server.server().Get("/from", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/to");
+  });
+  server.server().Get("/to", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(";EVIL,1", "text/plain");
+  });
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/from"), 100);
+  EXPECT_EQ(r.status, 302);
+  EXPECT_EQ(r.body.find("EVIL"), std::string::npos);
+}
+
+TEST(CurlHttp, OnlyPlainHttp) {
+  platform::HttpResponse r = platform::curlHttpGet("file:///etc/hostname", 100);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.body.empty());
+}
+
+TEST(CurlHttp, NobodyListeningIsNoAnswerAtOnce) {
+  int port;
+  {
+    TestServer gone;
+    port = gone.port();
+  }
+  auto start = Clock::now();
+  platform::HttpResponse r = platform::curlHttpGet("http://127.0.0.1:" + std::to_string(port) + "/", 100);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_LT(secondsSince(start), 2.0);
+}
+
+// A server that takes the request and never answers: the call gives up by
+// itself after its time-out, with no answer.
+TEST(CurlHttp, SilentServerTimesOut) {
+  Gate gate;
+  TestServer server;
+  server.server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    gate.wait(std::chrono::seconds(30));
+    res.set_content(";LATE,1", "text/plain");
+  });
+  auto start = Clock::now();
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/silent"), 100);
+  double took = secondsSince(start);
+  gate.open();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_GE(took, 2.0);  // it did wait for an answer
+  EXPECT_LT(took, 8.0);  // and gave up after its few seconds
+}
+
+// A server that never stops sending: the client takes the cap and hangs up
+// at once instead of reading until the time-out.
+TEST(CurlHttp, FloodingServerIsCutOffAtTheCap) {
+  TestServer server;
+  std::atomic<long> sent{0};
+  server.server().Get("/flood", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+      std::string chunk(16384, ';');
+      for (int i = 0; i < 100000; ++i) {
+        if (!sink.write(chunk.data(), chunk.size())) return false;
+        sent += static_cast<long>(chunk.size());
+      }
+      sink.done();
+      return true;
+    });
+  });
+  auto start = Clock::now();
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/flood"), 8191);
+  double took = secondsSince(start);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, std::string(8191, ';'));
+  EXPECT_LT(took, 2.0);  // well inside the time-out: the cap ended it
+  server.stop();
+  EXPECT_LT(sent.load(), 1600L * 1000 * 1000);  // nowhere near the whole stream was taken
+}
+
+// The answer's head arrives but its body breaks off: the answer counts, its
+// cut-off text does not.
+TEST(CurlHttp, BodyBrokenOffYieldsNoText) {
+  TestServer server;
+  server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1000, "text/plain", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;  // the connection drops after the first piece
+      sink.write(";AAA,12", 7);
+      return true;
+    });
+  });
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), 8191);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_TRUE(r.body.empty());
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+// The screen manager: the seven screens, the change protocol frame by
+// frame, drawing over the background, pen forwarding, and the kelo.sav flag
+// with its atomic replacement.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/ScreenManager.h"
+#include "game/GameScreen.h"
+#include "media/Canvas.h"
+#include "media/NumberImage.h"
+#include "scores/HighScoreScreen.h"
+#include "screens/CoverScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/NameEntryScreen.h"
+#include "screens/PagerScreen.h"
+#include "screens/TabScreen.h"
+#include "tests/ui_fake_platform.h"
+#include "tests/ui_fixtures.h"
+#include "ui/Button.h"
+#include "ui/FadeImage.h"
+#include "ui/SlideImage.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Background 101: every pixel different along a row and a column.
+ArchivePicture backgroundPicture() {
+  ArchivePicture picture{101, 240, 320, {}};
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 240; ++x) picture.pixels.push_back(static_cast<uint16_t>((y << 8) ^ x ^ 0x5555));
+  }
+  return picture;
+}
+
+// The program as the shell leaves it after initialisation, minus the
+// display: globals at their start values, a platform whose program folder
+// is a fresh temporary one, kelo.dat there, the score and the manager.
+class ScreenManagerTest : public ::testing::Test {
+ protected:
+  ScreenManagerTest()
+      : platform_(folder_.path()),
+        archive_({backgroundPicture(), uitest::solidPicture(316, 100, 12, uitest::kGrey),
+                  uitest::solidPicture(70, 20, 20, uitest::kRed)}) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(archive_.ok());
+    gActive = true;
+    gRunning = true;
+    gNextScreen = 0;
+    gScreenChangePending = false;
+    gClockRunning = false;
+    gPenX = gPenY = 0;
+    score_ = std::make_unique<NumberImage>(316, gArchive, 1);
+    gScore = score_.get();
+  }
+
+  void TearDown() override {
+    destroyManager();
+    gScore = nullptr;
+    gScreenChangePending = false;
+    gNextScreen = 0;
+  }
+
+  ScreenManager& makeManager() {
+    destroyManager();
+    manager_ = std::make_unique<ScreenManager>();
+    gScreenManager = manager_.get();
+    return *manager_;
+  }
+
+  void destroyManager() {
+    gScreenManager = nullptr;
+    manager_.reset();
+  }
+
+  std::filesystem::path savePath() const { return folder_.path() / "kelo.sav"; }
+
+  void writeSave(const Bytes& bytes) {
+    std::ofstream out(savePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  Bytes readSave() const {
+    std::ifstream in(savePath(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Ticks until the current screen is Shown with nothing moving on it, so
+  // that a request is accepted at once.
+  void settle(ScreenManager& manager) {
+    for (int i = 0; i < 2000 && !(manager.current()->state() == Element::Shown && !manager.current()->isBusy());
+         ++i) {
+      manager.tick(11);
+    }
+    ASSERT_EQ(manager.current()->state(), Element::Shown);
+  }
+
+  // Ticks until the requested screen has been started (or the loop told to
+  // end); the number of ticks. Checks on the way that the change happens in
+  // the first tick that finds the old screen Hidden, and that this tick
+  // updates no screen.
+  int ticksUntilChange(ScreenManager& manager) {
+    Screen* old = manager.current();
+    for (int n = 1; n <= 2000; ++n) {
+      const bool wasHidden = old->state() == Element::Hidden;
+      const int oldFrame = old->frame();
+      manager.tick(11);
+      if (wasHidden) {
+        EXPECT_TRUE(!gRunning || manager.current() != old || old->state() == Element::Entering);
+        if (gRunning) {
+          EXPECT_EQ(manager.current()->state(), Element::Entering);
+          EXPECT_EQ(manager.current()->frame(), 0);
+        }
+        if (manager.current() != old) {
+          EXPECT_EQ(old->frame(), oldFrame);
+        }
+        return n;
+      }
+      EXPECT_EQ(manager.current(), old);
+      EXPECT_TRUE(gRunning);
+    }
+    ADD_FAILURE() << "no change of screen";
+    return -1;
+  }
+
+  uitest::TempFolder folder_;
+  uitest::FakePlatform platform_;
+  uitest::ArchiveFixture archive_;
+  std::unique_ptr<NumberImage> score_;
+  std::unique_ptr<ScreenManager> manager_;
+};
+
+TEST_F(ScreenManagerTest, BackgroundIsDrawnAtOnceAndUnderEveryFrame) {
+  ScreenManager& manager = makeManager();
+  const ArchivePicture background = backgroundPicture();
+  auto matchesBackground = [&](const Canvas& canvas) {
+    for (int y = 0; y < 320; ++y) {
+      for (int x = 0; x < 240; ++x) {
+        if (canvas.at(x, y) != background.pixels[y * 240 + x]) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_EQ(manager.canvas().width(), 240);
+  EXPECT_EQ(manager.canvas().height(), 320);
+  EXPECT_TRUE(matchesBackground(manager.canvas()));
+  EXPECT_EQ(manager.current(), nullptr);
+  manager.tick(11);  // no screens yet: nothing happens
+
+  manager.createScreens();
+  manager.canvas().clear(0);
+  manager.draw();
+  EXPECT_TRUE(matchesBackground(manager.canvas()));
+
+  // The current screen draws over the background.
+  auto* tile = manager.current()->addChild(
+      new SlideImage(toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
+      false);
+  tile->becomeShown();
+  manager.draw();
+  EXPECT_EQ(manager.canvas().at(30, 40), uitest::kRed);
+  EXPECT_EQ(manager.canvas().at(49, 59), uitest::kRed);
+  EXPECT_EQ(manager.canvas().at(50, 59), background.pixels[59 * 240 + 50]);
+}
+
+TEST_F(ScreenManagerTest, CreatesTheSevenScreensAndStartsTheMainMenu) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  EXPECT_NE(dynamic_cast<MainMenuScreen*>(manager.screen(0)), nullptr);
+  EXPECT_NE(dynamic_cast<TabScreen*>(manager.screen(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CoverScreen*>(manager.screen(2)), nullptr);
+  EXPECT_NE(dynamic_cast<NameEntryScreen*>(manager.screen(3)), nullptr);
+  EXPECT_NE(dynamic_cast<HighScoreScreen*>(manager.screen(4)), nullptr);
+  EXPECT_NE(dynamic_cast<GameScreen*>(manager.screen(5)), nullptr);
+  EXPECT_NE(dynamic_cast<PagerScreen*>(manager.screen(6)), nullptr);
+  EXPECT_EQ(manager.screen(7), nullptr);
+  EXPECT_EQ(manager.screen(-1), nullptr);
+  EXPECT_EQ(manager.current(), manager.screen(0));
+  EXPECT_EQ(manager.current()->state(), Element::Entering);
+  EXPECT_EQ(manager.current()->frame(), 0);
+  EXPECT_EQ(gNextScreen, 0);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(manager.screen(i)->state(), Element::Hidden) << i;
+}
+
+TEST_F(ScreenManagerTest, RequestLeavesAtTheNextFrameAndStartsTheNewScreenWhenHidden) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  settle(manager);
+  Screen* menu = manager.current();
+  requestScreen(4);
+  EXPECT_EQ(gNextScreen, 4);
+  EXPECT_TRUE(gScreenChangePending);
+  manager.tick(11);
+  EXPECT_FALSE(gScreenChangePending);
+  EXPECT_NE(menu->state(), Element::Shown);  // leaving (or already gone)
+  const int ticks = 1 + ticksUntilChange(manager);
+  EXPECT_GE(ticks, 2);  // a change takes at least two frames
+  Screen* scores = manager.current();
+  EXPECT_EQ(scores, manager.screen(4));
+  EXPECT_EQ(scores->state(), Element::Entering);
+  EXPECT_EQ(scores->frame(), 0);
+  manager.tick(11);  // its first update comes in the next frame
+  EXPECT_EQ(scores->frame(), 1);
+  EXPECT_EQ(menu->state(), Element::Hidden);
+}
+
+TEST_F(ScreenManagerTest, EmptyScreensChangeInExactlyTwoFrames) {
+  // The main menu is an empty screen while it has no pictures: it leaves
+  // in the frame that tells it to, and the next frame starts the new one.
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  if (!manager.screen(0)->mainChildren().empty() || !manager.screen(0)->laterChildren().empty()) {
+    GTEST_SKIP() << "the main menu has children now; covered by the protocol test";
+  }
+  manager.tick(11);
+  ASSERT_EQ(manager.current()->state(), Element::Shown);
+  requestScreen(2);
+  manager.tick(11);
+  EXPECT_EQ(manager.screen(0)->state(), Element::Hidden);
+  EXPECT_EQ(manager.current(), manager.screen(0));
+  manager.tick(11);
+  EXPECT_EQ(manager.current(), manager.screen(2));
+  EXPECT_EQ(manager.current()->frame(), 0);
+}
+
+TEST_F(ScreenManagerTest, LaterRequestDecidesWhichScreenComesNext) {
+  struct Case {
+    const char* name;
+    bool secondAfterFirstTick;  // false: before the request became a leave
+  };
+  for (const Case c : {Case{"before the leave", false}, Case{"while leaving", true}}) {
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    settle(manager);
+    requestScreen(4);
+    if (c.secondAfterFirstTick) manager.tick(11);
+    requestScreen(6);
+    ticksUntilChange(manager);
+    EXPECT_EQ(manager.current(), manager.screen(6)) << c.name;
+  }
+}
+
+TEST_F(ScreenManagerTest, RequestForMinusOneEndsTheLoopOnceTheScreenHasLeft) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  settle(manager);
+  Screen* menu = manager.current();
+  requestScreen(-1);
+  manager.tick(11);
+  EXPECT_TRUE(gRunning || menu->state() == Element::Hidden);
+  ticksUntilChange(manager);
+  EXPECT_FALSE(gRunning);
+  EXPECT_EQ(manager.current(), menu);
+  EXPECT_EQ(menu->state(), Element::Hidden);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(manager.screen(i)->state(), Element::Hidden) << i;
+  EXPECT_FALSE(std::filesystem::exists(savePath()));  // nothing saved on this path
+}
+
+TEST_F(ScreenManagerTest, RequestRefusedWhileAChildEntersIsDropped) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  settle(manager);
+  Screen* menu = manager.current();
+  auto* banner = menu->addChild(new FadeImage(0, 60, 0, 0, 0, 0, -1), false);
+  banner->start();
+  requestScreen(4);
+  manager.tick(11);
+  EXPECT_FALSE(gScreenChangePending);  // used up
+  EXPECT_EQ(menu->state(), Element::Shown);
+  for (int i = 0; i < 100; ++i) manager.tick(11);
+  EXPECT_EQ(banner->state(), Element::Shown);
+  EXPECT_EQ(manager.current(), menu);  // nobody repeats the request
+  EXPECT_EQ(menu->state(), Element::Shown);
+  requestScreen(4);
+  ticksUntilChange(manager);
+  EXPECT_EQ(manager.current(), manager.screen(4));
+}
+
+TEST_F(ScreenManagerTest, RequestingTheCurrentScreenRestartsIt) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  settle(manager);
+  Screen* menu = manager.current();
+  requestScreen(0);
+  ticksUntilChange(manager);  // the same screen: ends when it starts again
+  EXPECT_EQ(manager.current(), menu);
+  EXPECT_EQ(menu->state(), Element::Entering);
+  EXPECT_EQ(menu->frame(), 0);
+}
+
+TEST_F(ScreenManagerTest, UnknownIndexFallsBackToTheMainMenu) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  settle(manager);
+  requestScreen(4);
+  ticksUntilChange(manager);
+  settle(manager);
+  requestScreen(7);
+  ticksUntilChange(manager);
+  EXPECT_EQ(manager.current(), manager.screen(0));
+  EXPECT_EQ(gNextScreen, 0);
+  EXPECT_TRUE(gRunning);
+}
+
+// Counts its clicks.
+class TapButton : public Button {
+ public:
+  TapButton() : Button(0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
+  int clicks = 0;
+  void onClick(Screen*) override { ++clicks; }
+};
+
+TEST_F(ScreenManagerTest, PenGoesToTheCurrentScreenInEveryState) {
+  ScreenManager& manager = makeManager();
+  manager.onPenDown();  // no screens yet: nothing to tell
+  manager.createScreens();
+  auto* button = manager.current()->addButton(new TapButton, false);
+  auto* elsewhere = manager.screen(4)->addButton(new TapButton, false);
+  gPenX = toFixed(10);
+  gPenY = toFixed(10);
+  manager.onPenDown();  // the menu is still entering
+  manager.onPenMove();
+  manager.onPenUp();
+  EXPECT_EQ(button->clicks, 1);
+  EXPECT_EQ(elsewhere->clicks, 0);
+}
+
+TEST_F(ScreenManagerTest, FlagOfOneResumesTheRoundOnceAndClearsTheFlag) {
+  const Bytes saved = {1, 4, 0, 0, 0, 90, 0, 0, 0, 0x52, 3, 0, 0};
+  writeSave(saved);
+  {
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    EXPECT_EQ(manager.current(), manager.screen(5));
+    EXPECT_EQ(manager.current()->state(), Element::Entering);  // started: a fresh round, then the saved one
+    EXPECT_EQ(gNextScreen, 5);
+    EXPECT_EQ(manager.screen(0)->state(), Element::Hidden);
+  }
+  Bytes after = saved;
+  after[0] = 0;
+  EXPECT_EQ(readSave(), after);  // only the flag changed
+  ScreenManager& again = makeManager();
+  again.createScreens();
+  EXPECT_EQ(again.current(), again.screen(0));
+}
+
+TEST_F(ScreenManagerTest, SaveFileThatDoesNotCallForAResumeStartsTheMainMenu) {
+  struct Case {
+    const char* name;
+    bool exists;
+    Bytes bytes;
+    bool resumes;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, {}, false},    {"empty", true, {}, false},       {"flag 0", true, {0, 1, 2, 3}, false},
+      {"flag 1 alone", true, {1}, true}, {"flag 7", true, {7, 9, 9}, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(savePath());
+    if (c.exists) writeSave(c.bytes);
+    gNextScreen = 0;
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    EXPECT_EQ(manager.current(), manager.screen(c.resumes ? 5 : 0)) << c.name;
+    EXPECT_EQ(gNextScreen, c.resumes ? 5 : 0) << c.name;
+    EXPECT_EQ(std::filesystem::exists(savePath()), c.exists) << c.name;
+    if (c.exists) {
+      Bytes expect = c.bytes;
+      if (c.resumes) expect[0] = 0;
+      EXPECT_EQ(readSave(), expect) << c.name;
+    }
+  }
+}
+
+TEST_F(ScreenManagerTest, SaveWritesTheFlagAndReplacesTheOldFile) {
+  writeSave(Bytes(900, 0xAB));  // an older, longer file
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  manager.saveRound();
+  const Bytes saved = readSave();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved[0], 1);
+  EXPECT_LT(saved.size(), 900u);  // replaced, not overwritten in place
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav.tmp"));
+  // The global forward does the same.
+  std::filesystem::remove(savePath());
+  saveRound();
+  EXPECT_EQ(readSave(), saved);
+}
+
+TEST_F(ScreenManagerTest, SaveThatCannotBeCompletedKeepsTheOldFile) {
+  const Bytes old = {1, 2, 3, 4, 5};
+  writeSave(old);
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  ASSERT_EQ(manager.current(), manager.screen(5));  // resumed: flag now 0
+  const Bytes before = readSave();
+  // The temporary file cannot be made: nothing may touch kelo.sav.
+  std::filesystem::create_directory(folder_.path() / "kelo.sav.tmp");
+  manager.saveRound();
+  EXPECT_EQ(readSave(), before);
+  std::filesystem::remove(folder_.path() / "kelo.sav.tmp");
+  manager.saveRound();
+  EXPECT_EQ(readSave().at(0), 1);
+}
+
+TEST_F(ScreenManagerTest, SaveInAFolderThatIsGoneDoesNothing) {
+  uitest::FakePlatform elsewhere(folder_.path() / "missing");
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  manager.saveRound();
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "missing"));
+  manager.onDeactivate();
+  EXPECT_FALSE(gRunning);
+}
+
+TEST_F(ScreenManagerTest, DeactivationSavesOnlyAGameInProgress) {
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  manager.onDeactivate();  // on the main menu
+  EXPECT_FALSE(gRunning);
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+
+  gRunning = true;
+  settle(manager);
+  requestScreen(5);
+  ticksUntilChange(manager);
+  ASSERT_EQ(manager.current(), manager.screen(5));
+  ASSERT_TRUE(manager.gameScreen()->roundInProgress());
+  manager.onDeactivate();
+  EXPECT_FALSE(gRunning);
+  ASSERT_TRUE(std::filesystem::exists(savePath()));
+  EXPECT_EQ(readSave().at(0), 1);
+}
+
+TEST_F(ScreenManagerTest, ForwardsAreSafeWithoutAManager) {
+  requestScreen(3);
+  EXPECT_EQ(gNextScreen, 3);
+  EXPECT_TRUE(gScreenChangePending);
+  gScreenChangePending = false;
+  score_->setValue(850);
+  EXPECT_EQ(currentScore(), 850);
+  saveRound();
+  hideBoard();
+  showBoard();
+  addHighScore(u"NOBODY", 5);
+  EXPECT_EQ(lowestHighScore(), 0);
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+}
+
+}  // namespace
