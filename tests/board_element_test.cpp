@@ -25,6 +25,9 @@ class BoardElementTest : public GameGlobals {
     load(*board_, rows);
     board_->originX = toFixed(40);
     board_->originY = toFixed(40);
+    board_->pathTimer = 0;
+    board_->cleared = false;
+    board_->stuck = false;
     board_->becomeShown();
     return *board_;
   }
@@ -160,8 +163,8 @@ TEST_F(BoardElementTest, LastPairClearsTheBoardAndATrappedRestIsStuck) {
   EXPECT_FALSE(board_->stuck);
 
   board_->cleared = false;
-  // b b go; the c's are walled in by #s that match nothing.
-  shown({"#######", "#bb#c##", "###c###", "#######"});
+  // b b go; the c's and d's block each other in a square.
+  shown({"......", ".bbcd.", "...dc.", "......"});
   board_->originX = toFixed(40);
   tapCell(1, 1);
   tapCell(2, 1);
@@ -209,6 +212,14 @@ TEST_F(BoardElementTest, ApplyTileSetIgnoresValuesOutsideTheSixSets) {
   SUCCEED();
 }
 
+// Tiles are drawn at the board's opacity, which the canvas caps at 31 of
+// 32: a full-strength tile is within one step of its colour per channel.
+bool near(uint16_t pixel, uint16_t colour) {
+  const auto close = [](int a, int b, int slack) { return a - b <= slack && b - a <= slack; };
+  return close(pixel >> 11, colour >> 11, 1) && close((pixel >> 5) & 63, (colour >> 5) & 63, 3) &&
+         close(pixel & 31, colour & 31, 1);
+}
+
 // Drawing, with pictures of known colours: the tile sheet green, the
 // shadow grey, the path pieces white.
 class BoardDrawTest : public GameGlobals {};
@@ -235,23 +246,26 @@ TEST_F(BoardDrawTest, TilesShadowsPathHintAndSelection) {
   const uint16_t faded = canvas.at(70, 70);
   EXPECT_NE(faded, uitest::kGreen);
   EXPECT_NE(faded, 0);
-  EXPECT_EQ(faded & 0xF81F, 0);  // only green in it: no red selection
+  const uint16_t fadedNeighbour = canvas.at(70, 90);  // (1, 2), never selected
+  EXPECT_EQ(faded, fadedNeighbour);                    // so no selection was drawn
 
-  board.becomeShown();
-  board.update();
+  board.selection.clear();
+  for (int i = 0; i < 25 && board.state() != Element::Shown; ++i) board.update();
+  ASSERT_EQ(board.state(), Element::Shown);
   canvas.clear(0);
   board.draw(canvas);
-  EXPECT_EQ(canvas.at(70, 70), uitest::kGreen);
-  EXPECT_EQ(canvas.at(90, 78), uitest::kGrey);   // open north edge of (2, 2)
-  EXPECT_EQ(canvas.at(101, 90), uitest::kGrey);  // open east edge of (2, 2)
-  EXPECT_EQ(canvas.at(70, 78), uitest::kGreen);  // (1, 1) covers the shadow of (1, 2)
+  EXPECT_TRUE(near(canvas.at(70, 70), uitest::kGreen));
+  EXPECT_TRUE(near(canvas.at(90, 78), uitest::kGrey));   // open north edge of (2, 2)
+  EXPECT_TRUE(near(canvas.at(101, 90), uitest::kGrey));  // open east edge of (2, 2)
+  EXPECT_TRUE(near(canvas.at(70, 78), uitest::kGreen));  // (1, 1) covers the shadow of (1, 2)
   EXPECT_EQ(canvas.at(130, 130), 0);
 
   // A selected tile is tinted red.
   board.selection = {{1, 1}};
   canvas.clear(0);
   board.draw(canvas);
-  EXPECT_NE(canvas.at(70, 70) & 0xF800, 0);
+  EXPECT_GT(canvas.at(70, 70) >> 11, uitest::kGreen >> 11);  // more red than the tile
+  EXPECT_TRUE(near(canvas.at(70, 90), uitest::kGreen));
   board.selection.clear();
 
   // Remove the a's: the line through (2, 1) is drawn while the timer runs.
@@ -266,7 +280,7 @@ TEST_F(BoardDrawTest, TilesShadowsPathHintAndSelection) {
   board.hintFlashOn = true;
   canvas.clear(0);
   board.draw(canvas);
-  EXPECT_NE(canvas.at(75, 97) & 0x001F, 0);
+  EXPECT_GT(canvas.at(75, 97) & 0x001F, uitest::kGreen & 0x001F);  // more blue than the tile
   for (int i = 0; i < 8; ++i) board.update();
   board.hintShown = false;
   canvas.clear(0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,23 @@ class RecordingPlatform : public platform::Platform {
   void suspendDisplay() override {}
   void resumeDisplay() override {}
   void playEffect(const std::filesystem::path& file) override { effects.push_back(file.filename().string()); }
-  std::unique_ptr<platform::WaveOut> openWaveOut(const platform::WaveFormat&) override { return nullptr; }
+  // The music device: counts pauses and restarts; playing until paused.
+  class Music : public platform::WaveOut {
+   public:
+    explicit Music(RecordingPlatform& owner) : owner_(owner) {}
+    void write(const uint8_t*, std::size_t, bool) override {}
+    void pause() override { owner_.musicPlaying = false; }
+    void restart() override { owner_.musicPlaying = true; }
+    void reset() override {}
+    bool stillPlaying() const override { return false; }
+
+   private:
+    RecordingPlatform& owner_;
+  };
+  bool musicPlaying = false;
+  std::unique_ptr<platform::WaveOut> openWaveOut(const platform::WaveFormat&) override {
+    return std::make_unique<Music>(*this);
+  }
   void setVolume(uint32_t) override {}
   platform::HttpResponse httpGet(const std::string&, std::size_t) override { return {}; }
 
@@ -75,7 +92,18 @@ class GameGlobals : public ::testing::Test {
     gClockRunning = false;
     gNextScreen = 0;
     gScreenChangePending = false;
-    setUpMedia();  // effect paths, gMusic (silent: no music file), gScore
+    writeMusic();
+    setUpMedia();  // effect paths, gMusic, gScore
+  }
+  // A tiny PCM file, enough for the music player to open its device.
+  void writeMusic() {
+    std::filesystem::create_directories(folder_.path() / "sound");
+    std::ofstream out(folder_.path() / "sound" / "music.wav", std::ios::binary);
+    const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i))); };
+    const auto u16 = [&](uint16_t v) { out.put(static_cast<char>(v)); out.put(static_cast<char>(v >> 8)); };
+    out.write("RIFF", 4); u32(36 + 8); out.write("WAVE", 4);
+    out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
+    out.write("data", 4); u32(8); u32(0); u32(0);
   }
   void TearDown() override {
     shutDownMedia();
