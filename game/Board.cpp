@@ -1,11 +1,13 @@
 // Board: the rules of the tile field — layouts, deal, shuffle, move search,
-// tile movement, the connection search and the saved record. Drawing and
-// taps build on these and are kept apart from them.
+// tile movement, the connection search and the saved record — and, built on
+// them and kept apart from them, the element: taps, pair removal, drawing.
 #include "game/Board.h"
 
 #include <algorithm>
 
 #include "app/Globals.h"
+#include "app/Sound.h"
+#include "media/Canvas.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -43,7 +45,18 @@ int sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-Board::Board() { grid.fill(kEmpty); }
+Board::Board() : FadeImage(0, 20, 0, 0, 0, 0, -1) { grid.fill(kEmpty); }
+
+Board::Board(int32_t firstFrame, int32_t lastFrame)
+    : FadeImage(firstFrame, lastFrame, 0, 0, 0, 0, -1),
+      pathPicture(kPathPictureId, gArchive),
+      tilePicture(kTilePictureId, gArchive),
+      shadowPicture(kShadowPictureId, gArchive) {
+  grid.fill(kEmpty);
+  applyTileSet();
+}
+
+Board::~Board() = default;
 
 void Board::setTickSource(std::function<uint32_t()> source) { tickSource = std::move(source); }
 
@@ -406,4 +419,135 @@ bool Board::loadFrom(std::span<const uint8_t> record) {
     grid = newGrid;
   }
   return findMove();
+}
+
+// ---------------------------------------------------------------------------
+// The element
+
+void Board::applyTileSet() {
+  if (gTileSet < 0 || gTileSet >= kTileSetCount) return;
+  tilePicture.reload(static_cast<uint32_t>(kTilePictureId + gTileSet), gArchive);
+  shadowPicture.reload(static_cast<uint32_t>(kShadowPictureId + gTileSet), gArchive);
+}
+
+bool Board::containsPen() const {
+  const int64_t right = static_cast<int64_t>(originX) + static_cast<int64_t>(columns) * toFixed(kCellPixels);
+  const int64_t bottom = static_cast<int64_t>(originY) + static_cast<int64_t>(rows) * toFixed(kCellPixels);
+  return gPenX >= originX && gPenX < right && gPenY >= originY && gPenY < bottom;
+}
+
+void Board::start() {
+  FadeImage::start();
+  selection.clear();
+}
+
+void Board::onPenDown() {
+  if (state_ != Shown) return;
+  // Truncating toward zero, as the hit test before it has made sure the
+  // pen is not above or left of the grid.
+  const int column = (gPenX - originX) / toFixed(kCellPixels);
+  const int row = (gPenY - originY) / toFixed(kCellPixels);
+  if (column < 0 || column >= columns || row < 0 || row >= rows) return;
+  if (column >= kGridColumns || row >= kGridRows) return;
+  const CellPos tapped{column, row};
+  const int32_t kind = cell(column, row);
+  if (selection.size() % 2 == 1) {
+    const CellPos waiting = selection.back();
+    if (tapped == waiting) {
+      selection.pop_back();  // tapped again: let go
+    } else if (kind < 0) {
+      // an empty cell neither pairs nor lets go
+    } else if (kind == cell(waiting.column, waiting.row)) {
+      selection.push_back(tapped);
+    } else {
+      selection.pop_back();  // another picture: the waiting tile is let go too
+    }
+    return;
+  }
+  if (kind >= 0) selection.push_back(tapped);
+}
+
+void Board::stepShown() {
+  if (hintShown) {
+    --hintFlashCounter;
+    if (hintFlashCounter < 0) {
+      hintFlashCounter += kHintFlashUpdates;
+      hintFlashOn = !hintFlashOn;
+    }
+  }
+  if (pathTimer > 0) --pathTimer;
+  firstBlast.update();
+  secondBlast.update();
+  if (selection.size() >= 2 && pathTimer == 0) takePair();
+}
+
+void Board::takePair() {
+  const CellPos a = selection[0];
+  const CellPos b = selection[1];
+  selection.erase(selection.begin(), selection.begin() + 2);
+  // A pair queued while an earlier line was showing may have been changed by
+  // that removal or by the tiles moving since: it is only taken while its
+  // cells still hold two equal tiles, else it is dropped like a pair that
+  // does not connect.
+  const auto inside = [this](const CellPos& p) {
+    return p.column >= 0 && p.column < columns && p.row >= 0 && p.row < rows && p.column < kGridColumns &&
+           p.row < kGridRows;
+  };
+  if (!inside(a) || !inside(b) || a == b) return;
+  const int32_t kind = cell(a.column, a.row);
+  if (kind < 0 || cell(b.column, b.row) != kind) return;
+  if (!canConnect(a.column, a.row, b.column, b.row, true)) return;
+
+  pathTimer = kPathUpdates;
+  const Fixed step = toFixed(kCellPixels);
+  firstBlast.start(originX + a.column * step, originY + a.row * step, 8);
+  secondBlast.start(originX + b.column * step, originY + b.row * step, 8);
+  playSound(3);
+  addScore(pairPoints());
+  cell(a.column, a.row) = kEmpty;
+  cell(b.column, b.row) = kEmpty;
+  hintShown = false;
+  pairRemoved = true;
+  slideTiles();
+  if (findMove()) return;
+  if (isEmpty()) {
+    cleared = true;
+  } else {
+    stuck = true;
+  }
+}
+
+void Board::draw(Canvas& canvas) {
+  const Fixed step = toFixed(kCellPixels);
+  const int lastColumn = std::min<int>(columns, kGridColumns);
+  const int lastRow = std::min<int>(rows, kGridRows);
+  // West to east, and south to north within a column: tiles drawn later
+  // cover the shadows of their south and west neighbours, so a shadow shows
+  // only along open north and east edges.
+  for (int c = 0; c < lastColumn; ++c) {
+    for (int r = lastRow - 1; r >= 0; --r) {
+      const int32_t kind = cell(c, r);
+      if (kind < 0) continue;
+      const Fixed x = originX + c * step;
+      const Fixed y = originY + r * step;
+      canvas.blitAlpha(x, y - toFixed(3), toFixed(24), toFixed(23), &shadowPicture, 0, 0, alpha_, kBlueKey);
+      canvas.blitAlpha(x, y, step, step, &tilePicture, (kind % 4) * step, (kind / 4) * step, alpha_, kBlueKey);
+    }
+  }
+  if (state_ != Shown) return;  // while fading only the tiles appear
+  if (pathTimer > 0) {
+    for (const PathCell& p : path) {
+      canvas.blit(originX + p.column * step, originY + p.row * step, step, step, &pathPicture,
+                  static_cast<int32_t>(p.piece) * step, 0, kBlueKey);
+    }
+  }
+  if (hintShown && hintFlashOn) {
+    canvas.fillRect(originX + hintA.column * step, originY + hintA.row * step, step, step, 0xff0000, 15);
+    canvas.fillRect(originX + hintB.column * step, originY + hintB.row * step, step, step, 0xff0000, 15);
+  }
+  for (const CellPos& p : selection) {
+    canvas.fillRect(originX + p.column * step, originY + p.row * step, step, step, 0x0000ff, 16);
+  }
+  firstBlast.draw(canvas);
+  secondBlast.draw(canvas);
 }

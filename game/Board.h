@@ -1,8 +1,11 @@
-// Board: the tile field of a level and its rules — the three layouts, the
-// deal, the shuffle, the search for a removable pair (which is also the
-// hint), the tile movement of each level, the connection search with its
-// recorded line, and the board's share of the saved round. Nothing here
-// draws; every rule can be run on a bare Board.
+// Board: the tile field of a level, its rules and the element that shows it.
+// The rules — the three layouts, the deal, the shuffle, the search for a
+// removable pair (which is also the hint), the tile movement of each level,
+// the connection search with its recorded line and the board's share of the
+// saved round — run on a bare Board without drawing. On top of them the
+// element fades in and out with the game screen's panels, takes the
+// player's taps, removes connected pairs with their path, bursts, sound and
+// points, and draws tiles, shadows, path, hint and selection.
 #pragma once
 
 #include <array>
@@ -12,11 +15,14 @@
 #include <span>
 #include <vector>
 
+#include "game/BlastEffect.h"
 #include "game/CellPos.h"
 #include "game/PathCell.h"
 #include "media/Fixed.h"
+#include "media/Image.h"
+#include "ui/FadeImage.h"
 
-class Board {
+class Board : public FadeImage {
  public:
   // The grid always has room for the largest layout; rows keep a stride of
   // kGridColumns whatever the number of columns in use.
@@ -33,12 +39,37 @@ class Board {
   static constexpr std::size_t kRecordOffset = 21;
   static constexpr std::size_t kRecordSize = 16 + 4 * kCellCount;  // 656
 
-  // A fresh board: every cell empty, no layout yet (the first deal or a
-  // saved round gives it one), flags clear.
+  // Picture ids: the path pieces, the first tile sheet and the first
+  // shadow (one sheet and one shadow per tile set, 0..5).
+  static constexpr int32_t kPathPictureId = 315;
+  static constexpr int32_t kTilePictureId = 301;
+  static constexpr int32_t kShadowPictureId = 307;
+  static constexpr int32_t kTileSetCount = 6;
+  // Board updates during which a removed pair's line stays on the board.
+  static constexpr int32_t kPathUpdates = 8;
+  // Board updates between two flips of the hint's flash.
+  static constexpr int32_t kHintFlashUpdates = 10;
+
+  // A bare board for the rules alone: every cell empty, no layout yet (the
+  // first deal or a saved round gives it one), flags clear, no pictures.
   Board();
-  // A board is one element on the game screen; it is never copied.
-  Board(const Board&) = delete;
-  Board& operator=(const Board&) = delete;
+  // The board element: fades over frames firstFrame..lastFrame and loads
+  // the path picture and the tiles and shadow of gTileSet.
+  Board(int32_t firstFrame, int32_t lastFrame);
+  ~Board() override;
+
+  // --- element ---------------------------------------------------------------
+  // Starts when Hidden; in every state the selection is emptied.
+  void start() override;
+  void draw(Canvas& canvas) override;
+  // The tap rule at gPenX, gPenY; only while Shown.
+  void onPenDown() override;
+  // Hint flash, path timer, bursts, then the next queued pair.
+  void stepShown() override;
+  // Loads the tiles and shadow of gTileSet (0..5; other values change nothing).
+  void applyTileSet();
+  // The pen lies on the grid's rectangle, border ring included.
+  bool containsPen() const;
 
   // --- rules of the model --------------------------------------------------
   // Lays out a new level for gDifficulty: layout, the inner area filled with
@@ -99,7 +130,24 @@ class Board {
   // the two tiles, each once, with the piece that carries the line through it.
   std::vector<PathCell> path;
 
+  // --- element fields ------------------------------------------------------------
+  std::vector<CellPos> selection;     // tapped cells, oldest first; pairs leave from the front
+  int32_t pathTimer = 0;              // updates left showing path; no pair is taken meanwhile
+  bool hintShown = false;             // the hint pair is being shown
+  int32_t hintFlashCounter = kHintFlashUpdates;  // updates before the flash flips
+  bool hintFlashOn = false;           // the hint is drawn in this phase
+  bool pairRemoved = false;           // a pair left since the game screen last looked
+  BlastEffect firstBlast;             // bursts of the first and second tile of a pair
+  BlastEffect secondBlast;
+  Image pathPicture;                  // six 20 x 20 line pieces side by side
+  Image tilePicture;                  // 28 kinds, four 20 x 20 tiles a row
+  Image shadowPicture;                // 24 x 23, drawn 3 px above each tile
+
  private:
+  // Takes the next queued pair off the selection and removes it if it
+  // still holds two equal tiles that connect.
+  void takePair();
+
   // Partial connection tests, tried by canConnect in this order. Each may
   // leave a partial line in path when it fails; canConnect empties it.
   bool straightPath(int column1, int row1, int column2, int row2, bool record);

@@ -1,18 +1,454 @@
-// GameScreen: see GameScreen.h.
+// GameScreen: the round — levels, clock, score, hints, shuffles, panels and
+// the saved round. See GameScreen.h.
 #include "game/GameScreen.h"
 
-GameScreen::GameScreen() = default;
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "app/Globals.h"
+#include "app/ScreenManager.h"
+#include "app/Sound.h"
+#include "game/Board.h"
+#include "game/FinishPanel.h"
+#include "game/GameMenuPanel.h"
+#include "game/GameOverBanner.h"
+#include "game/HintButton.h"
+#include "game/LevelDonePanel.h"
+#include "game/PauseCover.h"
+#include "game/SettingsPanel.h"
+#include "game/ShuffleButton.h"
+#include "game/SideBar.h"
+#include "game/TileSetPanel.h"
+#include "game/TimeBar.h"
+#include "media/MusicPlayer.h"
+#include "media/NumberImage.h"
+#include "ui/Button.h"
+
+namespace {
+
+// Effects of playSound.
+constexpr int kButtonSound = 1;
+constexpr int kHintSound = 4;
+constexpr int kShuffleSound = 5;
+constexpr int kLevelSound = 6;
+constexpr int kLostSound = 7;
+
+// The small buttons on the right edge.
+constexpr int kSmallButtonMask = 335;
+constexpr int kSmallButtonSide = 31;
+constexpr int kSmallButtonRestX = 212;
+
+Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
+  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
+                    toFixed(kSmallButtonSide), toFixed(kSmallButtonSide), 0, lastFrame, pictureId, kSmallButtonMask,
+                    action, allowed);
+}
+
+GameScreen* game(Screen* screen) { return static_cast<GameScreen*>(screen); }
+
+void pauseMusic() {
+  if (gMusic) gMusic->pause();
+}
+
+void resumeMusicIfOn() {
+  if (gMusicOn && gMusic) gMusic->resume();
+}
+
+// The length of one time unit in milliseconds at the current difficulty.
+int32_t unitMilliseconds() {
+  switch (gDifficulty) {
+    case 0: return 500;
+    case 1: return 600;
+    case 2: return 900;
+    default: return 600;
+  }
+}
+
+// Saved values are little-endian 32-bit.
+void putInt(std::ostream& file, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  const char bytes[4] = {static_cast<char>(bits & 0xff), static_cast<char>((bits >> 8) & 0xff),
+                         static_cast<char>((bits >> 16) & 0xff), static_cast<char>((bits >> 24) & 0xff)};
+  file.write(bytes, 4);
+}
+
+bool getInt(std::istream& file, int32_t& value) {
+  unsigned char bytes[4];
+  if (!file.read(reinterpret_cast<char*>(bytes), 4)) return false;
+  value = static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+  return true;
+}
+
+// Limits a resumed round is held to. The file is ours, but a damaged or
+// edited one must not carry values that later arithmetic overflows on, or a
+// board drawn thousands of pixels off the screen.
+constexpr int32_t kLastLevelIndex = GameScreen::kLevelCount - 1;
+constexpr int32_t kMaxAids = 9999;
+constexpr int32_t kMaxScore = 999999999;
+constexpr int32_t kMaxOriginPixels = 320;
+
+}  // namespace
+
+GameScreen::GameScreen() {
+  // Added so that each of the three lists comes out in its own order:
+  // children draw side bar, board, time bar, small buttons, then the
+  // panels; the pen visits the buttons in the order added.
+  sideBar = addChild(new SideBar(0, 20), true);
+  board = addChild(new Board(0, 20), true);
+  timeBar = addChild(new TimeBar(0, 20), true);
+  tileSetPanel = addButton(new TileSetPanel(0, 30), false);
+  pauseCover = addChild(new PauseCover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
+                                       toFixed(105), toFixed(237), 0, 40, 323, 330),
+                        false);
+  settingsButton = addButton(smallButton(137, 320, 20, settingsAction, panelPressAllowed), true);
+  pauseButton = addButton(smallButton(114, 317, 20, pauseAction, pausePressAllowed), true);
+  tileSetButton = addButton(smallButton(91, 333, 20, tileSetAction, panelPressAllowed), true);
+  settingsPanel = addButton(new SettingsPanel(0, 40), false);
+  menuButton = addButton(smallButton(5, 318, 10, menuAction, nullptr), true);
+  levelDonePanel = addButton(new LevelDonePanel(0, 40), false);
+  finishPanel = addButton(new FinishPanel(0, 40), false);
+  gameOverBanner = addChild(new GameOverBanner(0, 40), false);
+  gameMenuPanel = addButton(new GameMenuPanel(0, 40), false);
+  hintButton = addButton(new HintButton(0, 20, hintAction, aidPressAllowed), true);
+  shuffleButton = addButton(new ShuffleButton(0, 20, shuffleAction, aidPressAllowed), true);
+  playing = true;
+  reshufflePending = 0;
+  endCountdown = 0;
+}
+
 GameScreen::~GameScreen() = default;
 
-void GameScreen::advanceClock(uint32_t) {}
+// ---------------------------------------------------------------------------
+// Round flow
 
-// A started screen counts as a round in play until the round exists.
-bool GameScreen::roundInProgress() const { return state() != Hidden; }
+void GameScreen::start() {
+  shuffleButton->count().setValue(kStartAids);
+  hintButton->count().setValue(kStartAids);
+  if (gScore) gScore->setValue(0);
+  gLevel = 0;
+  sideBar->levelNumber().setValue(1);
+  timeBar->setRemaining(kFullTime);
+  board->deal();
+  playing = true;
+  // A shuffle still owed by the last round has nothing to do with this one.
+  reshufflePending = 0;
+  resumeMusicIfOn();
+  Screen::start();
+}
 
-void GameScreen::writeRound(std::ostream&) {}
-void GameScreen::readRound(std::istream&) {}
-void GameScreen::hideBoard() {}
-void GameScreen::showBoard() {}
-void GameScreen::continueToNextLevel() {}
-void GameScreen::finishGame() {}
-void GameScreen::applyTileSet() {}
+void GameScreen::leave() {
+  Screen::leave();
+  pauseMusic();
+}
+
+void GameScreen::onPenDown() {
+  // A covered board still hears the pen; it ignores it unless Shown.
+  if (board->containsPen()) board->onPenDown();
+  Screen::onPenDown();
+}
+
+void GameScreen::stepShown() {
+  Screen::stepShown();
+  gClockRunning = false;
+  if (endCountdown > 0) --endCountdown;
+  if (finishPanel->state() != Hidden) return;
+  if (gameOverBanner->state() != Hidden) {
+    if (endCountdown > 0) return;
+    gameOverBanner->leave();
+    requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    return;
+  }
+  switch (levelDonePanel->state()) {
+    case Shown:
+      if (timeBar->remaining() > 0) moveUnitToTotal();
+      break;
+    case Hidden:
+      if (timeBar->remaining() <= 0) {
+        loseRound();
+      } else if (board->cleared && board->pathTimer == 0) {
+        clearLevel();
+      } else if (board->state() == Shown) {
+        if (board->stuck && board->pathTimer == 0) {
+          if (shuffleButton->count().value() == 0) {
+            loseRound();
+          } else {
+            shuffleButton->count().setValue(shuffleButton->count().value() - 1);
+            reshufflePending = 1;
+            board->leave();
+            playSound(kShuffleSound);
+          }
+        } else {
+          gClockRunning = true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (board->pairRemoved) {
+    board->pairRemoved = false;
+    timeBar->setRemaining(std::min(timeBar->remaining() + kTimePerPair, kFullTime));
+  }
+  if (reshufflePending != 0 && board->state() == Hidden) {
+    reshufflePending = 0;
+    // A shuffle asked for just as the last pair went finds nothing to
+    // shuffle; the board comes back empty and the level ends as usual.
+    if (!board->isEmpty()) board->shuffle();
+    board->start();
+  }
+}
+
+void GameScreen::clearLevel() {
+  addScore(10 * shuffleButton->count().value());
+  addScore(10 * hintButton->count().value());
+  if (sideBar->levelNumber().value() >= kLevelCount) {
+    finishPanel->start();
+    playSound(kLevelSound);
+    return;
+  }
+  levelDonePanel->total().setValue(currentScore());
+  levelDonePanel->start();
+  board->leave();
+  shuffleButton->count().setValue(shuffleButton->count().value() + 1);
+  hintButton->count().setValue(hintButton->count().value() + 1);
+  playSound(kLevelSound);
+}
+
+void GameScreen::loseRound() {
+  playSound(kLostSound);
+  gameOverBanner->start();
+  board->leave();
+  endCountdown = kEndFrames;
+}
+
+void GameScreen::moveUnitToTotal() {
+  timeBar->setRemaining(timeBar->remaining() - 1);
+  timeBar->setFlashOn(true);
+  levelDonePanel->total().setValue(levelDonePanel->total().value() + timeBonusPerUnit());
+}
+
+void GameScreen::advanceClock(uint32_t elapsed) {
+  if (timeBar->remaining() <= 0) return;
+  const int32_t unit = unitMilliseconds();
+  if (timeBar->unitLeft() > 0) {
+    const int32_t left = timeBar->unitLeft() - static_cast<int32_t>(std::min<uint32_t>(elapsed, 1u << 30));
+    timeBar->setUnitLeft(left);
+    timeBar->setFlashOn(left / (unit / 2) != 0);
+  } else {
+    timeBar->setRemaining(timeBar->remaining() - 1);
+    timeBar->setUnitLeft(timeBar->unitLeft() + unit);
+  }
+}
+
+void GameScreen::continueToNextLevel() {
+  if (levelDonePanel->state() != Shown) return;
+  while (timeBar->remaining() > 0) moveUnitToTotal();
+  if (gScore) gScore->setValue(levelDonePanel->total().value());
+  levelDonePanel->leave();
+  board->start();
+  gLevel += 1;
+  sideBar->levelNumber().setValue(gLevel + 1);
+  board->deal();
+  timeBar->setRemaining(kFullTime);
+}
+
+void GameScreen::finishGame() {
+  while (timeBar->remaining() > 0) {
+    timeBar->setRemaining(timeBar->remaining() - 1);
+    timeBar->setFlashOn(true);
+    addScore(timeBonusPerUnit());
+  }
+  finishPanel->leave();
+  requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+}
+
+bool GameScreen::roundInProgress() const {
+  return finishPanel->state() == Hidden && gameOverBanner->state() == Hidden;
+}
+
+void GameScreen::hideBoard() {
+  playing = false;
+  board->leave();
+}
+
+void GameScreen::showBoard() {
+  playing = true;
+  board->start();
+}
+
+void GameScreen::applyTileSet() { board->applyTileSet(); }
+
+// ---------------------------------------------------------------------------
+// Saved round
+
+void GameScreen::writeRound(std::ostream& file) {
+  putInt(file, gLevel);
+  putInt(file, timeBar->remaining());
+  putInt(file, currentScore());
+  putInt(file, shuffleButton->count().value());
+  putInt(file, hintButton->count().value());
+  std::array<uint8_t, Board::kRecordSize> record{};
+  board->saveTo(record);
+  file.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+}
+
+void GameScreen::readRound(std::istream& file) {
+  int32_t level = 0;
+  int32_t remaining = kFullTime;
+  int32_t score = 0;
+  int32_t shuffles = kStartAids;
+  int32_t hints = kStartAids;
+  // A field the file does not hold takes the fresh round's value.
+  if (!getInt(file, level)) level = 0;
+  if (!getInt(file, remaining)) remaining = kFullTime;
+  if (!getInt(file, score)) score = 0;
+  if (!getInt(file, shuffles)) shuffles = kStartAids;
+  if (!getInt(file, hints)) hints = kStartAids;
+
+  gLevel = std::clamp(level, 0, kLastLevelIndex);
+  sideBar->levelNumber().setValue(gLevel + 1);
+  if (gScore) gScore->setValue(std::clamp(score, 0, kMaxScore));
+  timeBar->setRemaining(std::clamp(remaining, 0, kFullTime));
+  shuffleButton->count().setValue(std::clamp(shuffles, 0, kMaxAids));
+  hintButton->count().setValue(std::clamp(hints, 0, kMaxAids));
+
+  std::array<uint8_t, Board::kRecordSize> record{};
+  file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
+  // An origin far off the screen keeps the fresh deal's; the board checks
+  // the layout and the cells itself.
+  const auto originOk = [&](std::size_t at) {
+    if (got < at + 4) return true;
+    const int32_t v = static_cast<int32_t>(record[at] | (record[at + 1] << 8) | (record[at + 2] << 16) |
+                                           (static_cast<uint32_t>(record[at + 3]) << 24));
+    return v >= toFixed(-kMaxOriginPixels) && v <= toFixed(kMaxOriginPixels);
+  };
+  if (originOk(0) && originOk(4)) board->loadFrom(std::span<const uint8_t>(record.data(), got));
+
+  // Shown paused: the player picks up with the pause button.
+  board->becomeHidden();
+  pauseCover->start();
+  pauseMusic();
+  playing = false;
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void GameScreen::menuAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  if (g->finishPanel->state() != Hidden || g->gameOverBanner->state() != Hidden) {
+    // the round is over: the menu has nothing to offer
+  } else if (g->gameMenuPanel->state() == Shown) {
+    g->gameMenuPanel->leave();
+    g->board->start();
+  } else if (g->gameMenuPanel->state() == Hidden) {
+    g->gameMenuPanel->start();
+    if (g->tileSetPanel->state() == Shown) {
+      g->tileSetPanel->leave();
+    } else if (g->settingsPanel->state() == Shown) {
+      g->settingsPanel->leave();
+    } else {
+      g->hideBoard();
+      if (g->pauseCover->state() == Shown) g->pauseCover->leave();
+    }
+    if (g->levelDonePanel->state() == Shown) {
+      g->continueToNextLevel();
+      g->hideBoard();
+    }
+  }
+  playSound(kButtonSound);
+}
+
+void GameScreen::pauseAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  if (g->tileSetPanel->state() == Shown) {
+    g->tileSetPanel->leave();
+    g->pauseCover->start();
+    pauseMusic();
+  } else if (g->settingsPanel->state() == Shown) {
+    g->settingsPanel->leave();
+    g->pauseCover->start();
+    pauseMusic();
+  } else if (g->playing) {
+    g->hideBoard();
+    g->pauseCover->start();
+    pauseMusic();
+  } else {
+    g->showBoard();
+    g->pauseCover->leave();
+    resumeMusicIfOn();
+  }
+  playSound(kButtonSound);
+}
+
+void GameScreen::settingsAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  if (g->settingsPanel->state() == Hidden) {
+    g->hideBoard();
+    g->settingsPanel->start();
+    if (g->tileSetPanel->state() == Shown) g->tileSetPanel->leave();
+  } else if (g->settingsPanel->state() == Shown) {
+    g->showBoard();
+    g->settingsPanel->leave();
+  }
+  playSound(kButtonSound);
+}
+
+void GameScreen::tileSetAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  if (g->tileSetPanel->state() == Hidden) {
+    g->hideBoard();
+    g->tileSetPanel->start();
+    if (g->settingsPanel->state() == Shown) g->settingsPanel->leave();
+  } else if (g->tileSetPanel->state() == Shown) {
+    g->showBoard();
+    g->tileSetPanel->leave();
+  }
+  playSound(kButtonSound);
+}
+
+void GameScreen::hintAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  NumberImage& count = g->hintButton->count();
+  if (count.value() != 0 && !g->board->hintShown) {
+    count.setValue(count.value() - 1);
+    g->board->hintShown = true;
+  }
+  playSound(kHintSound);
+}
+
+void GameScreen::shuffleAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  NumberImage& count = g->shuffleButton->count();
+  if (count.value() == 0) return;
+  count.setValue(count.value() - 1);
+  g->reshufflePending = 1;
+  playSound(kShuffleSound);
+  g->board->leave();
+}
+
+bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
+  for (const Element* e : elements) {
+    if (e->state() != Hidden) return false;
+  }
+  return true;
+}
+
+bool GameScreen::panelPressAllowed(Screen* screen) {
+  GameScreen* g = game(screen);
+  return g->allHidden({g->gameMenuPanel, g->pauseCover, g->levelDonePanel, g->gameOverBanner, g->finishPanel}) &&
+         !g->isBusy();
+}
+
+bool GameScreen::pausePressAllowed(Screen* screen) {
+  GameScreen* g = game(screen);
+  return g->allHidden({g->gameMenuPanel, g->levelDonePanel, g->gameOverBanner, g->finishPanel}) && !g->isBusy();
+}
+
+bool GameScreen::aidPressAllowed(Screen* screen) {
+  GameScreen* g = game(screen);
+  return !g->isBusy() && g->allHidden({g->tileSetPanel, g->settingsPanel, g->levelDonePanel, g->pauseCover,
+                                       g->gameMenuPanel, g->finishPanel, g->gameOverBanner});
+}

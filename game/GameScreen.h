@@ -1,19 +1,49 @@
-// GameScreen: the puzzle itself (screen 5): the board, its displays and
-// panels, and the round flow with its clock.
-// For now an empty screen; the round comes later. The screen manager
-// relies on the operations below.
+// GameScreen: the puzzle itself (screen 5). Owns the board and the displays
+// around and over it, runs a round of up to eleven levels with its clock,
+// score, hints and shuffles, and ends it with the finish panel or the
+// game-over banner. The round can be written to and read back from the
+// saved-round file when the program is left in the middle of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
 #include <ostream>
 
 #include "ui/Screen.h"
 
+class Board;
+class Button;
+class SlideImage;
+class ShuffleButton;
+class HintButton;
+class TileSetPanel;
+class SettingsPanel;
+class GameMenuPanel;
+class LevelDonePanel;
+class FinishPanel;
+class GameOverBanner;
+class SideBar;
+class TimeBar;
+
 class GameScreen : public Screen {
  public:
+  static constexpr int32_t kLevelCount = 11;
+  static constexpr int32_t kStartAids = 5;          // hints and shuffles at the start of a round
+  static constexpr int32_t kFullTime = 142;         // time units of a full bar
+  static constexpr int32_t kTimePerPair = 5;        // units given back by each removed pair
+  static constexpr int32_t kEndFrames = 70;         // game frames the game-over banner stays
+  // The saved round after its flag byte: five values, then the board.
+  static constexpr std::size_t kRoundSize = 20 + 656;
+
   GameScreen();
   ~GameScreen() override;
+
+  void start() override;
+  void leave() override;
+  void onPenDown() override;
+  void stepShown() override;
 
   // Runs the round clock by the milliseconds of one game frame.
   void advanceClock(uint32_t elapsed);
@@ -34,4 +64,44 @@ class GameScreen : public Screen {
   void finishGame();
   // The tile-set chooser picked gTileSet: the board reloads its tiles.
   void applyTileSet();
+
+  // The button actions and press predicates of the screen's buttons.
+  static void menuAction(Screen* screen);
+  static void pauseAction(Screen* screen);
+  static void settingsAction(Screen* screen);
+  static void tileSetAction(Screen* screen);
+  static void hintAction(Screen* screen);
+  static void shuffleAction(Screen* screen);
+  static bool panelPressAllowed(Screen* screen);
+  static bool pausePressAllowed(Screen* screen);
+  static bool aidPressAllowed(Screen* screen);
+
+  // The children, for the screen's owner and the tests; owned by the Screen.
+  Board* board = nullptr;
+  ShuffleButton* shuffleButton = nullptr;  // its count: shuffles left
+  HintButton* hintButton = nullptr;        // its count: hints left
+  SlideImage* pauseCover = nullptr;        // covers the board while paused
+  TileSetPanel* tileSetPanel = nullptr;
+  SettingsPanel* settingsPanel = nullptr;
+  GameMenuPanel* gameMenuPanel = nullptr;
+  LevelDonePanel* levelDonePanel = nullptr;  // its total: the score with the time bonus
+  FinishPanel* finishPanel = nullptr;
+  GameOverBanner* gameOverBanner = nullptr;
+  SideBar* sideBar = nullptr;              // its levelNumber: the level shown to the player
+  TimeBar* timeBar = nullptr;              // remaining units, the current unit's milliseconds, flash
+  bool playing = true;                     // the board is meant to be in play (read by the pause button)
+  int32_t reshufflePending = 0;            // 1: shuffle once the board has left
+  int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
+  // The four small buttons on the right edge; children without a role of their own.
+  Button* menuButton = nullptr;
+  Button* tileSetButton = nullptr;
+  Button* pauseButton = nullptr;
+  Button* settingsButton = nullptr;
+
+ private:
+  void loseRound();
+  void clearLevel();
+  // One time unit moves from the bar to the level-done panel's total.
+  void moveUnitToTotal();
+  bool allHidden(std::initializer_list<const Element*> elements) const;
 };

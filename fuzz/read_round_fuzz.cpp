@@ -1,0 +1,60 @@
+// Fuzzes the saved round: arbitrary bytes are read over a freshly started
+// round, as at a resume, then the round is drawn, played for some frames and
+// written again. Nothing may read or write outside the grid, overflow, or
+// hang, and the values read must lie within the rules the reader keeps.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "app/Globals.h"
+#include "game/Board.h"
+#include "game/GameScreen.h"
+#include "game/HintButton.h"
+#include "game/ShuffleButton.h"
+#include "game/TimeBar.h"
+#include "media/Canvas.h"
+#include "media/NumberImage.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static NumberImage score(316, nullptr, 1);
+  static Canvas canvas(0, 0);
+  gScore = &score;
+  gDifficulty = size > 0 ? data[0] % 3 : 0;
+  GameScreen screen;
+  screen.start();
+  std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
+  screen.readRound(file);
+
+  const Board& board = *screen.board;
+  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
+  check(board.rows >= 0 && board.rows <= Board::kGridRows);
+  check(gLevel >= 0 && gLevel <= 10);
+  check(screen.timeBar->remaining() >= 0 && screen.timeBar->remaining() <= 142);
+  check(screen.hintButton->count().value() >= 0 && screen.shuffleButton->count().value() >= 0);
+
+  // Resume and play: unpause, then frames in which the hint pair is taken.
+  screen.pauseAction(&screen);
+  for (int frame = 0; frame < 60; ++frame) {
+    screen.update();
+    if (gClockRunning) screen.advanceClock(11);
+    if (frame % 6 == 0 && screen.board->state() == Element::Shown && screen.board->findMove()) {
+      screen.board->selection = {screen.board->hintA, screen.board->hintB};
+    }
+    if (frame % 20 == 0) screen.shuffleAction(&screen);
+  }
+  screen.draw(canvas);
+  std::ostringstream out;
+  screen.writeRound(out);
+  check(out.str().size() == GameScreen::kRoundSize);
+  gScore = nullptr;
+  return 0;
+}

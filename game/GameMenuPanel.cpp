@@ -1,0 +1,72 @@
+// GameMenuPanel: see GameMenuPanel.h.
+#include "game/GameMenuPanel.h"
+
+#include "app/Globals.h"
+#include "app/ScreenManager.h"
+#include "app/Sound.h"
+#include "game/GameScreen.h"
+#include "game/PenArea.h"
+#include "media/Canvas.h"
+
+namespace {
+constexpr int32_t kPicture = 328;
+constexpr int32_t kMask = 330;
+constexpr int32_t kHighlight = 329;
+constexpr int kButtonSound = 1;
+// The three choices, each 28 x 133, side by side from x 70 at y 89.
+constexpr int kChoicesLeft = 70;
+constexpr int kChoicesTop = 89;
+constexpr int kChoiceWidth = 28;
+constexpr int kChoiceHeight = 133;
+
+bool penOnChoices() {
+  return penInArea(kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
+}
+
+int32_t choiceUnderPen() { return (penPixelX() - kChoicesLeft) / kChoiceWidth; }
+}  // namespace
+
+GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
+    : Button(toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+             toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
+      highlight_(kHighlight, gArchive) {}
+
+GameMenuPanel::~GameMenuPanel() = default;
+
+void GameMenuPanel::draw(Canvas& canvas) {
+  SlideImage::draw(canvas);
+  if (choice_ < 0) return;
+  canvas.blit(toFixed(kChoicesLeft + kChoiceWidth * choice_), toFixed(kChoicesTop), toFixed(kChoiceWidth),
+              toFixed(kChoiceHeight), &highlight_, toFixed(kChoiceWidth * choice_), 0, kBlueKey);
+}
+
+void GameMenuPanel::onPress(Screen*) {
+  if (penOnChoices()) choice_ = choiceUnderPen();
+}
+
+void GameMenuPanel::onClick(Screen* screen) {
+  // Released beside the choices, the choice made at the press stands.
+  if (penOnChoices()) choice_ = choiceUnderPen();
+  auto* game = dynamic_cast<GameScreen*>(screen);
+  switch (choice_) {
+    case kMainMenu:
+      requestScreen(ScreenManager::kMainMenu);
+      playSound(kButtonSound);
+      break;
+    case kSaveAndQuit:
+      // A round that has ended (finish panel or game-over banner up) is
+      // not worth resuming.
+      if (game && game->roundInProgress()) saveRound();
+      requestScreen(-1);
+      playSound(kButtonSound);
+      break;
+    case kResume:
+      leave();
+      if (game) game->showBoard();
+      playSound(kButtonSound);
+      break;
+    default:
+      break;  // nothing chosen: no sound either
+  }
+  choice_ = -1;
+}

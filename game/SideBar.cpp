@@ -1,0 +1,31 @@
+// SideBar: see SideBar.h.
+#include "game/SideBar.h"
+
+#include "app/Globals.h"
+#include "media/Canvas.h"
+
+namespace {
+constexpr int32_t kPicture = 321;
+constexpr int32_t kMask = 334;
+constexpr int32_t kDigits = 316;
+// The score sits centred on y 31, the level on y 268, both 4 px in.
+constexpr Fixed kNumberInset = toFixed(4);
+constexpr Fixed kScoreY = toFixed(31);
+constexpr Fixed kLevelY = toFixed(268);
+}  // namespace
+
+SideBar::SideBar(int32_t firstFrame, int32_t lastFrame)
+    : SlideImage(toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
+                 kMask),
+      levelNumber_(kDigits, gArchive, 1) {
+  gLevel = 0;
+  levelNumber_.setValue(1);
+}
+
+SideBar::~SideBar() = default;
+
+void SideBar::draw(Canvas& canvas) {
+  SlideImage::draw(canvas);
+  canvas.drawNumber(x_ + kNumberInset, kScoreY, gScore, kBlueKey, 1);
+  canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber_, kBlueKey, 1);
+}

@@ -1,0 +1,41 @@
+// TimeBar: see TimeBar.h.
+#include "game/TimeBar.h"
+
+#include "app/Globals.h"
+#include "media/Canvas.h"
+
+namespace {
+constexpr int32_t kBarPicture = 322;
+constexpr int kColumnWidth = 13;
+constexpr int kFoot = 248;  // the bar grows upward from here
+// Above this many units the bar is in its first colour; above kLowUnits in
+// its second; at kLowUnits and below in its third, and only while flashing.
+constexpr int32_t kMiddleUnits = 71;
+constexpr int32_t kLowUnits = 35;
+}  // namespace
+
+TimeBar::TimeBar(int32_t firstFrame, int32_t lastFrame)
+    : SlideImage(toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
+                 toFixed(kColumnWidth), toFixed(kFullTime), firstFrame, lastFrame, -1, -1),
+      bar_(kBarPicture, gArchive) {}
+
+TimeBar::~TimeBar() = default;
+
+void TimeBar::draw(Canvas& canvas) {
+  if (remaining_ <= 0) return;
+  int column = 0;
+  if (remaining_ > kMiddleUnits) {
+    column = 0;
+  } else if (remaining_ > kLowUnits) {
+    column = 1;
+  } else if (flashOn_) {
+    column = 2;
+  } else {
+    return;  // the dark half of the flash
+  }
+  // The column's lowest rows: each row of the picture keeps its place on
+  // the screen as the bar shrinks. A value beyond a full bar does not fit
+  // the picture and the canvas refuses it.
+  canvas.blit(x_, toFixed(kFoot - remaining_), toFixed(kColumnWidth), toFixed(remaining_), &bar_,
+              toFixed(kColumnWidth * column), toFixed(kFullTime - remaining_), kBlueKey);
+}

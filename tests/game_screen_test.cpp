@@ -1,0 +1,397 @@
+// The round on the game screen, played through the pen where the player
+// acts: the fresh round, the clock, scoring at the three difficulties, level
+// ends, losing by time and by a stuck board, hints and shuffles, pause and
+// music, the in-game menu, the level-done and finish panels.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "game/FinishPanel.h"
+#include "game/GameMenuPanel.h"
+#include "game/GameOverBanner.h"
+#include "game/HintButton.h"
+#include "game/LevelDonePanel.h"
+#include "game/SettingsPanel.h"
+#include "game/ShuffleButton.h"
+#include "game/SideBar.h"
+#include "game/TileSetPanel.h"
+#include "game/TimeBar.h"
+#include "game_test_support.h"
+
+using namespace gametest;
+
+namespace {
+
+class GameScreenTest : public GameGlobals {
+ protected:
+  // A round started at `difficulty` and played until the screen is Shown.
+  GameScreen& begin(int difficulty = 0) {
+    gDifficulty = difficulty;
+    screen_ = std::make_unique<GameScreen>();
+    screen_->start();
+    EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));
+    gameFrame(*screen_);
+    platform_.effects.clear();
+    return *screen_;
+  }
+  GameScreen& g() { return *screen_; }
+  int remaining() { return g().timeBar->remaining(); }
+  int hints() { return g().hintButton->count().value(); }
+  int shuffles() { return g().shuffleButton->count().value(); }
+  // Lays a board with two a's side by side (a removable pair) and more.
+  void smallBoard(const boardtest::Picture& rows) {
+    boardtest::load(*g().board, rows);
+    g().board->originX = toFixed(40);
+    g().board->originY = toFixed(40);
+    g().board->findMove();
+  }
+  // Removes every pair by the hint, tapping with the pen, until cleared.
+  void clearBoard() {
+    for (int i = 0; i < 200 && !g().board->cleared; ++i) {
+      if (g().board->state() == Element::Shown && g().board->selection.empty() && g().board->pathTimer == 0) {
+        ASSERT_TRUE(tapHintPair(g()));
+      }
+      gameFrame(g());
+    }
+    ASSERT_TRUE(g().board->cleared);
+  }
+
+  std::unique_ptr<GameScreen> screen_;
+};
+
+TEST_F(GameScreenTest, AFreshRoundAndItsChildrenInOrder) {
+  gScore->setValue(77);
+  gLevel = 4;
+  GameScreen& s = begin(1);
+  EXPECT_EQ(hints(), 5);
+  EXPECT_EQ(shuffles(), 5);
+  EXPECT_EQ(gScore->value(), 0);
+  EXPECT_EQ(gLevel, 0);
+  EXPECT_EQ(s.sideBar->levelNumber().value(), 1);
+  EXPECT_EQ(s.board->columns, 9);
+  EXPECT_EQ(s.board->state(), Element::Shown);
+  EXPECT_TRUE(s.playing);
+  EXPECT_TRUE(s.roundInProgress());
+
+  const std::vector<const Element*> main = {s.sideBar, s.board, s.timeBar, s.settingsButton, s.pauseButton,
+                                            s.tileSetButton, s.menuButton, s.hintButton, s.shuffleButton};
+  const std::vector<const Element*> later = {s.tileSetPanel, s.pauseCover, s.settingsPanel, s.levelDonePanel,
+                                             s.finishPanel, s.gameOverBanner, s.gameMenuPanel};
+  const std::vector<Button*> buttons = {s.tileSetPanel, s.settingsButton, s.pauseButton, s.tileSetButton,
+                                              s.settingsPanel, s.menuButton, s.levelDonePanel, s.finishPanel,
+                                              s.gameMenuPanel, s.hintButton, s.shuffleButton};
+  ASSERT_EQ(s.mainChildren().size(), main.size());
+  for (size_t i = 0; i < main.size(); ++i) EXPECT_EQ(s.mainChildren()[i].get(), main[i]) << i;
+  ASSERT_EQ(s.laterChildren().size(), later.size());
+  for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(s.laterChildren()[i].get(), later[i]) << i;
+  EXPECT_EQ(s.buttons(), buttons);
+}
+
+TEST_F(GameScreenTest, ClockTakesTheFirstUnitAtOnceThenOnePerUnitOfTheDifficulty) {
+  struct Case {
+    int difficulty;
+    int unit;
+  };
+  for (const Case c : {Case{0, 500}, Case{1, 600}, Case{2, 900}}) {
+    SCOPED_TRACE(c.difficulty);
+    GameScreen& s = begin(c.difficulty);
+    EXPECT_LT(remaining(), 142);  // the frames in play so far took their units
+    // As at the start of a round: the first call takes a unit at once.
+    s.timeBar->setRemaining(142);
+    s.timeBar->setUnitLeft(0);
+    s.advanceClock(11);
+    EXPECT_EQ(remaining(), 141);
+    EXPECT_EQ(s.timeBar->unitLeft(), c.unit);
+    s.advanceClock(c.unit / 2 - 1);
+    EXPECT_TRUE(s.timeBar->flashOn());  // first half of the unit
+    s.advanceClock(2);
+    EXPECT_FALSE(s.timeBar->flashOn());
+    s.advanceClock(c.unit);  // the unit is spent; the next call takes one
+    EXPECT_EQ(remaining(), 141);
+    s.advanceClock(11);
+    EXPECT_EQ(remaining(), 140);
+  }
+}
+
+TEST_F(GameScreenTest, TheClockStandsWhileThePauseCoverIsUp) {
+  GameScreen& s = begin();
+  tap(s, kSmallX, kPauseY);
+  gameFrames(s, 60);
+  EXPECT_FALSE(gClockRunning);
+  const int before = remaining();
+  gameFrames(s, 200, 50);
+  EXPECT_EQ(remaining(), before);
+}
+
+TEST_F(GameScreenTest, PairPointsAndTimeBackAtEachDifficulty) {
+  struct Case {
+    int difficulty;
+    int level;
+    int points;
+  };
+  const Case cases[] = {{0, 0, 3}, {0, 7, 3}, {1, 0, 5}, {1, 3, 8}, {2, 0, 15}, {2, 3, 21}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level);
+    GameScreen& s = begin(c.difficulty);
+    gLevel = c.level;
+    s.timeBar->setRemaining(140);
+    ASSERT_TRUE(tapHintPair(s));
+    gameFrame(s);
+    EXPECT_EQ(gScore->value(), c.points);
+    EXPECT_EQ(remaining(), 142);  // 140 + 5, capped
+    EXPECT_EQ(platform_.count("blast.wav"), 1);
+    s.timeBar->setRemaining(100);
+    gameFrames(s, 6);
+    ASSERT_TRUE(tapHintPair(s));
+    gameFrame(s);
+    EXPECT_GE(remaining(), 104);  // 100 + 5, less at most one unit of clock
+  }
+}
+
+TEST_F(GameScreenTest, LevelClearBonusThenTheLevelDonePanelMovesTheTimeIntoItsTotal) {
+  GameScreen& s = begin(1);
+  smallBoard({"....", ".aa.", "...."});
+  s.hintButton->count().setValue(3);
+  gScore->setValue(100);
+  s.timeBar->setRemaining(50);
+  ASSERT_TRUE(tapHintPair(s));
+  gameFrame(s);                                      // removal: +5 points, +5 units
+  ASSERT_TRUE(s.board->cleared);
+  EXPECT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() != Element::Hidden; }, 20));
+  // 10 per shuffle left (5) and per hint left (3), before they grow
+  EXPECT_EQ(gScore->value(), 105 + 80);
+  EXPECT_EQ(s.levelDonePanel->total().value(), 185);
+  EXPECT_EQ(shuffles(), 6);
+  EXPECT_EQ(hints(), 4);
+  EXPECT_EQ(platform_.count("pass.wav"), 1);
+  ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 100));
+  const int units = remaining();
+  const int total = s.levelDonePanel->total().value();
+  gameFrames(s, 3);
+  EXPECT_EQ(remaining(), units - 3);
+  EXPECT_EQ(s.levelDonePanel->total().value(), total + 3 * 10);  // 2 x (level 0 + 5) a unit
+
+  // The panel's inner button: the rest at once, then level 2.
+  tap(s, 140, 160);
+  EXPECT_EQ(gScore->value(), total + units * 10);
+  EXPECT_EQ(gLevel, 1);
+  EXPECT_EQ(s.sideBar->levelNumber().value(), 2);
+  EXPECT_EQ(remaining(), 142);
+  EXPECT_FALSE(s.board->cleared);
+  EXPECT_EQ(s.board->state(), Element::Entering);
+  EXPECT_EQ(platform_.count("btnup.wav"), 1);
+}
+
+TEST_F(GameScreenTest, TimeOutLosesWithTheBannerForSeventyFrames) {
+  for (int score : {0, 5}) {
+    SCOPED_TRACE(score);
+    GameScreen& s = begin();
+    gScore->setValue(score);
+    s.timeBar->setRemaining(1);
+    s.timeBar->setUnitLeft(0);
+    gameFrame(s);  // the clock takes the last unit
+    EXPECT_EQ(remaining(), 0);
+    gScreenChangePending = false;
+    gameFrame(s);
+    EXPECT_EQ(platform_.count("gamefail.wav"), 1);
+    EXPECT_EQ(s.gameOverBanner->state(), Element::Entering);
+    EXPECT_EQ(s.endCountdown, 70);
+    EXPECT_FALSE(s.roundInProgress());
+    gameFrames(s, 69);
+    EXPECT_FALSE(gScreenChangePending);
+    gameFrame(s);
+    ASSERT_TRUE(gScreenChangePending);
+    // no high-score table here: the lowest entry counts as 0
+    EXPECT_EQ(gNextScreen, score > 0 ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    platform_.effects.clear();
+  }
+}
+
+TEST_F(GameScreenTest, StuckBoardShufflesItselfAndLosesWithNoShuffleLeft) {
+  GameScreen& s = begin();
+  // b b go; the c's and d's block each other in a square: stuck.
+  smallBoard({"......", ".bbcd.", "...dc.", "......"});
+  s.shuffleButton->count().setValue(1);
+  ASSERT_TRUE(tapHintPair(s));
+  gameFrame(s);
+  ASSERT_TRUE(s.board->stuck);
+  EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Leaving; }, 10));
+  EXPECT_EQ(shuffles(), 0);
+  EXPECT_EQ(platform_.count("shuffle.wav"), 1);
+  EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 100));
+  EXPECT_FALSE(s.board->stuck);
+  EXPECT_TRUE(s.board->findMove());
+  EXPECT_EQ(s.reshufflePending, 0);
+
+  // The same again with no shuffle left: lost at once, whatever the time.
+  smallBoard({"......", ".bbcd.", "...dc.", "......"});
+  ASSERT_TRUE(tapHintPair(s));
+  gameFrames(s, 6);
+  EXPECT_EQ(platform_.count("gamefail.wav"), 1);
+  EXPECT_NE(s.gameOverBanner->state(), Element::Hidden);
+  EXPECT_EQ(remaining() > 100, true);
+}
+
+TEST_F(GameScreenTest, HintAndShuffleButtonsCountsAndSounds) {
+  GameScreen& s = begin();
+  tap(s, kSmallX, kHintY);
+  EXPECT_EQ(hints(), 4);
+  EXPECT_TRUE(s.board->hintShown);
+  tap(s, kSmallX, kHintY);  // already shown: nothing used, still the sound
+  EXPECT_EQ(hints(), 4);
+  EXPECT_EQ(platform_.count("hint.wav"), 2);
+  s.board->hintShown = false;
+  s.hintButton->count().setValue(0);
+  tap(s, kSmallX, kHintY);
+  EXPECT_FALSE(s.board->hintShown);
+  EXPECT_EQ(platform_.count("hint.wav"), 3);
+
+  tap(s, kSmallX, kShuffleY);
+  EXPECT_EQ(shuffles(), 4);
+  EXPECT_EQ(platform_.count("shuffle.wav"), 1);
+  EXPECT_EQ(s.board->state(), Element::Leaving);
+  tap(s, kSmallX, kShuffleY);  // busy now: the press is refused
+  EXPECT_EQ(shuffles(), 4);
+  EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 100));
+  s.shuffleButton->count().setValue(0);
+  tap(s, kSmallX, kShuffleY);
+  EXPECT_EQ(platform_.count("shuffle.wav"), 1);
+  EXPECT_EQ(s.board->state(), Element::Shown);
+}
+
+TEST_F(GameScreenTest, ShuffleAsTheLastPairGoesDoesNotShuffleAnEmptyBoard) {
+  GameScreen& s = begin();
+  smallBoard({"....", ".aa.", "...."});
+  ASSERT_TRUE(tapHintPair(s));
+  gameFrame(s);
+  ASSERT_TRUE(s.board->cleared);
+  ASSERT_GT(s.board->pathTimer, 0);
+  tap(s, kSmallX, kShuffleY);  // within the line's last updates
+  EXPECT_EQ(s.reshufflePending, 1);
+  // The board leaves, comes back empty, and the level ends as usual.
+  EXPECT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() != Element::Hidden; }, 200));
+  EXPECT_EQ(s.reshufflePending, 0);
+}
+
+TEST_F(GameScreenTest, PauseHidesTheBoardAndMusicAndBringsThemBack) {
+  gMusicOn = true;
+  GameScreen& s = begin();
+  EXPECT_TRUE(platform_.musicPlaying);
+  tap(s, kSmallX, kPauseY);
+  EXPECT_FALSE(s.playing);
+  EXPECT_FALSE(platform_.musicPlaying);
+  EXPECT_EQ(s.pauseCover->state(), Element::Entering);
+  EXPECT_EQ(s.board->state(), Element::Leaving);
+  EXPECT_EQ(platform_.count("btnup.wav"), 1);
+  gameFrames(s, 40);
+  // a tap on the covered board never reaches it
+  gPenX = toFixed(cellX(*s.board, 1));
+  gPenY = toFixed(cellY(*s.board, 1));
+  s.onPenDown();
+  s.onPenUp();
+  EXPECT_TRUE(s.board->selection.empty());
+  tap(s, kSmallX, kPauseY);
+  EXPECT_TRUE(s.playing);
+  EXPECT_TRUE(platform_.musicPlaying);
+  EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 100));
+}
+
+TEST_F(GameScreenTest, MenuClosedByItsButtonLeavesPlayingOffSoThePauseButtonResumesFirst) {
+  gMusicOn = true;
+  GameScreen& s = begin();
+  tap(s, kSmallX, kMenuY);
+  EXPECT_EQ(s.gameMenuPanel->state(), Element::Entering);
+  EXPECT_FALSE(s.playing);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  tap(s, kSmallX, kMenuY);  // closes the menu, starts the board
+  EXPECT_EQ(s.gameMenuPanel->state(), Element::Leaving);
+  EXPECT_EQ(s.board->state(), Element::Entering);
+  EXPECT_FALSE(s.playing);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  gMusic->pause();
+  tap(s, kSmallX, kPauseY);  // only resumes
+  EXPECT_TRUE(s.playing);
+  EXPECT_TRUE(platform_.musicPlaying);
+  EXPECT_EQ(s.pauseCover->state(), Element::Hidden);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  tap(s, kSmallX, kPauseY);  // now pauses
+  EXPECT_FALSE(s.playing);
+  EXPECT_EQ(s.pauseCover->state(), Element::Entering);
+
+  // Reopened and the resume choice taken: the board comes back, playing.
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  tap(s, kSmallX, kMenuY);
+  EXPECT_EQ(s.pauseCover->state(), Element::Leaving);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  tap(s, 140, 150);  // choice 2
+  EXPECT_TRUE(s.playing);
+  EXPECT_EQ(s.board->state(), Element::Entering);
+}
+
+TEST_F(GameScreenTest, MenuOverTheLevelDonePanelDealsTheNextLevelBehindIt) {
+  GameScreen& s = begin(2);
+  smallBoard({"....", ".aa.", "...."});
+  ASSERT_TRUE(tapHintPair(s));
+  ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 200));
+  const int units = remaining();
+  const int total = s.levelDonePanel->total().value();
+  tap(s, kSmallX, kMenuY);
+  EXPECT_EQ(gScore->value(), total + units * 20);  // 4 x (level 0 + 5)
+  EXPECT_EQ(gLevel, 1);
+  EXPECT_EQ(s.board->state(), Element::Entering);  // keeps entering behind the menu
+  EXPECT_EQ(s.board->columns, 10);
+  EXPECT_EQ(s.gameMenuPanel->state(), Element::Entering);
+}
+
+TEST_F(GameScreenTest, ClearingTheEleventhLevelShowsTheFinishPanelAndItsButtonEndsTheRound) {
+  GameScreen& s = begin(1);
+  gLevel = 10;
+  s.sideBar->levelNumber().setValue(11);
+  smallBoard({"....", ".aa.", "...."});
+  gScore->setValue(0);
+  s.timeBar->setRemaining(20);
+  ASSERT_TRUE(tapHintPair(s));
+  ASSERT_TRUE(runUntil(s, [&] { return s.finishPanel->state() == Element::Shown; }, 200));
+  EXPECT_EQ(s.levelDonePanel->state(), Element::Hidden);
+  EXPECT_FALSE(s.roundInProgress());
+  const int score = gScore->value();
+  EXPECT_EQ(score, 15 + 100);  // pair at level 10, then 10 per aid left
+  const int units = remaining();
+  gScreenChangePending = false;
+  tap(s, 140, 160);
+  EXPECT_EQ(gScore->value(), score + units * 30);  // 2 x (10 + 5) a unit
+  EXPECT_EQ(remaining(), 0);
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(gNextScreen, ScreenManager::kNameEntry);
+  EXPECT_EQ(s.finishPanel->state(), Element::Leaving);
+}
+
+TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
+  GameScreen& s = begin();
+  tap(s, kSmallX, kSettingsY);
+  EXPECT_EQ(s.settingsPanel->state(), Element::Entering);
+  EXPECT_FALSE(s.playing);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  tap(s, kSmallX, kTileSetY);  // the chooser takes the settings' place
+  EXPECT_EQ(s.tileSetPanel->state(), Element::Entering);
+  EXPECT_EQ(s.settingsPanel->state(), Element::Leaving);
+  EXPECT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+  // Second column, second row: tile set 3, the board back, the chooser gone.
+  gPenX = toFixed(170);
+  gPenY = toFixed(140);
+  s.onPenDown();
+  s.onPenUp();
+  EXPECT_EQ(gTileSet, 3);
+  EXPECT_TRUE(s.playing);
+  EXPECT_EQ(s.tileSetPanel->state(), Element::Leaving);
+  EXPECT_EQ(s.board->state(), Element::Entering);
+}
+
+TEST_F(GameScreenTest, ReshufflePendingFromAnEarlierRoundIsNotCarriedIn) {
+  GameScreen& s = begin();
+  s.reshufflePending = 1;
+  s.leave();
+  s.start();
+  EXPECT_EQ(s.reshufflePending, 0);
+}
+
+}  // namespace
