@@ -1,21 +1,53 @@
-// HighScoreScreen: the 100-entry high-score table and the online exchange
-// (screen 4). It holds the score table the rest of the program reaches
-// through lowestHighScore and addHighScore.
-// For now an empty screen with an empty table; the table and its file come
-// later.
+// HighScoreScreen: screen 4, the 100-entry high-score table as ten rows the
+// player scrolls with two held-down buttons, a button that runs the online
+// score exchange behind a banner, and the way back to the main menu. It owns
+// the score table, which the rest of the program reaches through
+// lowestHighScore and addHighScore.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/Screen.h"
 
+class Canvas;
+class ExchangeButton;
+class ScoreTable;
+class ScoresCloseButton;
+class ScrollDownButton;
+class ScrollUpButton;
+class SlideImage;
+
 class HighScoreScreen : public Screen {
  public:
+  // The buttons, the table (which reads ScoreList.sav), the panel and the
+  // two strips, then the banner outside the screen's lists.
   HighScoreScreen();
+  // The table first (it writes ScoreList.sav), then the banner, then the children.
   ~HighScoreScreen() override;
 
-  // Score of the table's last entry.
+  // The Screen's update, one scroll step, the banner's update, and the
+  // exchange in the update in which the banner comes to rest.
+  void update() override;
+  // The children; the rows only while Shown; the banner always.
+  void draw(Canvas& canvas) override;
+
+  // The table's last score, for deciding whether a round made the table.
   int lowestScore() const;
-  // Puts a name and score into the table in score order.
   void insertScore(const char16_t* name, uint32_t score);
+
+  ScoreTable& table() { return *table_; }
+  SlideImage& exchangeBanner() { return *exchangeBanner_; }
+  ScrollUpButton* scrollUpButton() const { return scrollUpButton_; }
+  ScrollDownButton* scrollDownButton() const { return scrollDownButton_; }
+  ScoresCloseButton* closeButton() const { return closeButton_; }
+  ExchangeButton* exchangeButton() const { return exchangeButton_; }
+
+ private:
+  ScrollUpButton* scrollUpButton_ = nullptr;      // children, owned by the Screen's lists
+  ScrollDownButton* scrollDownButton_ = nullptr;
+  ScoresCloseButton* closeButton_ = nullptr;
+  ExchangeButton* exchangeButton_ = nullptr;
+  std::unique_ptr<ScoreTable> table_;             // the scores and the settings file
+  std::unique_ptr<SlideImage> exchangeBanner_;    // stands while the exchange runs; not a child
 };

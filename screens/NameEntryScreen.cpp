@@ -1,5 +1,48 @@
 // NameEntryScreen: see NameEntryScreen.h.
 #include "screens/NameEntryScreen.h"
 
-NameEntryScreen::NameEntryScreen() = default;
+#include <algorithm>
+
+#include "app/ScreenManager.h"
+#include "app/Sound.h"
+#include "screens/KeyPad.h"
+#include "screens/NameDisplay.h"
+#include "ui/Button.h"
+#include "ui/SlideImage.h"
+
+namespace {
+
+void closeAction(Screen*) {
+  requestScreen(ScreenManager::kHighScores);
+  playSound(1);
+}
+
+}  // namespace
+
+NameEntryScreen::NameEntryScreen() {
+  addChild(new SlideImage(toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
+                          toFixed(170), 0, 20, 611, 612),
+           true);
+  addChild(new SlideImage(toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
+                          toFixed(26), toFixed(215), 0, 20, 605, 606),
+           true);
+  addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29),
+                       toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
+            true);
+  nameDisplay_ = addChild(new NameDisplay(0, 50), true);
+  keyPad_ = addButton(new KeyPad(0, 50), true);
+}
+
 NameEntryScreen::~NameEntryScreen() = default;
+
+void NameEntryScreen::appendKey(int32_t column, int32_t row) { nameDisplay_->appendKey(column, row); }
+
+void NameEntryScreen::deleteLastKey() { nameDisplay_->deleteLastKey(); }
+
+void NameEntryScreen::commitName() {
+  if (nameDisplay_->keyCount() > 0) {
+    // The table takes the pair only while the score still beats its last entry.
+    addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, currentScore())));
+  }
+  requestScreen(ScreenManager::kHighScores);
+}

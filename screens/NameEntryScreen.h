@@ -1,11 +1,33 @@
-// NameEntryScreen: name entry on the on-screen keyboard (screen 3).
-// For now an empty screen; its pictures and logic come later.
+// NameEntryScreen: screen 3, where the player types a name for a score that
+// made the high-score table, on an on-screen keyboard. OK stores the name
+// with the round's score and goes to the high-score screen; the close button
+// goes there without storing. The typed name stays for the next visit.
 #pragma once
+
+#include <cstdint>
 
 #include "ui/Screen.h"
 
+class KeyPad;
+class NameDisplay;
+
 class NameEntryScreen : public Screen {
  public:
+  // Left strip, right strip, close button, name display, keypad.
   NameEntryScreen();
   ~NameEntryScreen() override;
+
+  // The keypad's work on the name display.
+  void appendKey(int32_t column, int32_t row);
+  void deleteLastKey();
+  // Stores the typed name (if any) with the round's score, then asks for the
+  // high-score screen.
+  void commitName();
+
+  NameDisplay* nameDisplay() const { return nameDisplay_; }
+  KeyPad* keyPad() const { return keyPad_; }
+
+ private:
+  NameDisplay* nameDisplay_ = nullptr;  // children, owned by the Screen's lists
+  KeyPad* keyPad_ = nullptr;
 };

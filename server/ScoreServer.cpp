@@ -96,8 +96,8 @@ void ScoreServer::configure() {
       res.set_content("submit with GET\n", "text/plain");
       return;
     }
-    // No request of the game has a body, and the library does not read one
-    // on GET: the bytes would be taken as the next request. Refuse it.
+    // No request of the game has a body. One on GET is refused, and the
+    // connection ended, so its bytes can never be taken as a next request.
     if (req.has_header("Transfer-Encoding") ||
         (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
       answerAndClose(res, 413, "no body expected\n");

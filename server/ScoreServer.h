@@ -21,8 +21,8 @@ public:
   struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;              // 0: any free port (see port())
-    std::size_t threads = 8;      // connections served at once
-    std::size_t queueCapacity = 64; // accepted connections that may wait
+    std::size_t threads = 32;     // connections served at once (mostly waiting on the disk)
+    std::size_t queueCapacity = 128; // accepted connections that may wait
     std::chrono::milliseconds readTimeout{5000};     // longest silence within a request
     std::chrono::milliseconds requestDeadline{10000}; // longest time to receive one request
     std::chrono::milliseconds keepAlive{2000};        // longest wait for the next request

@@ -217,4 +217,47 @@ TEST_F(AssetsTest, LetterCellsHoldEveryTypedCharacter) {
   }
 }
 
+// The game draws pressed or highlighted parts as pictures of their own over
+// a panel at rest, at fixed canvas positions. Each must fit its panel there:
+// the same pixels along its outer edge (no seam) and a clearly different
+// inside (it shows the press).
+TEST_F(AssetsTest, PressedOverlaysFitTheirPanels) {
+  struct Overlay {
+    uint16_t overlay, panel;
+    int x, y;  // the overlay's place on the panel at rest
+  };
+  const Overlay overlays[] = {
+      {336, 331, 65, 73},  // level-done inner button, at (panel x + 65, 111)
+      {343, 326, 67, 79},  // finish inner button, at (128, 117)
+      {601, 603, 10, 28},  // the key field pressed, at (116, 51)
+      {337, 324, 10, 16},  // the six tile-set cells lit, at (128, 99)
+  };
+  for (const Overlay& o : overlays) {
+    const Image overlay = load(o.overlay), panel = load(o.panel);
+    ASSERT_LE(o.x + overlay.width(), panel.width()) << o.overlay;
+    ASSERT_LE(o.y + overlay.height(), panel.height()) << o.overlay;
+    int seam = 0, edge = 0, differing = 0;
+    for (int y = 0; y < overlay.height(); ++y)
+      for (int x = 0; x < overlay.width(); ++x) {
+        const bool same = overlay.at(x, y) == panel.at(o.x + x, o.y + y);
+        if (!same) ++differing;
+        // Upright, the overlay's top row and left column: no button reaches them.
+        if (x == 0 || y == overlay.height() - 1) {
+          ++edge;
+          if (!same) ++seam;
+        }
+      }
+    EXPECT_EQ(seam, 0) << "overlay " << o.overlay << " leaves a seam on panel " << o.panel << " (" << seam << " of "
+                       << edge << " edge pixels)";
+    EXPECT_GT(differing * 5, overlay.width() * overlay.height()) << "overlay " << o.overlay << " shows no press";
+  }
+  // The in-game menu's highlighted choices (keyed) lie on the panel's body.
+  const Image lit = load(329), mask = load(330);
+  for (int y = 0; y < lit.height(); ++y)
+    for (int x = 0; x < lit.width(); ++x)
+      if (lit.at(x, y) != kKey) {
+        ASSERT_EQ(mask.at(9 + x, 51 + y) & 31, 31) << "highlight pixel (" << x << ", " << y << ") off the panel";
+      }
+}
+
 }  // namespace

@@ -114,6 +114,19 @@ TEST(BoardDeal, UnknownDifficultyKeepsThePreviousLayout) {
   }
 }
 
+// Without any layout yet, such a deal leaves the board empty (and its
+// shuffle does not wait for a move that cannot come).
+TEST(BoardDeal, UnknownDifficultyOnANewBoardDealsNothing) {
+  boardtest::GlobalsGuard globals(7, 0);
+  Board board;
+  boardtest::useCountingClock(board);
+  board.deal();
+  EXPECT_EQ(board.columns, 0);
+  EXPECT_EQ(board.rows, 0);
+  EXPECT_TRUE(board.isEmpty());
+  for (int32_t kind : board.grid) EXPECT_EQ(kind, -1);
+}
+
 // A deal at difficulty 0 after one at difficulty 2 leaves nothing of the
 // bigger board behind.
 TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {

@@ -120,7 +120,9 @@ void innerButton(Raster& panel, Box box, bool pressed, const std::string& captio
                   static_cast<int>(std::lround(b.y + (b.h + kit.bold.capHeight()) / 2)), caption, palette::ink);
   };
   const int w = static_cast<int>(box.w), h = static_cast<int>(box.h);
-  const Raster face = buttonFace(w, h, pressed, paint, Box{1, 1, box.w - 5, box.h - 5});
+  // Inset so that neither face's soft shadow reaches the box's upper and
+  // left edge: the pressed overlay then meets the panel without a seam.
+  const Raster face = buttonFace(w, h, pressed, paint, Box{2, 2, box.w - 7, box.h - 7});
   panel.draw(face, static_cast<int>(box.x), static_cast<int>(box.y));
 }
 

@@ -1,0 +1,14 @@
+// ScoresCloseButton: the high-score screen's button back to the main menu.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/Button.h"
+
+class ScoresCloseButton : public Button {
+ public:
+  // Takes only its motion window; the picture, the path and the size are fixed.
+  ScoresCloseButton(int32_t firstFrame, int32_t lastFrame);
+  void onPress(Screen* screen) override;
+  void onClick(Screen* screen) override;
+};

@@ -1,0 +1,16 @@
+// ScrollUpButton: the high-score screen's button that scrolls the list
+// toward the best scores while it is held down; releasing it over the button
+// stops the list.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/Button.h"
+
+class ScrollUpButton : public Button {
+ public:
+  // Takes only its motion window; the picture, the path and the size are fixed.
+  ScrollUpButton(int32_t firstFrame, int32_t lastFrame);
+  void onPress(Screen* screen) override;
+  void onClick(Screen* screen) override;
+};

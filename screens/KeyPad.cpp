@@ -1,0 +1,63 @@
+// KeyPad: see KeyPad.h.
+#include "screens/KeyPad.h"
+
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "media/Canvas.h"
+#include "screens/NameEntryScreen.h"
+
+KeyPad::KeyPad(int32_t firstFrame, int32_t lastFrame)
+    : Button(toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
+             firstFrame, lastFrame, 603, 604, nullptr, nullptr),
+      keyHighlights_(601, gArchive) {}
+
+KeyPad::~KeyPad() = default;
+
+bool KeyPad::keyUnderPen(int32_t& column, int32_t& row) {
+  int x = fixedToInt(gPenX);
+  int y = fixedToInt(gPenY);
+  if (x < kFieldLeft || x >= kFieldLeft + kColumns * kKeySize || y < kFieldTop || y >= kFieldTop + kRows * kKeySize) {
+    return false;
+  }
+  column = (x - kFieldLeft) / kKeySize;
+  row = (y - kFieldTop) / kKeySize;
+  return true;
+}
+
+void KeyPad::onPress(Screen*) {
+  int32_t column, row;
+  if (keyUnderPen(column, row)) {
+    highlightColumn_ = column;
+    highlightRow_ = row;
+  }
+}
+
+void KeyPad::onClick(Screen* screen) {
+  int32_t column, row;
+  if (!keyUnderPen(column, row)) return;
+  auto* entry = static_cast<NameEntryScreen*>(screen);
+  int code = 10 * column - row;
+  if (code == kOkCode) {
+    entry->commitName();
+  } else if (code == kDeleteCode) {
+    entry->deleteLastKey();
+  } else {
+    entry->appendKey(column, row);
+  }
+  highlightColumn_ = -1;
+  highlightRow_ = -1;
+  playSound(1);
+}
+
+void KeyPad::draw(Canvas& canvas) {
+  if (!pressed_) {
+    Button::draw(canvas);
+    return;
+  }
+  drawFace(canvas, 0);
+  if (highlightColumn_ != -1 && highlightRow_ != -1) {
+    canvas.blit(toFixed(kFieldLeft + kKeySize * highlightColumn_), toFixed(kFieldTop + kKeySize * highlightRow_),
+                toFixed(kKeySize), toFixed(kKeySize), &keyHighlights_, toFixed(kKeySize * highlightColumn_),
+                toFixed(kKeySize * highlightRow_), kNoKey);
+  }
+}

@@ -1,0 +1,175 @@
+// The online exchange against the real kelo-score-server, run as a child
+// process on a loopback port with its own database: entries go up in table
+// order and come back in the server's table, and a server that dies in the
+// middle of an exchange costs nothing but a second try.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "scores/ScoreServer.h"
+#include "scores/ScoreTable.h"
+#include "score_test_support.h"
+
+namespace {
+
+using scoretest::ProgramFolder;
+
+std::u16string nameOf(const ScoreEntry& e) {
+  std::u16string s;
+  for (int i = 0; i < 9 && e.name[i] != 0; ++i) s += e.name[i];
+  return s;
+}
+
+const std::string kServerBinary = std::string(KELO_BINARY_DIR) + "/kelo-score-server";
+
+// kelo-score-server on 127.0.0.1 and a free port, with its table in `db`.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& db) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(kServerBinary.c_str(), kServerBinary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // "kelo-score-server: listening on 127.0.0.1:PORT, table in ..."
+    FILE* lines = fdopen(out[0], "r");
+    char line[512] = {};
+    if (lines && std::fgets(line, sizeof line, lines)) {
+      const char* at = std::strstr(line, "127.0.0.1:");
+      if (at) port_ = std::atoi(at + std::strlen("127.0.0.1:"));
+    }
+    if (lines) std::fclose(lines);
+  }
+  ~ServerProcess() { kill(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool running() const { return pid_ > 0 && port_ > 0; }
+  std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  void kill(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class ServerSetting {
+ public:
+  explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { EXPECT_TRUE(setScoreServer(server)); }
+  ~ServerSetting() { setScoreServer(previous_); }
+
+ private:
+  std::string previous_;
+};
+
+class ExchangeWithServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kServerBinary)) GTEST_SKIP() << "kelo-score-server is not built";
+  }
+  std::filesystem::path db() const { return home.folder() / "scores.db"; }
+
+  ProgramFolder home;
+};
+
+TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable) {
+  ServerProcess server(db());
+  ASSERT_TRUE(server.running());
+  ServerSetting setting(server.hostPort());
+  ScoreTable table;
+  table.insert(u"ALICE", 9750);
+  table.insert(u"BOB", 6150);
+  ASSERT_EQ(nameOf(table.entry(3)), u"ALICE");
+  ASSERT_EQ(nameOf(table.entry(40)), u"BOB");
+  table.setScrollMode(ScoreTable::ScrollDown);
+  for (int i = 0; i < 12; ++i) table.scrollStep();
+
+  table.exchangeOnline();
+
+  const auto& urls = home.platform().requests;
+  ASSERT_EQ(urls.size(), 3u);
+  EXPECT_NE(urls[0].find("?myname=ALICE&myscore=9750"), std::string::npos);
+  EXPECT_NE(urls[1].find("?myname=BOB&myscore=6150"), std::string::npos);
+  EXPECT_EQ(urls[2].find('?'), std::string::npos);
+  // The server's table: its 100 starting entries with the two new ones in
+  // place, every entry now the server's.
+  EXPECT_EQ(nameOf(table.entry(3)), u"ALICE");
+  EXPECT_EQ(table.entry(3).score, 9750u);
+  EXPECT_EQ(nameOf(table.entry(40)), u"BOB");
+  EXPECT_EQ(table.entry(40).score, 6150u);
+  EXPECT_EQ(table.entry(4).score, 9700u);
+  EXPECT_EQ(table.entry(99).score, 300u);
+  for (int k = 0; k < 100; ++k) EXPECT_EQ(table.entry(k).unsent, 0) << k;
+  EXPECT_EQ(table.topRow(), 0);  // a whole table shows from the top
+
+  // Nothing left to send: the next exchange only fetches.
+  table.exchangeOnline();
+  ASSERT_EQ(urls.size(), 4u);
+  EXPECT_EQ(urls[3].find('?'), std::string::npos);
+  EXPECT_EQ(nameOf(table.entry(3)), u"ALICE");
+}
+
+// The server is killed after the first of three submissions: the exchange
+// ends quietly with all three still unsent; with the server back on the same
+// table, the next exchange sends all three and takes the table, in which the
+// first one, stored twice, appears once.
+TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
+  auto server = std::make_unique<ServerProcess>(db());
+  ASSERT_TRUE(server->running());
+  auto setting = std::make_unique<ServerSetting>(server->hostPort());
+  ScoreTable table;
+  table.insert(u"CARL", 9950);
+  table.insert(u"DORA", 5050);
+  table.insert(u"EMIL", 2050);
+  int sent = 0;
+  home.platform().scriptedHttp = [&](const std::string& url, std::size_t cap) {
+    platform::HttpResponse r = platform::curlHttpGet(url, cap);
+    if (++sent == 1) server->kill(SIGKILL);
+    return r;
+  };
+  table.exchangeOnline();
+  EXPECT_EQ(home.platform().requests.size(), 2u);  // the second got no answer; no third, no fetch
+  EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
+  for (int k : {1, 51, 82}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
+
+  home.platform().scriptedHttp = nullptr;
+  home.platform().requests.clear();
+  server = std::make_unique<ServerProcess>(db());
+  ASSERT_TRUE(server->running());
+  setting.reset();  // the old setting puts back what it found before the new one takes over
+  setting = std::make_unique<ServerSetting>(server->hostPort());
+  table.exchangeOnline();
+  ASSERT_EQ(home.platform().requests.size(), 4u);
+  EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
+  EXPECT_EQ(table.entry(1).score, 9950u);
+  EXPECT_EQ(nameOf(table.entry(51)), u"DORA");
+  EXPECT_EQ(nameOf(table.entry(82)), u"EMIL");
+  int carls = 0;
+  for (int k = 0; k < 100; ++k) {
+    EXPECT_EQ(table.entry(k).unsent, 0) << k;
+    if (nameOf(table.entry(k)) == u"CARL") ++carls;
+  }
+  EXPECT_EQ(carls, 1);
+}
+
+}  // namespace

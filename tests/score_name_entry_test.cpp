@@ -1,0 +1,272 @@
+// The name entry: the keypad's keys, delete and OK, what a press and a
+// release on different places do, the drawing of the typed name and the lit
+// key, and the storing of the name in the high-score table.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/ScreenManager.h"
+#include "app/Sound.h"
+#include "media/Canvas.h"
+#include "media/NumberImage.h"
+#include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
+#include "score_test_support.h"
+#include "screens/KeyPad.h"
+#include "screens/NameDisplay.h"
+#include "screens/NameEntryScreen.h"
+#include "tests/ui_fixtures.h"
+
+namespace {
+
+using scoretest::ProgramFolder;
+using uitest::facesPicture;
+using uitest::solidPicture;
+
+constexpr uint16_t kPad = 0x8410;
+constexpr uint16_t kDisplay = 0x4208;
+constexpr uint16_t kOpaqueMask = 0x001F;
+
+uint16_t letterColour(int column, int row) { return static_cast<uint16_t>(0xF001 | column << 8 | row << 4); }
+uint16_t litColour(int column, int row) { return static_cast<uint16_t>(0x0801 | column << 8 | row << 4); }
+
+// A picture of cells, each filled with colour(column, row).
+ArchivePicture cells(uint16_t id, int columns, int rows, int size, uint16_t (*colour)(int, int)) {
+  ArchivePicture p{id, columns * size, rows * size, {}};
+  for (int y = 0; y < rows * size; ++y) {
+    for (int x = 0; x < columns * size; ++x) p.pixels.push_back(colour(x / size, y / size));
+  }
+  return p;
+}
+
+std::vector<ArchivePicture> pictures() {
+  return {cells(601, 3, 10, 22, litColour),
+          cells(602, 3, 10, 20, letterColour),
+          solidPicture(603, 94, 269, kPad),
+          solidPicture(604, 94, 269, kOpaqueMask),
+          solidPicture(605, 26, 215, kPad),
+          solidPicture(606, 26, 215, kOpaqueMask),
+          facesPicture(607, 29, 31, uitest::kWhite, uitest::kRed),
+          facesPicture(608, 29, 31, kOpaqueMask, kOpaqueMask),
+          solidPicture(609, 49, 204, kDisplay),
+          solidPicture(610, 49, 204, kOpaqueMask),
+          solidPicture(611, 27, 170, kPad),
+          solidPicture(612, 27, 170, kOpaqueMask)};
+}
+
+// The program's screens over a fresh program folder, with the name entry
+// brought in and at rest.
+class NameEntryTest : public ::testing::Test {
+ protected:
+  NameEntryTest() : archive_(pictures()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(archive_.ok());
+    setUpMedia();
+    gNextScreen = 0;
+    gScreenChangePending = false;
+    manager_ = std::make_unique<ScreenManager>();
+    gScreenManager = manager_.get();
+    manager_->createScreens();
+    screen_ = static_cast<NameEntryScreen*>(manager_->screen(ScreenManager::kNameEntry));
+    screen_->start();
+    for (int i = 0; i < 200 && !(screen_->state() == Element::Shown && !screen_->isBusy()); ++i) screen_->update();
+    ASSERT_EQ(screen_->state(), Element::Shown);
+    gScreenChangePending = false;
+  }
+  void TearDown() override {
+    gScreenManager = nullptr;
+    manager_.reset();
+    shutDownMedia();
+    gScreenChangePending = false;
+  }
+
+  ScoreTable& table() { return manager_->highScoreScreen()->table(); }
+
+  void pen(int x, int y) {
+    gPenX = toFixed(x);
+    gPenY = toFixed(y);
+  }
+  // The middle of key (column, row).
+  void penOnKey(int column, int row) { pen(116 + 22 * column + 11, 51 + 22 * row + 11); }
+  void tapKey(int column, int row) {
+    penOnKey(column, row);
+    screen_->onPenDown();
+    screen_->onPenUp();
+  }
+  // Types a text: letters, "_", "." and "<" for delete.
+  void type(const std::string& keys) {
+    for (char k : keys) {
+      if (k == '<') tapKey(2, 1);
+      else if (k == '_') tapKey(2, 3);
+      else if (k == '.') tapKey(2, 2);
+      else tapKey((k - 'A') / 10, 9 - (k - 'A') % 10);
+    }
+  }
+  std::string typed() {
+    std::string s;
+    const NameDisplay& d = *screen_->nameDisplay();
+    for (int i = 0; i < d.keyCount(); ++i) s += static_cast<char>(NameDisplay::keyCharacter(d.keyColumn(i), d.keyRow(i)));
+    return s;
+  }
+  int buttonSounds() {
+    int n = 0;
+    for (const auto& e : home_.platform().effects) n += e == "btnup.wav";
+    return n;
+  }
+  std::u16string nameAt(int k) {
+    std::u16string s;
+    for (int i = 0; i < 9 && table().entry(k).name[i] != 0; ++i) s += table().entry(k).name[i];
+    return s;
+  }
+
+  ProgramFolder home_;
+  uitest::ArchiveFixture archive_;
+  std::unique_ptr<ScreenManager> manager_;
+  NameEntryScreen* screen_ = nullptr;
+};
+
+TEST_F(NameEntryTest, ChildrenInTheirOrder) {
+  const auto& main = screen_->mainChildren();
+  ASSERT_EQ(main.size(), 5u);
+  EXPECT_EQ(static_cast<SlideImage*>(main[0].get())->restX(), toFixed(0));
+  EXPECT_EQ(static_cast<SlideImage*>(main[1].get())->restX(), toFixed(214));
+  EXPECT_EQ(main[3].get(), screen_->nameDisplay());
+  EXPECT_EQ(main[4].get(), screen_->keyPad());
+  ASSERT_EQ(screen_->buttons().size(), 2u);
+  EXPECT_EQ(screen_->buttons()[0], main[2].get());
+  EXPECT_EQ(screen_->buttons()[1], screen_->keyPad());
+  EXPECT_EQ(screen_->nameDisplay()->restX(), toFixed(44));
+  EXPECT_EQ(screen_->keyPad()->restX(), toFixed(106));
+  EXPECT_EQ(screen_->nameDisplay()->keyCount(), 0);
+}
+
+TEST_F(NameEntryTest, KeysBuildTheName) {
+  struct Case { const char* keys; const char* name; };
+  const Case cases[] = {
+      {"AZ_.", "AZ_."},
+      {"JKTU", "JKTU"},              // the ends of each column
+      {"ABCDEFGHI", "ABCDEFGH"},     // a ninth key is ignored
+      {"<", ""},                     // nothing to delete
+      {"AB<C", "AC"},
+      {"ABCDEFGHI<X", "ABCDEFGX"},
+      {"A<<<B", "B"},
+  };
+  for (const Case& c : cases) {
+    while (screen_->nameDisplay()->keyCount() > 0) screen_->deleteLastKey();
+    type(c.keys);
+    EXPECT_EQ(typed(), c.name) << c.keys;
+  }
+}
+
+TEST_F(NameEntryTest, EveryKeyClickSounds) {
+  type("AB<");
+  EXPECT_EQ(buttonSounds(), 3);
+  EXPECT_EQ(screen_->keyPad()->highlightColumn(), -1);
+  EXPECT_EQ(screen_->keyPad()->highlightRow(), -1);
+}
+
+// The key that counts is the one under the pen when it is lifted; the lit
+// key is the one first touched.
+TEST_F(NameEntryTest, ReleaseOnAnotherKeyTypesThatKey) {
+  penOnKey(0, 9);  // A
+  screen_->onPenDown();
+  EXPECT_EQ(screen_->keyPad()->highlightColumn(), 0);
+  EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);
+  penOnKey(1, 0);  // T
+  screen_->onPenMove();
+  EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);  // the light does not follow
+  screen_->onPenUp();
+  EXPECT_EQ(typed(), "T");
+}
+
+TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
+  penOnKey(0, 9);
+  screen_->onPenDown();
+  pen(108, 40);  // on the pad, off the key field
+  screen_->onPenUp();
+  EXPECT_EQ(typed(), "");
+  EXPECT_EQ(buttonSounds(), 0);
+  EXPECT_FALSE(screen_->keyPad()->pressed());
+}
+
+// Lifted off the pad: no click, so the light stays set and shows again on
+// the next press that lands on the pad outside the keys.
+TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
+  penOnKey(1, 4);  // P
+  screen_->onPenDown();
+  pen(20, 20);
+  screen_->onPenUp();
+  EXPECT_EQ(typed(), "");
+  EXPECT_EQ(screen_->keyPad()->highlightColumn(), 1);
+  EXPECT_EQ(screen_->keyPad()->highlightRow(), 4);
+
+  pen(108, 40);
+  screen_->onPenDown();
+  ASSERT_TRUE(screen_->keyPad()->pressed());
+  auto canvas = uitest::plainCanvas(0);
+  screen_->draw(*canvas);
+  // The lit key at its fixed place, copied without a key colour; the rest of
+  // the pad shows its normal face.
+  EXPECT_EQ(canvas->at(116 + 22 + 3, 51 + 88 + 3), litColour(1, 4));
+  EXPECT_EQ(canvas->at(116 + 3, 51 + 3), kPad);
+  screen_->onPenUp();
+}
+
+TEST_F(NameEntryTest, TypedLettersAreDrawnUpwardOnTheDisplay) {
+  type("AZ.");
+  auto canvas = uitest::plainCanvas(0);
+  screen_->draw(*canvas);
+  // The display rests at x 44: letters at x 55, from y 221 upward.
+  EXPECT_EQ(canvas->at(55, 221), letterColour(0, 9));
+  EXPECT_EQ(canvas->at(74, 240), letterColour(0, 9));
+  EXPECT_EQ(canvas->at(55, 201), letterColour(2, 4));
+  EXPECT_EQ(canvas->at(55, 181), letterColour(2, 2));
+  EXPECT_EQ(canvas->at(55, 161), kDisplay);
+  EXPECT_EQ(canvas->at(54, 221), kDisplay);
+}
+
+TEST_F(NameEntryTest, OkStoresTheNameWithTheRoundsScore) {
+  gScore->setValue(5050);
+  type("ZED");
+  tapKey(2, 0);  // OK
+  EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(nameAt(50), u"ZED");
+  EXPECT_EQ(table().entry(50).score, 5050u);
+  EXPECT_EQ(table().entry(50).unsent, 1);
+  // The name stays for the next visit; OK again stores it again while the
+  // score still beats the last entry.
+  EXPECT_EQ(typed(), "ZED");
+  tapKey(2, 0);
+  EXPECT_EQ(nameAt(51), u"ZED");
+  EXPECT_EQ(buttonSounds(), 5);
+}
+
+TEST_F(NameEntryTest, OkWithoutKeysOrWithALowScoreStoresNothing) {
+  gScore->setValue(5050);
+  tapKey(2, 0);
+  EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
+  gScore->setValue(100);  // equal to the last entry: not better
+  type("LOW");
+  tapKey(2, 0);
+  for (int k = 0; k < 100; ++k) EXPECT_EQ(nameAt(k), u"VORNAX") << k;
+}
+
+TEST_F(NameEntryTest, CloseStoresNothing) {
+  gScore->setValue(9999);
+  type("ABC");
+  pen(215, 30);  // close, at rest (208, 12)
+  screen_->onPenDown();
+  screen_->onPenUp();
+  EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(table().entry(1).score, 9900u);
+  EXPECT_EQ(nameAt(1), u"VORNAX");
+  EXPECT_EQ(buttonSounds(), 4);
+}
+
+}  // namespace
