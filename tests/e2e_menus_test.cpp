@@ -250,14 +250,24 @@ shot game.png
   EXPECT_EQ(platform_->seen.back().difficulty, 1);
 }
 
-TEST_F(MenusEndToEnd, QuitEndsTheProgramOnceTheMenuHasLeft) {
-  const int status = run("wait 60\ntap 215 30\nwait 1000\n");
+TEST_F(MenusEndToEnd, HighScoresAndBackThenQuitEndsTheProgramOnceTheMenuHasLeft) {
+  const int status = run(R"(wait 60
+tap 190 80
+wait 100
+tap 212 30
+wait 100
+shot menu.png
+tap 215 30
+wait 1000
+)");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(platform_->visits(), (std::vector<int>{ScreenManager::kMainMenu}));
+  EXPECT_EQ(off("menu.png", mainMenu(false)), 0);
+  EXPECT_EQ(platform_->visits(), (std::vector<int>{ScreenManager::kMainMenu, ScreenManager::kHighScores,
+                                                   ScreenManager::kMainMenu}));
   // The menu's longest leave (window 30..70) takes 36 frames; the next
   // frame ends the loop, long before the script would have.
-  EXPECT_GE(platform_->gameFrames(), 60u + 36u);
-  EXPECT_LT(platform_->gameFrames(), 60u + 50u);
+  EXPECT_GE(platform_->gameFrames(), 260u + 36u);
+  EXPECT_LT(platform_->gameFrames(), 260u + 50u);
 }
 
 }  // namespace

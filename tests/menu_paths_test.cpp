@@ -23,6 +23,7 @@ constexpr Spot kDifficulty[3] = {{70, 160}, {100, 170}, {130, 190}};
 constexpr Spot kTabBack{215, 30}, kTab[3] = {{185, 270}, {185, 170}, {185, 70}};
 constexpr Spot kCoverNext{215, 30};
 constexpr Spot kPagerBack{215, 25}, kPagerPrevious{215, 120}, kPagerNext{215, 70};
+constexpr Spot kScoresClose{212, 30};
 
 class MenuPathsTest : public menutest::MenuTest {
  protected:
@@ -97,10 +98,9 @@ TEST_F(MenuPathsTest, EachDifficultyStartsARoundAtThatDifficulty) {
   }
 }
 
-TEST_F(MenuPathsTest, HighScoresAndQuit) {
+TEST_F(MenuPathsTest, HighScoresAndBackThenQuit) {
   go(kScores, ScreenManager::kHighScores);
-  requestScreen(ScreenManager::kMainMenu);
-  ASSERT_TRUE(tickUntilCurrent(ScreenManager::kMainMenu));
+  go(kScoresClose, ScreenManager::kMainMenu);
   Screen* menuScreen = manager_->current();
   go(kQuit, -1);
   EXPECT_FALSE(gRunning);
