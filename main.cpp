@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "scores/ScoreServer.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     std::cout << "kelo " << KELO_VERSION << "\n";
     return 0;
   }
+  // The score server: the command line wins over the environment.
+  scoreServerFromEnvironment();
+  if (!options.scoreServer.empty()) setScoreServer(options.scoreServer);
   if (options.headless) {
     platform::HeadlessConfig config;
     if (!options.script.empty()) {

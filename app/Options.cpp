@@ -4,29 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace {
-
-// A host name or IPv4 address, optionally ":PORT" (1..65535). Only these
-// characters can reach the score server's address, so no option value can
-// change the path or the query of the requests.
-bool validServer(const std::string& text) {
-  std::string host = text;
-  std::size_t colon = text.rfind(':');
-  if (colon != std::string::npos) {
-    host = text.substr(0, colon);
-    std::string port = text.substr(colon + 1);
-    int value = 0;
-    auto [end, status] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (port.empty() || status != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535)
-      return false;
-  }
-  if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
-  for (unsigned char c : host)
-    if (!std::isalnum(c) && c != '-' && c != '.') return false;
-  return true;
-}
-
-}  // namespace
+#include "scores/ScoreServer.h"
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
@@ -62,7 +40,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.portrait = true;
     } else if (arg == "--score-server") {
       if (!value(options.scoreServer)) return false;
-      if (!validServer(options.scoreServer)) {
+      if (!isValidScoreServer(options.scoreServer)) {
         error = "--score-server takes HOST or HOST:PORT, not \"" + options.scoreServer + "\"";
         return false;
       }

@@ -36,6 +36,9 @@ class Board {
   // A fresh board: every cell empty, no layout yet (the first deal or a
   // saved round gives it one), flags clear.
   Board();
+  // A board is one element on the game screen; it is never copied.
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
 
   // --- rules of the model --------------------------------------------------
   // Lays out a new level for gDifficulty: layout, the inner area filled with

@@ -13,3 +13,6 @@ void GameScreen::writeRound(std::ostream&) {}
 void GameScreen::readRound(std::istream&) {}
 void GameScreen::hideBoard() {}
 void GameScreen::showBoard() {}
+void GameScreen::continueToNextLevel() {}
+void GameScreen::finishGame() {}
+void GameScreen::applyTileSet() {}

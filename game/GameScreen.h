@@ -26,4 +26,12 @@ class GameScreen : public Screen {
   // Takes the board away at once / brings it back (the in-game menu).
   void hideBoard();
   void showBoard();
+  // The level-done panel's button: the rest of the time bonus at once, then
+  // the next level.
+  void continueToNextLevel();
+  // The finish panel's button: the rest of the time bonus, then the round
+  // ends.
+  void finishGame();
+  // The tile-set chooser picked gTileSet: the board reloads its tiles.
+  void applyTileSet();
 };

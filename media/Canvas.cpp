@@ -78,18 +78,17 @@ bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed 
   const uint16_t* src = image->pixels() + a.srcY * srcStride + a.srcX;
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
   const size_t n = static_cast<size_t>(a.w);
+  const PixelRows& rows = fastPixelRows();
   if (key == kNoKey) {
     // Rows that follow each other in both picture and canvas are one copy.
     if (a.w == srcStride && a.w == rowStride_) {
       std::memcpy(dst, src, n * static_cast<size_t>(a.h) * sizeof(uint16_t));
       return true;
     }
-    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_)
-      std::memcpy(dst, src, n * sizeof(uint16_t));
+    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copy(dst, src, n);
     return true;
   }
   const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
-  const PixelRows& rows = fastPixelRows();
   for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copyKeyed(dst, src, n, keyPixel);
   return true;
 }
@@ -169,7 +168,8 @@ bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int a
 }
 
 void Canvas::clear(uint32_t colour) {
-  std::fill_n(pixels_.get(), static_cast<size_t>(width_) * static_cast<size_t>(height_), colourToPixel(colour));
+  fastPixelRows().fill(pixels_.get(), static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                       colourToPixel(colour));
 }
 
 bool Canvas::drawNumber(Fixed x, Fixed y, const NumberImage* number, int32_t key, int align) {

@@ -3,13 +3,15 @@
 // of a row to the plain loops, so both sets agree on every pixel.
 #include "media/PixelRows.h"
 
-#include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
+
+void copyPlain(uint16_t* dst, const uint16_t* src, size_t n) { std::memcpy(dst, src, n * sizeof(uint16_t)); }
 
 void copyKeyedPlain(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
   for (size_t i = 0; i < n; ++i)
@@ -44,7 +46,7 @@ void blendFillPlain(uint16_t* dst, size_t n, uint16_t source, int alpha) {
   for (size_t i = 0; i < n; ++i) dst[i] = blendPixel(source, dst[i], alpha);
 }
 
-const PixelRows kPlain{copyKeyedPlain, blendAlphaPlain, blendAlphaKeyedPlain, blendMaskedPlain, fillPlain,
+const PixelRows kPlain{copyPlain, copyKeyedPlain, blendAlphaPlain, blendAlphaKeyedPlain, blendMaskedPlain, fillPlain,
                        blendFillPlain};
 
 #if defined(__SSE2__)
@@ -59,7 +61,8 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-// Blend of s over d with per-lane weights a and 31 - a.
+// Blend of s over d with per-lane weights a and 31 - a. (Rewriting it
+// with one multiply per channel, a * (s - d) + 31 d, measured slower.)
 inline __m128i blendLanes(__m128i s, __m128i d, __m128i a, __m128i rest) {
   const __m128i five = _mm_set1_epi16(31);
   const __m128i r = _mm_srli_epi16(
@@ -70,6 +73,23 @@ inline __m128i blendLanes(__m128i s, __m128i d, __m128i a, __m128i rest) {
   const __m128i b = _mm_srli_epi16(
       _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, five), a), _mm_mullo_epi16(_mm_and_si128(d, five), rest)), 5);
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 6)), b);
+}
+
+// Rows of a few hundred pixels copy faster with this plain loop than with
+// a memcpy call per row (measured by the canvas benchmark).
+void copySse2(uint16_t* dst, const uint16_t* src, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = load(src + i);
+    const __m128i b = load(src + i + 8);
+    store(dst + i, a);
+    store(dst + i + 8, b);
+  }
+  if (i + 8 <= n) {
+    store(dst + i, load(src + i));
+    i += 8;
+  }
+  for (; i < n; ++i) dst[i] = src[i];
 }
 
 void copyKeyedSse2(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
@@ -170,7 +190,7 @@ void blendFillSse2(uint16_t* dst, size_t n, uint16_t source, int alpha) {
   blendFillPlain(dst + i, n - i, source, alpha);
 }
 
-const PixelRows kFast{copyKeyedSse2, blendAlphaFast, blendAlphaKeyedFast, blendMaskedSse2, fillSse2, blendFillSse2};
+const PixelRows kFast{copySse2, copyKeyedSse2, blendAlphaFast, blendAlphaKeyedFast, blendMaskedSse2, fillSse2, blendFillSse2};
 
 #else
 

@@ -19,6 +19,8 @@ constexpr uint16_t blendPixel(uint16_t s, uint16_t d, int a) {
 }
 
 struct PixelRows {
+  // dst[i] = src[i]; the two rows do not overlap.
+  void (*copy)(uint16_t* dst, const uint16_t* src, size_t n);
   // dst[i] = src[i] wherever src[i] != key.
   void (*copyKeyed)(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key);
   // dst[i] = blend(src[i], dst[i], alpha) wherever src[i] != dst[i] (and,

@@ -86,11 +86,30 @@ std::vector<uint8_t> VexomZip::readEntry(const DirectoryEntry& entry) const {
     return {};
   }
 
-  std::vector<uint8_t> unpacked(capacity);
-  uLongf produced = static_cast<uLongf>(capacity);
-  // Data that does not unpack completely is treated as absent: a picture
-  // made of part of a stream would show garbage.
-  if (uncompress(unpacked.data(), &produced, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) return {};
+  // Unpacked in steps so that only what the stream really holds is
+  // allocated, never more than the entry announces. Data that does not
+  // unpack completely is treated as absent: a picture made of part of a
+  // stream would show garbage.
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return {};
+  stream.next_in = packed.data();
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::vector<uint8_t> unpacked(std::min<uint64_t>(capacity, 4 * static_cast<uint64_t>(packed.size()) + 1024));
+  int result = Z_OK;
+  while (true) {
+    const uint64_t room = unpacked.size() - stream.total_out;
+    stream.next_out = unpacked.data() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(std::min<uint64_t>(room, 0x40000000));
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_BUF_ERROR) break;  // the end, or damaged data
+    if (stream.avail_out != 0) break;  // room was left: the stream is cut short
+    if (stream.total_out < unpacked.size()) continue;
+    if (unpacked.size() == capacity) break;  // it would unpack to more than announced
+    unpacked.resize(std::min<uint64_t>(capacity, 2 * static_cast<uint64_t>(unpacked.size())));
+  }
+  const uint64_t produced = stream.total_out;
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) return {};
   unpacked.resize(produced);
   return unpacked;
 }

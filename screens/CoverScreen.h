@@ -1,11 +1,15 @@
-// CoverScreen: the cover page (screen 2).
-// For now an empty screen; its pictures and logic come later.
+// CoverScreen: the cover page (screen 2), opened from the main menu. A
+// full-screen picture fades in, the side strips and a narrow strip slide in
+// and eight small pictures fly in pairwise from the top and bottom edges;
+// its one button leads on to the page browser. No logic of its own: all of
+// it is the Screen's.
 #pragma once
 
 #include "ui/Screen.h"
 
 class CoverScreen : public Screen {
  public:
+  // Builds the thirteen children, all entering with the screen.
   CoverScreen();
   ~CoverScreen() override;
 };

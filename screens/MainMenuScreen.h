@@ -1,11 +1,33 @@
-// MainMenuScreen: the main menu with the difficulty choice (screen 0).
-// For now an empty screen; its pictures and logic come later.
+// MainMenuScreen: the main menu (screen 0), the screen shown after start-up
+// and the one most others return to. Four menu buttons slide down from the
+// top edge, the quit button and two side strips slide in from the sides;
+// the first button opens a pop-up choice of three difficulties that rise
+// from the bottom edge, and a difficulty starts a round on the game screen.
 #pragma once
+
+#include <array>
 
 #include "ui/Screen.h"
 
+class Button;
+
 class MainMenuScreen : public Screen {
  public:
+  // Builds the ten children: the three difficulty buttons (started only by
+  // the choice), the choice, cover, tabs, high-score and quit buttons, and
+  // the two strips.
   MainMenuScreen();
   ~MainMenuScreen() override;
+
+  // The choice button's click: sends a shown choice away or brings a hidden
+  // one in; while the difficulty buttons move, or are in mixed states, it
+  // does nothing.
+  static void toggleDifficultyChoice(Screen* screen);
+
+  // Difficulty button 0 (easy), 1 or 2 (hard).
+  Button* difficultyButton(int index) const { return difficultyButtons_[index]; }
+
+ private:
+  // Children of the screen like the others; kept at hand for the choice.
+  std::array<Button*, 3> difficultyButtons_{};
 };

@@ -1,11 +1,44 @@
-// PagerScreen: the page browser (screen 6).
-// For now an empty screen; its pictures and logic come later.
+// PagerScreen: the page browser (screen 6), opened from the cover page. One
+// of three pages comes in across the top edge of the canvas; next and
+// previous step through the pages in a ring and back returns to the main
+// menu. Below the page a picture fades in. While any page moves, all three
+// buttons are dead.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 #include "ui/Screen.h"
 
+class SlideImage;
+
 class PagerScreen : public Screen {
  public:
+  // Builds the nine children; page 0 enters with the screen, pages 1 and 2
+  // only when stepped to.
   PagerScreen();
   ~PagerScreen() override;
+
+  // Page 0 again on every visit.
+  void start() override;
+  // Runs the children; drops in the requested page once every page is out.
+  void stepShown() override;
+
+  // The next and previous actions: the page after / before the current one
+  // in the ring 0, 1, 2 is the one to come, and the current page lifts out.
+  // Neither looks at the screen's state; the buttons' predicate guards them.
+  void stepForward();
+  void stepBack();
+
+  // True when no page is entering or leaving: the three buttons' predicate.
+  bool pagesAtRest() const;
+
+  SlideImage* page(int index) const { return pages_[index]; }
+  int32_t currentPage() const { return currentPage_; }
+  int32_t requestedPage() const { return requestedPage_; }
+
+ private:
+  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
+  int32_t currentPage_ = 0;    // the page shown, entering or leaving
+  int32_t requestedPage_ = 0;  // the page to show next
 };

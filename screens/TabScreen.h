@@ -1,11 +1,39 @@
-// TabScreen: the tabbed picture pages (screen 1).
-// For now an empty screen; its pictures and logic come later.
+// TabScreen: the tabbed picture pages (screen 1). One of three full-height
+// pages stands between two side strips; three tall tabs on the right switch
+// the page and a back button returns to the main menu. A switch runs in two
+// halves: the shown page sinks out, and once it is gone the requested one
+// rises in.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 #include "ui/Screen.h"
 
+class SlideImage;
+
 class TabScreen : public Screen {
  public:
+  // Builds the eleven children; page 0 enters with the screen, pages 1 and
+  // 2 only when their tab asks.
   TabScreen();
   ~TabScreen() override;
+
+  // Page 0 again on every visit.
+  void start() override;
+  // Runs the children; brings in the requested page once every page is out.
+  void stepShown() override;
+
+  // The tab action: while the screen is Shown and another page is up, the
+  // shown page sinks and `page` is the one to come next.
+  void showPage(int32_t page);
+
+  int32_t currentPage() const { return currentPage_; }
+  int32_t requestedPage() const { return requestedPage_; }
+  SlideImage* page(int index) const { return pages_[index]; }
+
+ private:
+  int32_t currentPage_ = 0;    // the page shown, entering or leaving
+  int32_t requestedPage_ = 0;  // the page to show next
+  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
 };

@@ -2,36 +2,65 @@
 #include "server/ScoreServer.h"
 
 #include "server/BoundedTaskQueue.h"
+#include "server/LimitedSocketStream.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 namespace {
 
-// Answers and then ends the connection. The library keeps a connection open
-// whatever "Connection" header the answer carries, and ends it only when
-// writing an answer fails; so the body goes out through a provider that
-// writes all of it and then reports failure. The client has the complete
-// answer; the server closes the socket instead of reading on.
+// Set by a handler whose answer must end the connection; read by the
+// connection loop on the same thread once the answer is written.
+thread_local bool tCloseAfterAnswer = false;
+
 void answerAndClose(httplib::Response &res, int status, const std::string &text) {
   res.status = status;
   res.set_header("Connection", "close");
-  auto body = std::make_shared<std::string>(text);
-  res.set_content_provider(body->size(), "text/plain",
-                           [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
-                             sink.write(body->data() + offset, length);
-                             return false;
-                           });
+  res.set_content(text, "text/plain");
+  tCloseAfterAnswer = true;
 }
+
+// A refused connection is answered at once or not at all: it runs on the
+// accepting thread.
+constexpr std::chrono::milliseconds kShedDeadline{1000};
 
 } // namespace
 
 bool ScoreServer::HttpServer::widenBacklog(int backlog) {
   // Listening again on a listening socket only changes its backlog.
   return ::listen(svr_sock_, backlog) == 0;
+}
+
+// Replaces the library's loop over the requests of one connection, which
+// reads without a byte limit: the same keep-alive rules, our stream.
+bool ScoreServer::HttpServer::process_and_close_socket(socket_t sock) {
+  int one = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  bool shedding = BoundedTaskQueue::shedding();
+  LimitedSocketStream stream(sock, options_.readTimeout, options_.readTimeout);
+  auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+  bool ok = false;
+  bool closeGently = false;
+  std::size_t left = shedding ? 1 : std::max<std::size_t>(options_.keepAliveMaxCount, 1);
+  while (left > 0 && stream.waitForRequest(shedding ? kShedDeadline : options_.keepAlive, stopping)) {
+    stream.beginRequest(kMaxRequestBytes, shedding ? kShedDeadline : options_.requestDeadline);
+    tCloseAfterAnswer = false;
+    bool connectionClosed = false;
+    ok = process_request(stream, left == 1, connectionClosed, nullptr);
+    closeGently = tCloseAfterAnswer;
+    if (!ok || connectionClosed || tCloseAfterAnswer || stream.overLimit()) break;
+    --left;
+  }
+  if (closeGently) stream.closeGently();
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return ok;
 }
 
 ScoreServer::ScoreServer(RequestHandler &handler, Options options)
@@ -45,12 +74,11 @@ void ScoreServer::configure() {
   http_.new_task_queue = [this]() -> httplib::TaskQueue * {
     return new BoundedTaskQueue(options_.threads, options_.queueCapacity, &shedCount_);
   };
+  // Time-outs and keep-alive are applied by our connection loop; the
+  // library only announces them in its Keep-Alive header.
   http_.set_payload_max_length(kMaxBodyLength);
-  http_.set_read_timeout(options_.readTimeoutSeconds, 0);
-  http_.set_write_timeout(options_.readTimeoutSeconds, 0);
-  http_.set_keep_alive_timeout(options_.keepAliveSeconds);
-  http_.set_keep_alive_max_count(options_.keepAliveMaxCount);
-  http_.set_tcp_nodelay(true);
+  http_.set_keep_alive_timeout(std::max<long long>(1, options_.keepAlive.count() / 1000));
+  http_.set_keep_alive_max_count(std::max<std::size_t>(options_.keepAliveMaxCount, 1));
 
   http_.set_pre_routing_handler([](const httplib::Request &, httplib::Response &res) {
     if (!BoundedTaskQueue::shedding()) return httplib::Server::HandlerResponse::Unhandled;
@@ -68,8 +96,8 @@ void ScoreServer::configure() {
       res.set_content("submit with GET\n", "text/plain");
       return;
     }
-    // No request of the game has a body, and the library does not read one
-    // on GET: the bytes would be taken as the next request. Refuse it.
+    // No request of the game has a body. One on GET is refused, and the
+    // connection ended, so its bytes can never be taken as a next request.
     if (req.has_header("Transfer-Encoding") ||
         (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
       answerAndClose(res, 413, "no body expected\n");

@@ -22,8 +22,8 @@ const char *const kUsage =
     "  --listen ADDR:PORT  address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --db FILE           SQLite database, created with the default table if missing\n"
     "                      (default kelo-scores.db in the current folder)\n"
-    "  --threads N         connections served at once (default 8)\n"
-    "  --queue N           accepted connections that may wait; more are answered 503 (default 64)\n";
+    "  --threads N         connections served at once (default 32)\n"
+    "  --queue N           accepted connections that may wait; more are answered 503 (default 128)\n";
 
 bool parseCount(std::string_view text, std::size_t low, std::size_t high, std::size_t &out) {
   if (text.empty() || text.size() > 6) return false;
@@ -37,8 +37,8 @@ bool parseCount(std::string_view text, std::size_t low, std::size_t high, std::s
   return true;
 }
 
-// "ADDR:PORT", "[V6ADDR]:PORT" or ":PORT" (all interfaces are not the
-// default: an empty address means 127.0.0.1).
+// "ADDR:PORT", "[V6ADDR]:PORT" or ":PORT". An empty address means
+// 127.0.0.1: serving the network is always asked for by name (0.0.0.0).
 bool parseListen(std::string_view text, std::string &host, int &port) {
   std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) return false;

@@ -204,7 +204,7 @@ TEST_F(ArchiveTest, DamagedFilesGiveEmptyPicturesAndNeverReadOutOfBounds) {
        [&](std::vector<uint8_t>& v) { set32(v, fieldOf(1, 2), get32(v, fieldOf(1, 2)) + 1); }, 2, true, false},
       {"packed size huge", [&](std::vector<uint8_t>& v) { set32(v, fieldOf(0, 2), 0xffffffffu); }, 2, false, true},
       {"packed size zero", [&](std::vector<uint8_t>& v) { set32(v, fieldOf(0, 2), 0); }, 2, false, true},
-      {"packed data cut short at the end", [](std::vector<uint8_t>& v) { v.resize(v.size() - 3); }, 2, true, false},
+      {"packed data cut short at the end", [](std::vector<uint8_t>& v) { v.erase(v.end() - 3, v.end()); }, 2, true, false},
       {"stream bytes damaged",
        [&](std::vector<uint8_t>& v) {
          const uint32_t at = get32(v, fieldOf(0, 1));

@@ -3,6 +3,7 @@
 // matches nothing the tests pair). The pictures' size is the layout.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,30 @@ inline int32_t at(const Board& board, int column, int row) {
   return board.grid[row * Board::kGridColumns + column];
 }
 
+// The saved part of a board, to compare boards and to set one board to
+// another's state (a Board, being an element, is not copied).
+struct Snapshot {
+  std::array<int32_t, Board::kCellCount> grid{};
+  int32_t columns = 0;
+  int32_t rows = 0;
+  Fixed originX = 0;
+  Fixed originY = 0;
+
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+inline Snapshot snapshot(const Board& board) {
+  return {board.grid, board.columns, board.rows, board.originX, board.originY};
+}
+
+inline void restore(Board& board, const Snapshot& state) {
+  board.grid = state.grid;
+  board.columns = state.columns;
+  board.rows = state.rows;
+  board.originX = state.originX;
+  board.originY = state.originY;
+}
+
 // Sets gDifficulty and gLevel for one test and puts back the old values.
 class GlobalsGuard {
  public:
@@ -74,6 +99,13 @@ class GlobalsGuard {
 // shuffle pass gets its own seed, the same in every run.
 inline void useCountingClock(Board& board, uint32_t start = 1000) {
   board.setTickSource([t = start]() mutable { return t++; });
+}
+
+// Deals the board at a difficulty with a counting clock.
+inline void dealAt(Board& board, int difficulty, uint32_t clockStart = 1000) {
+  GlobalsGuard globals(difficulty, 0);
+  useCountingClock(board, clockStart);
+  board.deal();
 }
 
 }  // namespace boardtest

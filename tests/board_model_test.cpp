@@ -114,6 +114,19 @@ TEST(BoardDeal, UnknownDifficultyKeepsThePreviousLayout) {
   }
 }
 
+// Without any layout yet, such a deal leaves the board empty (and its
+// shuffle does not wait for a move that cannot come).
+TEST(BoardDeal, UnknownDifficultyOnANewBoardDealsNothing) {
+  boardtest::GlobalsGuard globals(7, 0);
+  Board board;
+  boardtest::useCountingClock(board);
+  board.deal();
+  EXPECT_EQ(board.columns, 0);
+  EXPECT_EQ(board.rows, 0);
+  EXPECT_TRUE(board.isEmpty());
+  for (int32_t kind : board.grid) EXPECT_EQ(kind, -1);
+}
+
 // A deal at difficulty 0 after one at difficulty 2 leaves nothing of the
 // bigger board behind.
 TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {
@@ -123,9 +136,13 @@ TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {
   board.deal();
   gDifficulty = 0;
   board.deal();
-  for (int r = 0; r < Board::kGridRows; ++r)
-    for (int c = 0; c < Board::kGridColumns; ++c)
-      if (c >= 7 || r >= 11) EXPECT_EQ(boardtest::at(board, c, r), -1) << c << "," << r;
+  for (int r = 0; r < Board::kGridRows; ++r) {
+    for (int c = 0; c < Board::kGridColumns; ++c) {
+      if (c >= 7 || r >= 11) {
+        EXPECT_EQ(boardtest::at(board, c, r), -1) << c << "," << r;
+      }
+    }
+  }
   EXPECT_EQ(kindCounts(board).size(), 15u);
 }
 
@@ -191,11 +208,14 @@ TEST(BoardShuffle, OnePassFollowsTheSeededScheme) {
   boardtest::useCountingClock(board);
   board.deal();
   int checked = 0;
+  const boardtest::Snapshot dealt = boardtest::snapshot(board);
   for (uint32_t seed = 1; seed < 40; ++seed) {
-    Board expected = board;
+    Board expected;
+    boardtest::restore(expected, dealt);
     applyPass(expected, passPermutation(seed, 60));
     if (!expected.findMove()) continue;  // would take a second pass
-    Board shuffled = board;
+    Board shuffled;
+    boardtest::restore(shuffled, dealt);
     shuffled.setTickSource([seed] { return seed; });
     shuffled.shuffle();
     EXPECT_EQ(shuffled.grid, expected.grid) << "seed " << seed;
@@ -245,8 +265,7 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 6; ++c) cells.push_back(r * 10 + c);
   auto joined = [&](int i, int j) {
-    Board probe = start;
-    return probe.canConnect(cells[i] % 10, cells[i] / 10, cells[j] % 10, cells[j] / 10, false);
+    return start.canConnect(cells[i] % 10, cells[i] / 10, cells[j] % 10, cells[j] / 10, false);
   };
   std::vector<std::vector<bool>> connects(60, std::vector<bool>(60));
   for (int i = 0; i < 60; ++i)
@@ -269,7 +288,8 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
   }
   ASSERT_GE(trappingSeed, 0) << "no seed repeats into a cycle without a move";
 
-  Board board = start;
+  Board board;
+  boardtest::restore(board, boardtest::snapshot(start));
   int reads = 0;
   board.setTickSource([trappingSeed, &reads] {
     // Far more passes than any shuffle of this board needs: give up loudly
@@ -303,6 +323,11 @@ const MoveCase kMoveCases[] = {
      {"........", ".b.a....", "......a.", "...a....", "........"},
      {3, 1},
      {6, 2}},
+    // Within the partner's row, the western partner comes first.
+    {"earliest partner within a row",
+     {"........", "...a....", "........", "..a..a..", "........"},
+     {3, 1},
+     {2, 3}},
     // Rows come before columns: the pair in row 1 wins over the one in
     // column 1.
     {"row before column",

@@ -643,6 +643,9 @@ TEST(CanvasFastPaths, FastRowLoopsMatchThePlainOnesBitForBit) {
       ASSERT_EQ(a, b) << what << ", n " << n << ", offset " << offset;
       a = dst, b = dst;
     };
+    fast.copy(a.data() + offset, src.data() + offset, n);
+    plain.copy(b.data() + offset, src.data() + offset, n);
+    check("copy");
     fast.copyKeyed(a.data() + offset, src.data() + offset, n, key);
     plain.copyKeyed(b.data() + offset, src.data() + offset, n, key);
     check("copyKeyed");

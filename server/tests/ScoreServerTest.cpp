@@ -106,7 +106,8 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
            std::string(100000, 'b'),
        413},
       // HEAD may read the table but never store.
-      {"HEAD " + submission("HEAD", 5) + " HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+      // (An answer to HEAD has no body: close, so reading it ends.)
+      {"HEAD " + submission("HEAD", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405},
       {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 404},
       {"GET /other HTTP/1.1\r\nHost: x\r\n\r\n", 404},
   };
@@ -140,6 +141,64 @@ TEST_F(ScoreServerTest, OversizedHeaderLineIsNotServed) {
   RawAnswer answer = conn.read();
   EXPECT_NE(answer.status, 200);
   EXPECT_FALSE(server.store().contains("HDR", 5));
+}
+
+TEST_F(ScoreServerTest, EndlessHeadersAreCutOffAtTheRequestBudget) {
+  // Each line is within the library's line limit; together they pass the
+  // budget of one request: the request is refused and the connection ended.
+  RawConnection conn(server.port());
+  std::string request = "GET " + submission("FLOOD", 5) + " HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 400; ++i) request += "X-Flood-" + std::to_string(i) + ": " + std::string(200, 'f') + "\r\n";
+  conn.send(request + "\r\n"); // may fail part-way once the server has closed
+  RawAnswer answer = conn.read();
+  EXPECT_TRUE(answer.status == 400 || answer.status == -1) << answer.status;
+  EXPECT_TRUE(answer.status == -1 || conn.closedByPeer());
+  EXPECT_FALSE(server.store().contains("FLOOD", 5));
+  // Many small headers within the budget are still served.
+  std::string fine = "GET " + submission("FINE", 5) + " HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 50; ++i) fine += "X-Ok-" + std::to_string(i) + ": v\r\n";
+  RawConnection fineConn(server.port());
+  ASSERT_TRUE(fineConn.send(fine + "Connection: close\r\n\r\n"));
+  EXPECT_EQ(fineConn.read().status, 200);
+}
+
+TEST(ScoreServerLimits, SlowRequestIsDroppedAtItsDeadline) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.requestDeadline = std::chrono::milliseconds(600);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  // One byte every 100 ms keeps within the read time-out but not within
+  // the request's deadline.
+  RawConnection conn(server.port());
+  std::string request = "GET " + submission("SLOW", 5) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  auto start = std::chrono::steady_clock::now();
+  bool dropped = false;
+  for (char c : request) {
+    if (!conn.send(std::string(1, c))) {
+      dropped = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;
+  }
+  RawAnswer answer = conn.read();
+  EXPECT_TRUE(dropped || answer.status == -1) << answer.status;
+  EXPECT_FALSE(server.store().contains("SLOW", 5));
+}
+
+TEST(ScoreServerStop, IdleConnectionsDoNotHoldUpTheStop) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.keepAlive = std::chrono::milliseconds(30000);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  RawConnection idle(server.port());
+  ASSERT_TRUE(idle.send("GET " + kBase + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_EQ(idle.read().status, 200); // now waiting for a next request
+  auto start = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(ScoreServerTest, ConcurrentClientsAreAllStored) {

@@ -1,0 +1,338 @@
+// Canvas speed: every drawing operation on a 240 x 320 canvas, timed in
+// the same run, turn by turn, against memcpy of the same bytes and against
+// SDL_BlitSurface (or SDL's fill) doing the nearest equivalent on RGB565
+// surfaces. Counters: vs_memcpy = memcpy time / our time (our throughput
+// as a share of memcpy's), vs_sdl = SDL time / our time (above 1: faster
+// than SDL), each from the best run of each side; best_ns is our best time
+// for one operation. The time shown is our mean.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "media/Canvas.h"
+#include "media/Image.h"
+#include "media/NumberImage.h"
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 320;
+constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+constexpr Fixed P = 65536;
+
+// Full-screen test pictures: a noisy picture, a background, a picture with
+// transparent (blue) runs like a sprite sheet, and a soft-edged mask.
+struct Scene {
+  std::vector<uint16_t> picture, background, keyed, mask;
+  Scene() {
+    std::mt19937 rng(1);
+    picture.resize(kPixels);
+    background.resize(kPixels);
+    keyed.resize(kPixels);
+    mask.resize(kPixels);
+    for (size_t i = 0; i < kPixels; ++i) {
+      picture[i] = static_cast<uint16_t>(rng());
+      background[i] = static_cast<uint16_t>(rng());
+      if (picture[i] == 0x001F) picture[i] = 0x0020;
+    }
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = static_cast<size_t>(y) * kWidth + x;
+        // Tiles of 20 x 20 with a round shape inside: about a third is key.
+        const int tx = x % 20 - 10, ty = y % 20 - 10;
+        const int r2 = tx * tx + ty * ty;
+        keyed[i] = r2 < 80 ? picture[i] : 0x001F;
+        // Mask: opaque inside, a two-pixel soft rim, transparent outside.
+        mask[i] = static_cast<uint16_t>(r2 < 64 ? 31 : r2 < 100 ? 31 - (r2 - 64) * 31 / 36 : 0);
+      }
+  }
+};
+
+const Scene& scene() {
+  static const Scene s;
+  return s;
+}
+
+SDL_Surface* surface565(const std::vector<uint16_t>& pixels) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, pixels.data() + y * kWidth, kWidth * 2);
+  return s;
+}
+
+// The same picture with the mask as per-pixel alpha, the form SDL blends by.
+SDL_Surface* surfaceArgb(const std::vector<uint16_t>& pixels, const std::vector<uint16_t>& mask) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint16_t p = pixels[y * kWidth + x];
+      const uint32_t a = (mask[y * kWidth + x] & 31) * 255 / 31;
+      const uint32_t r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
+      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  return s;
+}
+
+// One contest: our operation, SDL's nearest equivalent, and memcpy of the
+// bytes our operation covers. Each side starts from the same destination,
+// put back (untimed) before every run, and runs `reps` times in a row.
+struct Contest {
+  std::function<void()> ours;
+  std::function<void()> oursReset;
+  std::function<void()> sdl;
+  std::function<void()> sdlReset;
+  size_t bytes;
+  int reps = 1;
+  // memcpy moves `bytes` from here to there; by default between the
+  // picture and the canvas the operation itself reads and writes, so both
+  // sides see the same buffers and caches.
+  const void* copyFrom = nullptr;
+  void* copyTo = nullptr;
+  // Or a memcpy of another shape (several rows) in place of the one call.
+  std::function<void()> copy = nullptr;
+};
+
+void run(benchmark::State& state, const Contest& c) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::vector<uint8_t> scratch(c.bytes, 0x5a);
+  const void* from = c.copyFrom ? c.copyFrom : scratch.data();
+  // The machine is shared: the best run of each side is the one least
+  // disturbed, so the ratios compare best runs.
+  double ours = 1e9, sdl = 1e9, copy = 1e9;
+  for (auto _ : state) {
+    c.oursReset();
+    auto t0 = Clock::now();
+    for (int i = 0; i < c.reps; ++i) c.ours();
+    auto t1 = Clock::now();
+    benchmark::ClobberMemory();
+    const double mine = seconds(t1 - t0);
+    ours = std::min(ours, mine);
+
+    c.oursReset();
+    t0 = Clock::now();
+    for (int i = 0; i < c.reps; ++i) {
+      if (c.copy)
+        c.copy();
+      else
+        std::memcpy(c.copyTo, from, c.bytes);
+      benchmark::ClobberMemory();
+    }
+    t1 = Clock::now();
+    copy = std::min(copy, seconds(t1 - t0));
+
+    c.sdlReset();
+    t0 = Clock::now();
+    for (int i = 0; i < c.reps; ++i) c.sdl();
+    t1 = Clock::now();
+    benchmark::ClobberMemory();
+    sdl = std::min(sdl, seconds(t1 - t0));
+    state.SetIterationTime(mine);
+  }
+  state.counters["vs_memcpy"] = copy / ours;
+  state.counters["vs_sdl"] = sdl / ours;
+  state.counters["best_ns"] = ours * 1e9 / c.reps;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes) * c.reps);
+}
+
+// Our canvas and SDL's destination, both holding the background.
+struct Stage {
+  Canvas canvas{kWidth * P, kHeight * P};
+  SDL_Surface* target = surface565(scene().background);
+  ~Stage() { SDL_FreeSurface(target); }
+  std::function<void()> resetCanvas() {
+    return [this] { std::memcpy(canvas.pixels(), scene().background.data(), kPixels * 2); };
+  }
+  std::function<void()> resetTarget() {
+    return [this] {
+      for (int y = 0; y < kHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + y * target->pitch,
+                    scene().background.data() + y * kWidth, kWidth * 2);
+    };
+  }
+};
+
+void BM_BlitOpaque(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().picture);
+  SDL_Surface* source = surface565(scene().picture);
+  run(state, {[&] { stage.canvas.blit(0, 0, 0, 0, &picture, 0, 0, kNoKey); }, stage.resetCanvas(),
+              [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1, picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+// An opaque copy of a part of a wider picture: row by row.
+void BM_BlitOpaqueRows(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().picture);
+  SDL_Surface* source = surface565(scene().picture);
+  SDL_Rect from{3, 0, 200, 320}, to{17, 0, 200, 320};
+  run(state, {[&] { stage.canvas.blit(17 * P, 0, 200 * P, 320 * P, &picture, 3 * P, 0, kNoKey); },
+              stage.resetCanvas(), [&] { SDL_BlitSurface(source, &from, stage.target, &to); }, stage.resetTarget(),
+              200 * 320 * 2, 1, picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+// The same copy against memcpy of the same rows, one call per row.
+void BM_BlitOpaqueRowsVsRowMemcpy(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().picture);
+  SDL_Surface* source = surface565(scene().picture);
+  SDL_Rect from{3, 0, 200, 320}, to{17, 0, 200, 320};
+  Contest c{[&] { stage.canvas.blit(17 * P, 0, 200 * P, 320 * P, &picture, 3 * P, 0, kNoKey); },
+            stage.resetCanvas(), [&] { SDL_BlitSurface(source, &from, stage.target, &to); }, stage.resetTarget(),
+            200 * 320 * 2};
+  c.copy = [&] {
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(stage.canvas.pixels() + y * kWidth + 17, picture.pixels() + y * kWidth + 3, 200 * 2);
+  };
+  run(state, c);
+  SDL_FreeSurface(source);
+}
+
+void BM_BlitKeyed(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().keyed);
+  SDL_Surface* source = surface565(scene().keyed);
+  SDL_SetColorKey(source, SDL_TRUE, 0x001F);
+  run(state, {[&] { stage.canvas.blit(0, 0, 0, 0, &picture, 0, 0, kBlueKey); }, stage.resetCanvas(),
+              [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
+              picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+void BM_BlitAlpha(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().picture);
+  SDL_Surface* source = surface565(scene().picture);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(source, 128);
+  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, 16, kNoKey); }, stage.resetCanvas(),
+              [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
+              picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+void BM_BlitAlphaKeyed(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().keyed);
+  SDL_Surface* source = surface565(scene().keyed);
+  SDL_SetColorKey(source, SDL_TRUE, 0x001F);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(source, 128);
+  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, 16, kBlueKey); }, stage.resetCanvas(),
+              [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
+              picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+// Per-pixel opacity: ours through a mask picture, SDL's from the alpha of
+// an ARGB8888 picture onto the RGB565 surface.
+void BM_BlitMasked(benchmark::State& state) {
+  Stage stage;
+  const Image picture(kWidth, kHeight, scene().picture);
+  const Image mask(kWidth, kHeight, scene().mask);
+  SDL_Surface* source = surfaceArgb(scene().picture, scene().mask);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  run(state, {[&] { stage.canvas.blitMasked(0, 0, 0, 0, &picture, &mask, 0, 0); }, stage.resetCanvas(),
+              [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
+              picture.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+void BM_FillRectOpaque(benchmark::State& state) {
+  Stage stage;
+  const Uint32 colour = SDL_MapRGB(stage.target->format, 0x56, 0x34, 0x12);
+  run(state, {[&] { stage.canvas.fillRect(0, 0, kWidth * P, kHeight * P, 0x123456, 31); }, stage.resetCanvas(),
+              [&] { SDL_FillRect(stage.target, nullptr, colour); }, stage.resetTarget(), kPixels * 2, 1, nullptr, stage.canvas.pixels()});
+}
+
+// Translucent fill: SDL's software renderer blends a filled rectangle into
+// the RGB565 surface.
+void BM_FillRectAlpha(benchmark::State& state) {
+  Stage stage;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(stage.target);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 0x00, 0x00, 0xff, 128);
+  const SDL_Rect all{0, 0, kWidth, kHeight};
+  run(state, {[&] { stage.canvas.fillRect(0, 0, kWidth * P, kHeight * P, 0xff0000, 15); }, stage.resetCanvas(),
+              [&] {
+                SDL_RenderFillRect(renderer, &all);
+                SDL_RenderFlush(renderer);
+              },
+              stage.resetTarget(), kPixels * 2, 1, nullptr, stage.canvas.pixels()});
+  SDL_DestroyRenderer(renderer);
+}
+
+// The board's cell highlight: a 20 x 20 translucent square, many times.
+void BM_FillRectCell(benchmark::State& state) {
+  Stage stage;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(stage.target);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 0x00, 0x00, 0xff, 128);
+  const SDL_Rect cell{60, 80, 20, 20};
+  run(state, {[&] { stage.canvas.fillRect(60 * P, 80 * P, 20 * P, 20 * P, 0xff0000, 15); }, stage.resetCanvas(),
+              [&] {
+                SDL_RenderFillRect(renderer, &cell);
+                SDL_RenderFlush(renderer);
+              },
+              stage.resetTarget(), 20 * 20 * 2, 100, nullptr, stage.canvas.pixels()});
+  SDL_DestroyRenderer(renderer);
+}
+
+void BM_Clear(benchmark::State& state) {
+  Stage stage;
+  run(state, {[&] { stage.canvas.clear(0x123456); }, stage.resetCanvas(),
+              [&] { SDL_FillRect(stage.target, nullptr, 0x51A2); }, stage.resetTarget(), kPixels * 2, 1, nullptr, stage.canvas.pixels()});
+}
+
+// A five-digit score from a 100 x 10 strip: five keyed 10 x 10 copies.
+void BM_DrawNumber(benchmark::State& state) {
+  Stage stage;
+  std::vector<uint16_t> strip(100 * 10);
+  for (size_t i = 0; i < strip.size(); ++i) strip[i] = (i % 7 == 0) ? 0x001F : static_cast<uint16_t>(i * 77);
+  // NumberImage loads its strip from kelo.dat; the contest needs none, so
+  // its cells are drawn as the canvas draws them: keyed copies.
+  const Image digits(100, 10, strip);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 100, 10, 16, SDL_PIXELFORMAT_RGB565);
+  for (int y = 0; y < 10; ++y)
+    std::memcpy(static_cast<uint8_t*>(source->pixels) + y * source->pitch, strip.data() + y * 100, 200);
+  SDL_SetColorKey(source, SDL_TRUE, 0x001F);
+  const int value[5] = {9, 3, 4, 0, 7};
+  run(state,
+      {[&] {
+         for (int i = 0; i < 5; ++i)
+           stage.canvas.blit(4 * P, (31 + 15 - 10 - 10 * i) * P, 10 * P, 10 * P, &digits, value[i] * 10 * P, 0,
+                             kBlueKey);
+       },
+       stage.resetCanvas(),
+       [&] {
+         for (int i = 0; i < 5; ++i) {
+           SDL_Rect from{value[i] * 10, 0, 10, 10}, to{4, 31 + 15 - 10 - 10 * i, 10, 10};
+           SDL_BlitSurface(source, &from, stage.target, &to);
+         }
+       },
+       stage.resetTarget(), 5 * 10 * 10 * 2, 100, digits.pixels(), stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BlitOpaque)->UseManualTime();
+BENCHMARK(BM_BlitOpaqueRows)->UseManualTime();
+BENCHMARK(BM_BlitOpaqueRowsVsRowMemcpy)->UseManualTime();
+BENCHMARK(BM_BlitKeyed)->UseManualTime();
+BENCHMARK(BM_BlitAlpha)->UseManualTime();
+BENCHMARK(BM_BlitAlphaKeyed)->UseManualTime();
+BENCHMARK(BM_BlitMasked)->UseManualTime();
+BENCHMARK(BM_FillRectOpaque)->UseManualTime();
+BENCHMARK(BM_FillRectAlpha)->UseManualTime();
+BENCHMARK(BM_FillRectCell)->UseManualTime();
+BENCHMARK(BM_Clear)->UseManualTime();
+BENCHMARK(BM_DrawNumber)->UseManualTime();

@@ -1,0 +1,79 @@
+// Fuzzes the board's saved record: arbitrary bytes are loaded over a fresh
+// deal, then the loaded board is saved again and played with — movement of
+// every level, connection searches, shuffle and a deal over whatever layout
+// the record left. Nothing may touch memory outside the grid, and the rules'
+// promises must hold on whatever the file held.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "app/Globals.h"
+#include "game/Board.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+int tileCount(const Board& board) {
+  int count = 0;
+  for (int r = 0; r < board.rows; ++r)
+    for (int c = 0; c < board.columns; ++c) count += board.grid[r * Board::kGridColumns + c] >= 0;
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  // The first byte picks the fresh deal and the level; the rest is the record.
+  const uint8_t control = data[0];
+  const std::span<const uint8_t> record(data + 1, size - 1);
+
+  gDifficulty = control % 3;
+  gLevel = 0;
+  Board board;
+  board.setTickSource([t = 1u]() mutable { return t++; });
+  board.deal();
+  board.loadFrom(record);
+  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
+  check(board.rows >= 0 && board.rows <= Board::kGridRows);
+
+  // What was loaded saves back to the same board.
+  std::array<uint8_t, Board::kRecordSize> saved{};
+  check(board.saveTo(saved));
+  Board again;
+  again.loadFrom(saved);
+  check(again.grid == board.grid && again.columns == board.columns && again.rows == board.rows &&
+        again.originX == board.originX && again.originY == board.originY);
+
+  // Movement keeps every tile.
+  gLevel = (control / 3) % 12;
+  const int tiles = tileCount(board);
+  board.slideTiles();
+  check(tileCount(board) == tiles);
+
+  // Connection searches between cells named by the record's bytes, some of
+  // them outside the layout: a recorded line only crosses empty cells.
+  for (size_t i = 0; i + 3 < record.size() && i < 64; i += 4) {
+    const int c1 = record[i] % 12 - 1;
+    const int r1 = record[i + 1] % 18 - 1;
+    const int c2 = record[i + 2] % 12 - 1;
+    const int r2 = record[i + 3] % 18 - 1;
+    const bool joined = board.canConnect(c1, r1, c2, r2, true);
+    check(joined || board.path.empty());
+    for (const PathCell& cell : board.path) check(!board.isBlocked(cell.column, cell.row));
+  }
+
+  board.findMove();
+  board.shuffle();
+  check(tileCount(board) == tiles);
+
+  // A deal with no known difficulty keeps the loaded layout.
+  gDifficulty = 3;
+  board.deal();
+  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
+  return 0;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the game (release) and starts it; arguments go to the game,
+# e.g. scripts/play.sh --portrait --scale 3
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset release
+cmake --build --preset release
+exec build/release/kelo "$@"

@@ -1,0 +1,294 @@
+// Headless runs: the script language and its errors, PNG shots, the whole
+// program run in-process and as the built binary, and the single-instance
+// rule.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "media/ArchiveWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessScript.h"
+#include "platform/headless/PngWriter.h"
+#include "platform/posix/SingleInstance.h"
+#include "ShellTestSupport.h"
+
+namespace {
+
+using platform::HeadlessScript;
+using platform::ScriptCommand;
+using shelltest::TempFolder;
+
+TEST(HeadlessScript, ReadsEveryCommand) {
+  HeadlessScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("# a comment\n"
+                           "\n"
+                           "wait 12   # frames\n"
+                           "sleep 250\r\n"
+                           "down 10 -20\n"
+                           "  move 239 319\n"
+                           "up 0 +5\n"
+                           "tap -32768 32767\n"
+                           "shot out dir/my shot.png\n"
+                           "close\n",
+                           error))
+      << error;
+  const auto& c = script.commands();
+  ASSERT_EQ(c.size(), 8u);
+  EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_EQ(c[0].count, 12u);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Sleep);
+  EXPECT_EQ(c[1].count, 250u);
+  EXPECT_EQ(c[2].kind, ScriptCommand::Kind::Down);
+  EXPECT_EQ(c[2].x, 10);
+  EXPECT_EQ(c[2].y, -20);
+  EXPECT_EQ(c[3].kind, ScriptCommand::Kind::Move);
+  EXPECT_EQ(c[4].kind, ScriptCommand::Kind::Up);
+  EXPECT_EQ(c[4].y, 5);
+  EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Tap);
+  EXPECT_EQ(c[5].x, -32768);
+  EXPECT_EQ(c[5].y, 32767);
+  EXPECT_EQ(c[6].kind, ScriptCommand::Kind::Shot);
+  EXPECT_EQ(c[6].file, "out dir/my shot.png");
+  EXPECT_EQ(c[7].kind, ScriptCommand::Kind::Close);
+  EXPECT_EQ(c[7].line, 10);
+}
+
+TEST(HeadlessScript, BadLinesAreNamedWithTheirNumber) {
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"jump 1 2", "unknown command \"jump\""},
+      {"wait", "wait takes one number"},
+      {"wait 1 2", "wait takes one number"},
+      {"wait -1", "not a count"},
+      {"wait 2147483648", "not a count"},
+      {"wait 1.5", "not a count"},
+      {"sleep ten", "not a count"},
+      {"sleep 10ms", "not a count"},
+      {"tap 1", "tap takes two numbers"},
+      {"down 1 2 3", "down takes two numbers"},
+      {"move x 2", "not a pixel position: x"},
+      {"up 1 32768", "not a pixel position: 32768"},
+      {"down 1 -32769", "not a pixel position"},
+      {"shot", "shot needs a file name"},
+      {"shot   # no name", "shot needs a file name"},
+      {"close now", "close takes nothing"},
+      {"WAIT 1", "unknown command"},
+  };
+  for (const Case& c : cases) {
+    HeadlessScript script;
+    std::string error;
+    std::string text = std::string("wait 1\n# fine so far\n") + c.line + "\nwait 2\n";
+    EXPECT_FALSE(script.parse(text, error)) << c.line;
+    EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(script.commands().empty()) << "nothing of a bad script is run";
+  }
+}
+
+TEST(HeadlessScript, LoadNamesTheFile) {
+  TempFolder folder;
+  HeadlessScript script;
+  std::string error;
+  EXPECT_FALSE(script.load(folder / "missing.txt", error));
+  EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;
+  shelltest::writeText(folder / "s.txt", "wait 1\nbogus\n");
+  EXPECT_FALSE(script.load(folder / "s.txt", error));
+  EXPECT_NE(error.find("s.txt, line 2: unknown command"), std::string::npos) << error;
+}
+
+TEST(PngWriter, WritesAValidPngThatGivesBackEveryPixel) {
+  // Every 16-bit value once, in a 256 x 256 picture.
+  std::vector<uint16_t> pixels(256 * 256);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(i * 40503u);
+  shelltest::DecodedPng png = shelltest::decodePng(platform::encodePng(pixels.data(), 256, 256));
+  ASSERT_EQ(png.error, "");
+  ASSERT_EQ(png.width, 256);
+  ASSERT_EQ(png.height, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(shelltest::pngPixelTo565(png, x, y), pixels[y * 256 + x]);
+  // Full white stays full white, black stays black.
+  uint16_t extremes[2] = {0xffff, 0x0000};
+  png = shelltest::decodePng(platform::encodePng(extremes, 2, 1));
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(png.rgb, (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
+  EXPECT_TRUE(platform::encodePng(nullptr, 2, 1).empty());
+  EXPECT_TRUE(platform::encodePng(extremes, 0, 1).empty());
+}
+
+// The whole program, in-process, on a headless platform.
+struct ProgramRun {
+  int status = -1;
+  std::unique_ptr<platform::HeadlessPlatform> platform;
+};
+
+ProgramRun runHeadless(const std::filesystem::path& home, const std::string& scriptText) {
+  ProgramRun run;
+  HeadlessScript script;
+  std::string error;
+  EXPECT_TRUE(script.parse(scriptText, error)) << error;
+  platform::HeadlessConfig config;
+  config.home = home;
+  config.script = script.commands();
+  run.platform = std::make_unique<platform::HeadlessPlatform>(std::move(config));
+  Options options;
+  options.headless = true;
+  run.status = runProgram(*run.platform, options);
+  return run;
+}
+
+TEST(HeadlessProgram, ShotShowsPicture101PixelForPixel) {
+  TempFolder home;
+  ArchivePicture background = shelltest::randomPicture(101, 2024);
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", {shelltest::randomPicture(5, 1), background}));
+  std::filesystem::path shot = home / "first.png";
+  ProgramRun run = runHeadless(home.path(), "wait 3\nshot " + shot.string() + "\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(run.platform->failed());
+  EXPECT_TRUE(run.platform->messages().empty()) << run.platform->messages().front();
+  EXPECT_EQ(run.platform->gameFrames(), 3u);
+
+  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readFile(shot));
+  ASSERT_EQ(png.error, "");
+  ASSERT_EQ(png.width, 240);
+  ASSERT_EQ(png.height, 320);
+  int wrong = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 240; ++x) wrong += shelltest::pngPixelTo565(png, x, y) != background.pixels[y * 240 + x];
+  EXPECT_EQ(wrong, 0) << "pixels that differ from picture 101";
+
+  // Every present showed that canvas; the shell put all globals away again.
+  uint64_t expected = platform::HeadlessPlatform::hashFrame(background.pixels.data());
+  ASSERT_FALSE(run.platform->frameHashes().empty());
+  EXPECT_EQ(run.platform->frameHashes().back(), expected);
+  EXPECT_EQ(gInstance, nullptr);
+  EXPECT_EQ(gDisplay, nullptr);
+  EXPECT_EQ(gFrameTimer, nullptr);
+  EXPECT_EQ(gScreenManager, nullptr);
+  EXPECT_EQ(gArchive, nullptr);
+}
+
+TEST(HeadlessProgram, KeepsEveryPresentedFrameOnRequest) {
+  TempFolder home;
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", {shelltest::randomPicture(101, 3)}));
+  platform::HeadlessConfig config;
+  config.home = home.path();
+  config.keepFrames = true;
+  config.script.push_back(platform::ScriptCommand{platform::ScriptCommand::Kind::Wait, 1, 4});
+  platform::HeadlessPlatform headless(config);
+  ASSERT_EQ(runProgram(headless, Options{}), 0);
+  ASSERT_FALSE(headless.frames().empty());
+  ASSERT_EQ(headless.frames().size(), headless.frameHashes().size());
+  for (std::size_t i = 0; i < headless.frames().size(); ++i)
+    EXPECT_EQ(platform::HeadlessPlatform::hashFrame(headless.frames()[i].data()), headless.frameHashes()[i]);
+  EXPECT_EQ(headless.frames().back(), headless.lastFrame());
+}
+
+TEST(HeadlessProgram, RunsAgainInTheSameProcess) {
+  TempFolder home;
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", {shelltest::randomPicture(101, 7)}));
+  for (int round = 0; round < 3; ++round) {
+    ProgramRun run = runHeadless(home.path(), "wait 5\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.platform->gameFrames(), 5u);
+  }
+}
+
+TEST(HeadlessProgram, MissingDataIsReportedAndTheProgramStillEnds) {
+  TempFolder home;
+  ProgramRun run = runHeadless(home.path(), "wait 2\n");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.platform->messages().size(), 1u);
+  EXPECT_EQ(run.platform->messages()[0], "can't open data ");
+}
+
+TEST(HeadlessProgram, ShotThatCannotBeWrittenFailsTheRun) {
+  TempFolder home;
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", {shelltest::randomPicture(101, 7)}));
+  ProgramRun run = runHeadless(home.path(), "wait 1\nshot " + (home / "no/such/folder/x.png").string() + "\n");
+  EXPECT_TRUE(run.platform->failed());
+}
+
+TEST(SingleInstance, SecondCopyStepsAsideAndRaisesTheFirst) {
+  TempFolder one, two;
+  platform::SingleInstance first, second, other;
+  ASSERT_TRUE(first.claim(one.path()));
+  EXPECT_FALSE(first.takeRaiseRequest());
+  EXPECT_FALSE(second.claim(one.path()));
+  EXPECT_TRUE(first.takeRaiseRequest()) << "the first copy is asked to come forward";
+  EXPECT_FALSE(first.takeRaiseRequest()) << "once per request";
+  EXPECT_TRUE(other.claim(two.path())) << "another folder is another game";
+  EXPECT_FALSE(first.takeRaiseRequest());
+  first.release();
+  EXPECT_TRUE(second.claim(one.path())) << "the folder is free once the first copy is gone";
+}
+
+TEST(SingleInstance, SecondProgramEndsWithZeroBeforeOpeningAnything) {
+  TempFolder home;  // no kelo.dat: opening it would be reported
+  platform::SingleInstance running;
+  ASSERT_TRUE(running.claim(home.path()));
+  ProgramRun run = runHeadless(home.path(), "wait 10\nshot " + (home / "x.png").string() + "\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(running.takeRaiseRequest());
+  EXPECT_TRUE(run.platform->frameHashes().empty()) << "no window, no logo";
+  EXPECT_EQ(run.platform->gameFrames(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(home / "x.png")) << "the script never ran";
+  EXPECT_TRUE(run.platform->messages().empty()) << "kelo.dat was looked for";
+  EXPECT_EQ(gInstance, nullptr);
+}
+
+TEST(KeloBinary, HeadlessScriptRunsAndWritesItsShot) {
+  TempFolder home;
+  ArchivePicture background = shelltest::randomPicture(101, 99);
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", {background}));
+  shelltest::writeText(home / "s.txt", "wait 2\nshot " + (home / "b.png").string() + "\nclose\n");
+  auto result = shelltest::runKelo("--headless --script '" + (home / "s.txt").string() + "' --home '" +
+                                       home.path().string() + "'",
+                                   home.path());
+  EXPECT_EQ(result.status, 0) << result.output;
+  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readFile(home / "b.png"));
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(shelltest::pngPixelTo565(png, 239, 319), background.pixels[239 + 319 * 240]);
+}
+
+TEST(KeloBinary, CommandLineMistakesExitWithTwo) {
+  TempFolder home;
+  shelltest::writeText(home / "bad.txt", "wait 1\ntap 3\n");
+  struct Case {
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"--headless --script '" + (home / "bad.txt").string() + "' --home '" + home.path().string() + "'",
+       "bad.txt, line 2: tap takes two numbers"},
+      {"--headless --script '" + (home / "none.txt").string() + "'", "cannot read script"},
+      {"--headless --home '" + (home / "nowhere").string() + "'", "is not a folder"},
+      {"--bogus", "unknown option"},
+      {"--scale 0", "--scale"},
+  };
+  for (const Case& c : cases) {
+    auto result = shelltest::runKelo(c.args, home.path());
+    EXPECT_EQ(result.status, 2) << c.args << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+  }
+  // The bad script stopped the run before it began: nothing was written.
+  EXPECT_FALSE(std::filesystem::exists(home / "ScoreList.sav"));
+}
+
+TEST(KeloBinary, VersionAndHelp) {
+  TempFolder home;
+  auto version = shelltest::runKelo("--version", home.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION + "\n");
+  auto help = shelltest::runKelo("--help", home.path());
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--headless", "--script", "--home", "--autoplay", "--scale", "--portrait",
+                             "--score-server", "--version", "--help"})
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+}  // namespace
