@@ -123,13 +123,15 @@ bool Autoplay::stalled(int screenIndex) {
     quietFrames_ = 0;
     return false;
   }
-  if (++quietFrames_ < kStallFrames) return false;
+  if (++quietFrames_ < stallFrames_) return false;
   quietFrames_ = 0;
   return true;
 }
 
 bool Autoplay::planTap(Tap& tap) {
-  if (screenIndex_ < 0) return false;
+  // A change of screen is under way: the screen about to leave is not
+  // tapped (a click on a leaving menu could start what never leaves).
+  if (screenIndex_ < 0 || gScreenChangePending) return false;
   Screen* screen = gScreenManager->current();
   switch (screenIndex_) {
     case ScreenManager::kMainMenu:

@@ -25,10 +25,14 @@ class Autoplay {
   static constexpr int kHoldFrames = 1;
   static constexpr int kRestFrames = 2;
   // Game frames without progress (no change of screen, score, level or
-  // time) after which the current screen is tapped on its way out.
+  // time) after which the current screen is tapped on its way out: about
+  // half a minute, far beyond any screen's animation (a hundred frames at
+  // most) or the slowest unit of the round clock (some eighty frames).
   static constexpr int kStallFrames = 3000;
 
-  Autoplay() = default;
+  // stallFrames: how long a screen may stand still before it is tapped on
+  // its way out (tests shorten it).
+  explicit Autoplay(int stallFrames = kStallFrames) : stallFrames_(stallFrames) {}
 
   // One game frame has run. True with the pen event to deliver now; at
   // most one event a frame, so a tap's press and release come in different
@@ -52,9 +56,10 @@ class Autoplay {
   bool planRound(GameScreen* game, Tap& tap);
   void queueNameEntry();
   // Watches for progress; true once the current screen has stood still
-  // for kStallFrames.
+  // for stallFrames_.
   bool stalled(int screenIndex);
 
+  int stallFrames_ = kStallFrames;
   std::deque<Tap> queued_;     // taps still to come on this screen (the name entry's keys)
   bool penDown_ = false;       // a tap is under way: the release is due
   Tap down_;                   // where the pen went down

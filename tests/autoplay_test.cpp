@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "app/ScreenManager.h"
+#include "app/ShellClient.h"
+#include "app/Sound.h"
+#include "game/GameMenuPanel.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "media/ArchiveWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/ui_fake_platform.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
@@ -49,6 +54,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
   uint64_t frameLimit = 0;
   int pauseInRound = -1;     // 1-based round in which the player pauses once
   int settingsInRound = -1;  // the same for the settings button
+  bool detourToCover = false;  // the player opens the cover page as the menu first rests
 
   std::vector<int> screens;        // each change of the current screen
   std::vector<int> difficulties;   // gDifficulty as each round began
@@ -65,6 +71,14 @@ class WatchingPlatform : public platform::HeadlessPlatform {
       if (index == ScreenManager::kGame) difficulties.push_back(gDifficulty);
     }
     if (index == ScreenManager::kGame) meddle();
+    if (detourToCover && index == ScreenManager::kMainMenu && !detoured_) {
+      Screen* menu = gScreenManager->current();
+      if (menu->state() == Element::Shown && !menu->isBusy()) {
+        detoured_ = true;
+        queueEvent(Event{EventKind::PenDown, 0, 110, 60});  // the cover page's button, resting at (100, 14)
+        queueEvent(Event{EventKind::PenUp, 0, 110, 60});
+      }
+    }
     if (closing_) return;
     const bool done = static_cast<int>(difficulties.size()) == roundsWanted && index == ScreenManager::kMainMenu;
     if (done || gameFrames() >= frameLimit) {
@@ -98,6 +112,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
   }
 
   bool closing_ = false;
+  bool detoured_ = false;
   bool paused_ = false;
   bool opened_ = false;
 };
@@ -177,12 +192,94 @@ TEST_F(AutoplayTest, PlaysThreeWholeRoundsAtEachDifficultyInTurn) {
   EXPECT_TRUE(!saved.is_open() || saved.get() == 0);
 }
 
+TEST_F(AutoplayTest, FindsItsWayBackFromTheCoverPageAndThePageBrowser) {
+  constexpr uint64_t kLimit = 40000;
+  WatchingPlatform platform(config(kLimit));
+  platform.frameLimit = kLimit;
+  platform.roundsWanted = 1;
+  platform.detourToCover = true;
+  ASSERT_EQ(run(platform, true), 0);
+  EXPECT_FALSE(platform.closedByLimit);
+  const std::vector<int> expected = {ScreenManager::kMainMenu,   ScreenManager::kCover,    ScreenManager::kPager,
+                                     ScreenManager::kMainMenu,   ScreenManager::kGame,     ScreenManager::kNameEntry,
+                                     ScreenManager::kHighScores, ScreenManager::kMainMenu};
+  EXPECT_EQ(platform.screens, expected);
+  EXPECT_EQ(platform.difficulties, (std::vector<int>{0}));
+}
+
 TEST_F(AutoplayTest, WithoutTheOptionNothingIsTapped) {
   constexpr uint64_t kFrames = 600;
   WatchingPlatform platform(config(kFrames));
   platform.frameLimit = kFrames;
   ASSERT_EQ(run(platform, false), 0);
   EXPECT_EQ(platform.screens, (std::vector<int>{ScreenManager::kMainMenu}));
+}
+
+// The shell's side of the pen in the watchdog test: the screen manager.
+class ManagerClient : public ShellClient {
+ public:
+  void onPenDown() override { gScreenManager->onPenDown(); }
+  void onPenUp() override { gScreenManager->onPenUp(); }
+  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onDeactivate() override {}
+  void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
+  void draw() override { gScreenManager->draw(); }
+  Canvas& canvas() override { return gScreenManager->canvas(); }
+};
+
+// A round that stands still (its clock stopped, its hint no pair) is left
+// through the in-game menu once the watchdog's frames have passed, and not
+// a frame earlier.
+TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
+  uitest::TempFolder folder;
+  uitest::FakePlatform platform(folder.path());
+  uitest::ArchiveFixture archive({uitest::solidPicture(316, 100, 12, uitest::kGrey)});
+  ASSERT_TRUE(archive.ok());
+  gSoundOn = true;
+  gMusicOn = false;
+  gScreenChangePending = false;
+  setUpMedia();
+  auto manager = std::make_unique<ScreenManager>();
+  gScreenManager = manager.get();
+  manager->createScreens();
+  ManagerClient client;
+  // The clock is handed no time: once the first unit has gone, it stands.
+  auto runUntil = [&](auto done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) client.tick(0);
+    return done();
+  };
+  Screen* menu = manager->screen(ScreenManager::kMainMenu);
+  ASSERT_TRUE(runUntil([&] { return menu->state() == Element::Shown && !menu->isBusy(); }, 500));
+  gDifficulty = 0;
+  requestScreen(ScreenManager::kGame);
+  GameScreen* game = manager->gameScreen();
+  ASSERT_TRUE(runUntil([&] { return manager->current() == game && game->board->state() == Element::Shown; }, 500));
+  ASSERT_TRUE(runUntil([&] { return !game->isBusy(); }, 500));
+  game->board->hintB = game->board->hintA;  // no pair to tap
+
+  constexpr int kStall = 60;
+  Autoplay autoplay(kStall);
+  int firstEvent = -1;
+  bool leftForTheMenu = false;
+  for (int frame = 0; frame < 2000 && !leftForTheMenu; ++frame) {
+    client.tick(0);
+    platform::Event event;
+    if (autoplay.nextEvent(event)) {
+      if (firstEvent < 0) firstEvent = frame;
+      handleEvent(event, client);
+    }
+    leftForTheMenu = manager->current() == menu;
+  }
+  EXPECT_GE(firstEvent, kStall - 1) << "nothing is tapped while the round may still move";
+  EXPECT_LE(firstEvent, kStall + 5);
+  EXPECT_TRUE(leftForTheMenu);
+  EXPECT_EQ(game->gameMenuPanel->state(), Element::Hidden);
+
+  gScreenManager = nullptr;
+  manager.reset();
+  shutDownMedia();
+  gScreenChangePending = false;
+  gNextScreen = 0;
 }
 
 }  // namespace
