@@ -81,18 +81,18 @@ inline std::vector<PictureSpec> menuPictureSpecs() {
 
 inline std::vector<ArchivePicture> menuPictures() {
   std::vector<ArchivePicture> pictures;
-  for (const PictureSpec& spec : menuPictureSpecs()) {
-    const auto id = static_cast<uint16_t>(spec.id);
-    switch (spec.kind) {
+  for (const PictureSpec& entry : menuPictureSpecs()) {
+    const auto id = static_cast<uint16_t>(entry.id);
+    switch (entry.kind) {
       case Kind::Plain:
-        pictures.push_back(uitest::solidPicture(id, spec.width, spec.height, colourOf(spec.id)));
+        pictures.push_back(uitest::solidPicture(id, entry.width, entry.height, colourOf(entry.id)));
         break;
       case Kind::Faces:
         pictures.push_back(
-            uitest::facesPicture(id, spec.width / 2, spec.height, colourOf(spec.id), pressedColourOf(spec.id)));
+            uitest::facesPicture(id, entry.width / 2, entry.height, colourOf(entry.id), pressedColourOf(entry.id)));
         break;
       case Kind::Mask:  // opacity 31 everywhere: the picture is copied as it is
-        pictures.push_back(uitest::solidPicture(id, spec.width, spec.height, 0x001F));
+        pictures.push_back(uitest::solidPicture(id, entry.width, entry.height, 0x001F));
         break;
     }
   }
