@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Globals.h"
 #include "app/LogoSequence.h"
 #include "app/ScreenManager.h"
@@ -18,6 +19,9 @@
 namespace {
 
 Options currentOptions;
+
+// The program's own pen under --autoplay; null while a player plays.
+Autoplay* autoplay = nullptr;
 
 // The frame timer's period: game frames come more than 10 ms apart.
 constexpr uint32_t kFrameInterval = 10;
@@ -167,6 +171,8 @@ void frameLoop(ShellClient& client) {
     bool frameRan = frameTick(client);
     platform::Event event;
     while (gInstance->pollEvent(event)) handleEvent(event, client);
+    // Autoplay's pen answers each game frame, through the same handler.
+    if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
     // A frame just drawn is shown by the very next pass, at once. Otherwise
     // nothing can change before the next frame is due or an event comes, so
     // the loop sleeps until then instead of asking the timer in a spin.
@@ -199,7 +205,10 @@ int runProgram(platform::Platform& platform, const Options& options) {
     //    could be seen.
     // 8. The frame loop.
     ScreenManagerClient client;
+    std::unique_ptr<Autoplay> player = options.autoplay ? std::make_unique<Autoplay>() : nullptr;
+    autoplay = player.get();
     frameLoop(client);
+    autoplay = nullptr;
     // 9. Shutdown.
     shutDown();
   }

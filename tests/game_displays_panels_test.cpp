@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/ScreenManager.h"
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
+#include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
 #include "game/TileSetPanel.h"
@@ -255,34 +257,78 @@ TEST_F(PanelsTest, MenuLeavesBackToTheLeft) {
   EXPECT_LE(panel->x(), toFixed(-104));
 }
 
-// Save and quit goes through the program's own save: with a round in
-// progress kelo.sav is written (flag 1) and the program is asked to end.
-TEST_F(PanelsTest, SaveAndQuitWritesTheRoundThenEndsTheProgram) {
-  std::filesystem::remove(folder_.path() / "kelo.sav");
-  {
-    ScreenManager manager;
-    gScreenManager = &manager;
-    manager.createScreens();
-    GameScreen* game = manager.gameScreen();
-    ASSERT_NE(game, nullptr);
-    game->start();
-    ASSERT_TRUE(game->roundInProgress());
-    GameMenuPanel panel(0, 40);
-    settle(panel);
-    // The game screen routes the pen to its panel as any screen does.
-    penAt(100, 150);
-    panel.tryPress(game);
-    penAt(65, 150);
-    panel.tryClick(game);
-    panel.clearPressed();
-    EXPECT_TRUE(gScreenChangePending);
-    EXPECT_EQ(gNextScreen, -1);
-    EXPECT_EQ(buttonSounds(), 1);
-    gScreenManager = nullptr;
+// On the game screen itself, with the round in progress: the menu opened by
+// its button, then a choice, all through the screen's own pen routing.
+class MenuOnGameScreenTest : public PanelsTest {
+ protected:
+  void SetUp() override {
+    PanelsTest::SetUp();
+    std::filesystem::remove(folder_.path() / "kelo.sav");
+    manager_ = std::make_unique<ScreenManager>();
+    gScreenManager = manager_.get();
+    manager_->createScreens();
+    game_ = manager_->gameScreen();
+    gDifficulty = 0;
+    game_->start();
+    ASSERT_TRUE(updateUntil([&] { return game_->state() == Element::Shown && !game_->isBusy(); }));
+    ASSERT_EQ(game_->board->state(), Element::Shown);
+    tapGame(220, 25);  // the menu button, resting at (212, 5)
+    ASSERT_TRUE(updateUntil([&] { return game_->gameMenuPanel->state() == Element::Shown && !game_->isBusy(); }));
+    ASSERT_FALSE(game_->playing);
+    platform_.effects.clear();
   }
+
+  void TearDown() override {
+    gScreenManager = nullptr;
+    manager_.reset();
+    PanelsTest::TearDown();
+  }
+
+  template <class Done>
+  bool updateUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) game_->update();
+    return done();
+  }
+
+  void tapGame(int x, int y, int releaseX = -1, int releaseY = -1) {
+    penAt(x, y);
+    game_->onPenDown();
+    if (releaseX >= 0) penAt(releaseX, releaseY);
+    game_->onPenUp();
+  }
+
+  std::unique_ptr<ScreenManager> manager_;
+  GameScreen* game_ = nullptr;
+};
+
+TEST_F(MenuOnGameScreenTest, SaveAndQuitWritesTheRoundThenEndsTheProgram) {
+  tapGame(100, 150, 65, 150);  // pressed on the middle choice, released beside the choices
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(gNextScreen, -1);
+  EXPECT_EQ(buttonSounds(), 1);
   std::ifstream saved(folder_.path() / "kelo.sav", std::ios::binary);
   ASSERT_TRUE(saved.is_open());
   EXPECT_EQ(saved.get(), 1);
+  saved.seekg(0, std::ios::end);
+  EXPECT_EQ(saved.tellg(), 677);
+}
+
+TEST_F(MenuOnGameScreenTest, ResumeBringsTheBoardBack) {
+  tapGame(130, 150);
+  EXPECT_FALSE(gScreenChangePending);
+  EXPECT_EQ(game_->gameMenuPanel->state(), Element::Leaving);
+  EXPECT_TRUE(game_->playing);
+  EXPECT_EQ(game_->board->state(), Element::Entering);
+  EXPECT_EQ(buttonSounds(), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav"));
+}
+
+TEST_F(MenuOnGameScreenTest, MainMenuEndsTheRoundWithoutSaving) {
+  tapGame(75, 150);
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(gNextScreen, ScreenManager::kMainMenu);
+  EXPECT_EQ(buttonSounds(), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav"));
 }
 
 // --- tile-set chooser -----------------------------------------------------

@@ -35,8 +35,18 @@ Raster cover(Kit& kit) {
   r.fillShape(ellipse(60, 262, 170, 70), hex(0x1E4D4A));
   r.fillShape(ellipse(270, 270, 150, 75), hex(0x235B55));
   r.fillShape(ellipse(170, 285, 200, 80), hex(0x16403E));
-  for (int i = 0; i < 9; ++i)
-    r.fillShape(circle(190.0f + i * 16.0f, 214.0f + (i % 2) * 3.0f, 10.0f), withAlpha(hex(0x2A6B5F), 0.9f));
+  // A hedge of round bushes of mixed sizes, with a few blossoms in it.
+  for (int i = 0; i < 16; ++i) {
+    const float x = 150.0f + i * 11.0f + static_cast<float>(next() % 7);
+    const float radius = 7.0f + static_cast<float>(next() % 7);
+    const float y = 222.0f - radius * 0.6f + static_cast<float>(next() % 4);
+    r.fillShape(circle(x, y, radius), mix(hex(0x1F5A50), hex(0x2E7A66), (next() % 100) / 100.0f));
+    r.fillShape(circle(x - radius * 0.3f, y - radius * 0.35f, radius * 0.45f), withAlpha(hex(0x3E8E74), 0.35f));
+  }
+  for (int i = 0; i < 14; ++i) {
+    const float x = 150.0f + static_cast<float>(next() % 170), y = 210.0f + static_cast<float>(next() % 22);
+    r.fillShape(circle(x, y, 1.4f), i % 3 ? hex(0xF6C6D0) : palette::ivory);
+  }
   // Title on the right.
   kit.bold.setSize(26.0f);
   drawOutlined(r, kit.bold, 242, 74, "kelo", palette::ivory, withAlpha(palette::deep, 0.6f));

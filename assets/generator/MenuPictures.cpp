@@ -18,6 +18,6 @@ void addMenuPictures(PictureSet& set, Kit& kit) {
   set.addMasked(513, -1, captionButton(kit, 87, 30, "NORMAL", -1, U'\U0001F33F', size));
   set.addMasked(515, -1, captionButton(kit, 87, 30, "HARD", -1, U'\U0001F333', size));
   set.addMasked(509, 510, iconButtonPicture(31, 29, static_cast<int>(Icon::Power)));
-  set.addMasked(517, 518, topRibbon(kit, 170, 27, "kelo", U'\U0001F338').turnedToCanvas());
+  set.addMasked(517, 518, topRibbon(kit, 170, 27, "kelo", U'\U0001F338', 18.0f).turnedToCanvas());
   set.addMasked(519, 520, bottomRibbon(kit, 215, 26, "Join pairs with up to two turns").turnedToCanvas());
 }

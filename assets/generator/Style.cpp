@@ -116,7 +116,7 @@ void drawSymbol(Raster& r, Kit& kit, uint32_t codepoint, int x, int y, int size)
   r.draw(kit.emoji.render(codepoint, size), x, y);
 }
 
-Raster topRibbon(Kit& kit, int w, int h, const std::string& title, uint32_t symbol) {
+Raster topRibbon(Kit& kit, int w, int h, const std::string& title, uint32_t symbol, float size) {
   Raster body(w, h);
   const float bh = static_cast<float>(h - 5);
   const Shape band = roundRect(-20, -10, static_cast<float>(w - 3) + 20, bh + 10, bh / 2 + 2);
@@ -128,7 +128,7 @@ Raster topRibbon(Kit& kit, int w, int h, const std::string& title, uint32_t symb
     drawSymbol(body, kit, symbol, x, static_cast<int>((bh - 3 - s) / 2), s);
     x += s + 5;
   }
-  fitSize(kit.bold, title, static_cast<float>(w - x - 12), 13.0f);
+  fitSize(kit.bold, title, static_cast<float>(w - x - 12), size);
   const int baseline = static_cast<int>(std::lround((bh - 3 + kit.bold.capHeight()) / 2.0f));
   drawOutlined(body, kit.bold, x, baseline, title, palette::ivory, withAlpha(palette::deep, 0.55f));
   Raster out = shadowOf(body, 1, 2, 1, 0.55f);

@@ -76,7 +76,7 @@ void drawOutlined(Raster& r, TextFont& font, int x, int baseline, const std::str
 
 // Decorative ribbons shared by the menu screens: a steel band along the top
 // edge (title) or the bottom edge (hint), open toward the left screen edge.
-Raster topRibbon(Kit& kit, int w, int h, const std::string& title, uint32_t symbol);
+Raster topRibbon(Kit& kit, int w, int h, const std::string& title, uint32_t symbol, float size = 13.0f);
 Raster bottomRibbon(Kit& kit, int w, int h, const std::string& hint);
 
 // A colour symbol of `size` pixels drawn at (x, y).
