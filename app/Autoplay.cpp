@@ -178,7 +178,10 @@ bool Autoplay::planMainMenu(Screen* screen, Tap& tap) {
 }
 
 bool Autoplay::planRound(GameScreen* game, Tap& tap) {
-  if (!game || game->state() != Element::Shown || !game->board) return false;
+  // A resumed round waits behind its pause cover with the board hidden, so
+  // the screen itself stays Entering until play goes on: only a screen on
+  // its way out is left alone.
+  if (!game || !game->board || game->state() == Element::Leaving || game->state() == Element::Hidden) return false;
   if (isShown(game->finishPanel) || isShown(game->levelDonePanel)) {
     tap = Tap{kInnerButtonX, kInnerButtonY};
     return true;

@@ -207,6 +207,33 @@ TEST_F(AutoplayTest, FindsItsWayBackFromTheCoverPageAndThePageBrowser) {
   EXPECT_EQ(platform.difficulties, (std::vector<int>{0}));
 }
 
+// A round saved by closing the window mid-round is resumed paused at the
+// next start, the game screen still entering behind its pause cover; the
+// pause button takes it on to the end.
+TEST_F(AutoplayTest, GoesOnWithASavedRound) {
+  {
+    WatchingPlatform first(config(400));
+    first.frameLimit = 1000000;  // the script's end closes the window
+    ASSERT_EQ(run(first, true), 0);
+    ASSERT_EQ(first.screens.back(), ScreenManager::kGame);
+  }
+  std::ifstream saved(home_.path() / "kelo.sav", std::ios::binary);
+  ASSERT_TRUE(saved.is_open());
+  ASSERT_EQ(saved.get(), 1);
+  saved.close();
+
+  constexpr uint64_t kLimit = 60000;
+  WatchingPlatform second(config(kLimit));
+  second.frameLimit = kLimit;
+  second.roundsWanted = 1;
+  ASSERT_EQ(run(second, true), 0);
+  EXPECT_FALSE(second.closedByLimit);
+  const std::vector<int> expected = {ScreenManager::kGame, ScreenManager::kNameEntry, ScreenManager::kHighScores,
+                                     ScreenManager::kMainMenu};
+  EXPECT_EQ(second.screens, expected);
+  EXPECT_EQ(second.lastLevels, (std::vector<int>{10}));
+}
+
 TEST_F(AutoplayTest, WithoutTheOptionNothingIsTapped) {
   constexpr uint64_t kFrames = 600;
   WatchingPlatform platform(config(kFrames));

@@ -191,7 +191,9 @@ TEST_F(GameEndToEnd, TheExampleRoundIsSavedByClosingTheWindowAndResumedPaused) {
   int menuFrames = 0;
   run([&](BotPlatform& p) {
     GameScreen* g = gameOnScreen();
-    if (frames == 0) ASSERT_NE(g, nullptr);  // straight into the round, not the main menu
+    if (frames == 0) {
+      ASSERT_NE(g, nullptr);  // straight into the round, not the main menu
+    }
     if (!g) {
       if (++menuFrames == 20) p.close();
       return;
