@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release
-cmake --build --preset release
+# Only the game and what stands beside it (kelo.dat, sound/): no tests.
+cmake --build --preset release --target kelo
 exec build/release/kelo "$@"

@@ -1,9 +1,9 @@
-// Helpers for the shell's tests: a temporary program folder, a fixture
-// kelo.dat, a PNG reader written from the format's rules (independent of
-// the game's PNG writer), and running the built kelo binary.
+// Helpers for the shell's tests (beside the media tests' scratch folder and
+// file bytes): a fixture picture, a PNG reader written from the format's
+// rules (independent of the game's PNG writer), and running the built kelo
+// binary.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -16,28 +16,12 @@
 #include <vector>
 
 #include "media/ArchiveWriter.h"
+#include "MediaTestSupport.h"
 
 namespace shelltest {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelo-shell-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) path_ = buffer.data();
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = mediatest::ScratchFolder;
+using mediatest::readBytes;
 
 // A 240 x 320 picture of random pixels with every tenth one the blue key,
 // so a copy that wrongly skipped key pixels would show.
@@ -122,11 +106,6 @@ inline DecodedPng decodePng(const std::vector<uint8_t>& file) {
     }
   }
   return out;
-}
-
-inline std::vector<uint8_t> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {

@@ -153,7 +153,7 @@ TEST(HeadlessProgram, ShotShowsPicture101PixelForPixel) {
   EXPECT_TRUE(run.platform->messages().empty()) << run.platform->messages().front();
   EXPECT_EQ(run.platform->gameFrames(), 3u);
 
-  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readFile(shot));
+  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readBytes(shot));
   ASSERT_EQ(png.error, "");
   ASSERT_EQ(png.width, 240);
   ASSERT_EQ(png.height, 320);
@@ -251,7 +251,7 @@ TEST(KeloBinary, HeadlessScriptRunsAndWritesItsShot) {
                                        home.path().string() + "'",
                                    home.path());
   EXPECT_EQ(result.status, 0) << result.output;
-  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readFile(home / "b.png"));
+  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readBytes(home / "b.png"));
   ASSERT_EQ(png.error, "");
   EXPECT_EQ(shelltest::pngPixelTo565(png, 239, 319), background.pixels[239 + 319 * 240]);
 }

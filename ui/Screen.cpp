@@ -57,6 +57,11 @@ void Screen::leave() {
   // A child still entering cannot leave, so neither does the screen: the
   // request is simply lost.
   if (anyIn(laterChildren_, Entering) || anyIn(mainChildren_, Entering)) return;
+  // Nor can a screen that is itself still entering. In the frame in which
+  // its last child has arrived but the screen has not yet seen it, sending
+  // the children away would leave the screen entering for ever, waiting
+  // for children that never come back.
+  if (state_ == Entering) return;
   Element::leave();
   for (auto& child : mainChildren_) child->leave();
   for (auto& child : laterChildren_) child->leave();

@@ -18,8 +18,8 @@ class Screen : public Element {
 
   // Starts itself (when Hidden) and every element of mainChildren.
   void start() override;
-  // Refused outright while any child is Entering; otherwise leaves (when
-  // Shown) and tells every child to leave.
+  // Refused outright while the screen or any child is Entering; otherwise
+  // leaves (when Shown) and tells every child to leave.
   void leave() override;
   // The Element update, then every child once more: children are updated
   // twice per screen update.

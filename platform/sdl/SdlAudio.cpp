@@ -23,15 +23,15 @@ void SDLCALL fillBlock(void* mixer, Uint8* stream, int len) {
 // (SDL_AudioCVT rather than an audio stream: this SDL's stream drops the
 // last resampled block of a sound on flush.)
 PcmSound loadEffect(const std::filesystem::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* wav = nullptr;
   Uint32 wavBytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &wav, &wavBytes)) return {};
+  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &wav, &wavBytes)) return {};
   std::vector<int16_t> samples;
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+  const int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
                                       AudioMixer::kChannels, AudioMixer::kRate);
-  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
   const Uint32 wholeBytes = frameBytes ? wavBytes / frameBytes * frameBytes : 0;
   if (built >= 0 && wholeBytes > 0 && wholeBytes <= 0x7fffffffu / static_cast<Uint32>(cvt.len_mult)) {
     // The conversion runs in place in a buffer large enough for its widest step.

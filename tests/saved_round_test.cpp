@@ -1,0 +1,158 @@
+// The saved round: the 676 bytes after the flag, read back over a fresh
+// round and shown paused; short files; and the rule for impossible values
+// (level kept within 0..10, counts at least 0, time within 0..142, a
+// layout outside the grid or an origin far off the screen keeps the deal).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "board_fixture.h"
+#include "game/HintButton.h"
+#include "game/ShuffleButton.h"
+#include "game/SideBar.h"
+#include "game/TimeBar.h"
+#include "game_test_support.h"
+
+using namespace gametest;
+
+namespace {
+
+void put(std::string& bytes, std::size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+int32_t get(const std::string& bytes, std::size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+class SavedRoundTest : public GameGlobals {
+ protected:
+  std::unique_ptr<GameScreen> fresh(int difficulty) {
+    gDifficulty = difficulty;
+    auto s = std::make_unique<GameScreen>();
+    s->start();
+    return s;
+  }
+  // The example round: level 4, 90 units, score 850, 2 shuffles, 6 hints.
+  std::string example(GameScreen& s) {
+    gLevel = 3;
+    s.timeBar->setRemaining(90);
+    gScore->setValue(850);
+    s.shuffleButton->count().setValue(2);
+    s.hintButton->count().setValue(6);
+    std::ostringstream out;
+    s.writeRound(out);
+    return out.str();
+  }
+  std::unique_ptr<GameScreen> resume(const std::string& bytes, int difficulty = 0) {
+    auto s = fresh(difficulty);
+    std::istringstream in(bytes);
+    s->readRound(in);
+    return s;
+  }
+};
+
+TEST_F(SavedRoundTest, TheExampleRoundComesBackPausedWithItsTiles) {
+  auto saved = fresh(0);
+  const std::string bytes = example(*saved);
+  ASSERT_EQ(bytes.size(), 676u);
+  EXPECT_EQ(get(bytes, 0), 3);
+  EXPECT_EQ(get(bytes, 4), 90);
+  EXPECT_EQ(get(bytes, 8), 850);
+  EXPECT_EQ(get(bytes, 12), 2);
+  EXPECT_EQ(get(bytes, 16), 6);
+  EXPECT_EQ(get(bytes, 20), saved->board->originX);
+  EXPECT_EQ(get(bytes, 28), 8);
+  EXPECT_EQ(get(bytes, 32), 12);
+
+  gScore->setValue(0);
+  auto s = resume(bytes);
+  EXPECT_EQ(gLevel, 3);
+  EXPECT_EQ(s->sideBar->levelNumber().value(), 4);
+  EXPECT_EQ(gScore->value(), 850);
+  EXPECT_EQ(s->shuffleButton->count().value(), 2);
+  EXPECT_EQ(s->hintButton->count().value(), 6);
+  EXPECT_EQ(s->timeBar->remaining(), 90);
+  EXPECT_EQ(s->board->grid, saved->board->grid);
+  EXPECT_EQ(s->board->state(), Element::Hidden);
+  EXPECT_EQ(s->pauseCover->state(), Element::Entering);
+  EXPECT_FALSE(s->playing);
+
+  // The pause button brings the board back and the clock runs again.
+  ASSERT_TRUE(runUntil(*s, [&] { return !s->isBusy(); }, 200));
+  gameFrames(*s, 5);
+  EXPECT_EQ(s->timeBar->remaining(), 90);
+  tap(*s, kSmallX, kPauseY);
+  EXPECT_TRUE(s->playing);
+  ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
+  gameFrames(*s, 2);
+  EXPECT_EQ(s->timeBar->remaining(), 89);
+}
+
+TEST_F(SavedRoundTest, AFileThatEndsEarlyLeavesTheFreshValues) {
+  auto saved = fresh(0);
+  const std::string bytes = example(*saved);
+  auto s = resume(bytes.substr(0, 9));  // level and time only
+  EXPECT_EQ(gLevel, 3);
+  EXPECT_EQ(s->timeBar->remaining(), 90);
+  EXPECT_EQ(gScore->value(), 0);
+  EXPECT_EQ(s->shuffleButton->count().value(), 5);
+  EXPECT_EQ(s->hintButton->count().value(), 5);
+  EXPECT_EQ(s->board->columns, 8);
+
+  auto empty = resume("");
+  EXPECT_EQ(gLevel, 0);
+  EXPECT_EQ(empty->timeBar->remaining(), 142);
+}
+
+TEST_F(SavedRoundTest, ABoardOfDifficultyTwoComesBackAtDifficultyZero) {
+  auto saved = fresh(2);
+  const std::string bytes = example(*saved);
+  auto s = resume(bytes, 0);
+  EXPECT_EQ(s->board->columns, 10);
+  EXPECT_EQ(s->board->rows, 16);
+  EXPECT_EQ(gDifficulty, 0);
+  EXPECT_EQ(s->board->grid, saved->board->grid);
+}
+
+TEST_F(SavedRoundTest, ImpossibleValuesAreHeldToTheRules) {
+  struct Case {
+    const char* name;
+    std::size_t at;
+    int32_t value;
+    int level, remaining, shuffles, hints, columns;
+  };
+  const Case cases[] = {
+      {"level beyond the last", 0, 99, 10, 90, 2, 6, 8},
+      {"negative level", 0, -5, 0, 90, 2, 6, 8},
+      {"time above full", 4, 500, 3, 142, 2, 6, 8},
+      {"negative time", 4, -7, 3, 0, 2, 6, 8},
+      {"negative shuffles", 12, -3, 3, 90, 0, 6, 8},
+      {"negative hints", 16, -2147483647 - 1, 3, 90, 2, 0, 8},
+      {"columns beyond the grid", 28, 11, 3, 90, 2, 6, 8},
+      {"negative rows", 32, -1, 3, 90, 2, 6, 8},
+  };
+  auto saved = fresh(0);
+  const std::string good = example(*saved);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = good;
+    put(bytes, c.at, c.value);
+    auto s = resume(bytes, 1);  // a fresh deal of 9 columns, so a refused layout shows
+    EXPECT_EQ(gLevel, c.level);
+    EXPECT_EQ(s->timeBar->remaining(), c.remaining);
+    EXPECT_EQ(s->shuffleButton->count().value(), c.shuffles);
+    EXPECT_EQ(s->hintButton->count().value(), c.hints);
+    EXPECT_EQ(s->board->columns, c.at >= 28 ? 9 : c.columns);
+  }
+  // An origin far off the screen keeps the fresh deal's board.
+  std::string bytes = good;
+  put(bytes, 20, 0x7fff0000);
+  auto s = resume(bytes, 1);
+  EXPECT_EQ(s->board->originX, toFixed(30));
+  EXPECT_EQ(s->board->columns, 9);
+}
+
+}  // namespace
