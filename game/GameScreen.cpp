@@ -7,8 +7,6 @@
 #include <span>
 
 #include "app/Globals.h"
-#include "app/Options.h"
-#include "app/Program.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "game/Board.h"
@@ -151,7 +149,6 @@ void GameScreen::onPenDown() {
 }
 
 void GameScreen::stepShown() {
-  if (programOptions().autoplay) autoPlay();
   Screen::stepShown();
   gClockRunning = false;
   if (endCountdown > 0) --endCountdown;
@@ -199,25 +196,6 @@ void GameScreen::stepShown() {
     // shuffle; the board comes back empty and the level ends as usual.
     if (!board->isEmpty()) board->shuffle();
     board->start();
-  }
-}
-
-// The game playing itself (--autoplay): it taps the pair the move search
-// finds, as a player would with the pen, and presses on through the
-// level-done and finish panels.
-void GameScreen::autoPlay() {
-  if (finishPanel->state() == Shown) {
-    finishGame();
-  } else if (levelDonePanel->state() == Shown) {
-    continueToNextLevel();
-  } else if (board->state() == Shown && board->selection.empty() && board->pathTimer == 0 && board->findMove()) {
-    const Fixed step = toFixed(Board::kCellPixels);
-    for (const CellPos& cell : {board->hintA, board->hintB}) {
-      gPenX = board->originX + cell.column * step + step / 2;
-      gPenY = board->originY + cell.row * step + step / 2;
-      onPenDown();
-      onPenUp();
-    }
   }
 }
 

@@ -99,7 +99,6 @@ class GameScreen : public Screen {
   Button* settingsButton = nullptr;
 
  private:
-  void autoPlay();
   void loseRound();
   void clearLevel();
   // One time unit moves from the bar to the level-done panel's total.
