@@ -74,23 +74,26 @@ bool Autoplay::nextEvent(platform::Event& event) {
     return true;
   }
   const int index = currentScreenIndex();
-  const bool stall = stalled(index);
+  watchProgress(index);
   if (restLeft_ > 0) {
     --restLeft_;
     return false;
   }
   Tap tap;
   bool due = false;
-  if (stall && index == ScreenManager::kGame) {
-    // Leave the round through the in-game menu and start another.
-    leavingRound_ = true;
-  } else if (stall && index == ScreenManager::kMainMenu) {
-    // The menu's corner button quits: open or close the choice instead.
-    tap = Tap{kChoiceX, kChoiceY};
-    due = true;
-  } else if (stall && index >= 0) {
-    tap = Tap{kCornerX, kCornerY};
-    due = true;
+  if (quietFrames_ >= stallFrames_) {
+    quietFrames_ = 0;
+    if (index == ScreenManager::kGame) {
+      // Leave the round through the in-game menu and start another.
+      leavingRound_ = true;
+    } else if (index == ScreenManager::kMainMenu) {
+      // The menu's corner button quits: open or close the choice instead.
+      tap = Tap{kChoiceX, kChoiceY};
+      due = true;
+    } else if (index >= 0) {
+      tap = Tap{kCornerX, kCornerY};
+      due = true;
+    }
   }
   if (!due) due = planTap(tap);
   if (!due) return false;
@@ -101,7 +104,7 @@ bool Autoplay::nextEvent(platform::Event& event) {
   return true;
 }
 
-bool Autoplay::stalled(int screenIndex) {
+void Autoplay::watchProgress(int screenIndex) {
   int64_t mark = 0;
   if (screenIndex == ScreenManager::kGame) {
     GameScreen* game = gScreenManager->gameScreen();
@@ -116,16 +119,12 @@ bool Autoplay::stalled(int screenIndex) {
     if (screenIndex == ScreenManager::kNameEntry) queueNameEntry();
     quietFrames_ = 0;
     progressMark_ = mark;
-    return false;
-  }
-  if (mark != progressMark_) {
+  } else if (mark != progressMark_) {
     progressMark_ = mark;
     quietFrames_ = 0;
-    return false;
+  } else {
+    ++quietFrames_;
   }
-  if (++quietFrames_ < stallFrames_) return false;
-  quietFrames_ = 0;
-  return true;
 }
 
 bool Autoplay::planTap(Tap& tap) {

@@ -55,9 +55,9 @@ class Autoplay {
   bool planMainMenu(Screen* screen, Tap& tap);
   bool planRound(GameScreen* game, Tap& tap);
   void queueNameEntry();
-  // Watches for progress; true once the current screen has stood still
-  // for stallFrames_.
-  bool stalled(int screenIndex);
+  // Notes a change of screen (and sets up its taps) or of progress; counts
+  // the frames the current screen has stood still.
+  void watchProgress(int screenIndex);
 
   int stallFrames_ = kStallFrames;
   std::deque<Tap> queued_;     // taps still to come on this screen (the name entry's keys)
