@@ -21,6 +21,7 @@
 #include "media/VexomZip.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "MediaTestSupport.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -117,7 +118,7 @@ std::vector<Draw> pager(int page) {
 
 // Pixels of a shot that differ from the expected frame (-1: no valid shot).
 int pixelsOff(const std::filesystem::path& shot, const std::vector<uint16_t>& expected) {
-  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readFile(shot));
+  shelltest::DecodedPng png = shelltest::decodePng(mediatest::readBytes(shot));
   if (!png.error.empty() || png.width != 240 || png.height != 320) return -1;
   int wrong = 0;
   for (int y = 0; y < 320; ++y)
