@@ -21,7 +21,6 @@
 #include "media/VexomZip.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
-#include "MediaTestSupport.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -116,13 +115,21 @@ std::vector<Draw> pager(int page) {
           {711, 702, 207, 53, 31, 31}};
 }
 
-// Pixels of a shot that differ from the expected frame (-1: no valid shot).
-int pixelsOff(const std::filesystem::path& shot, const std::vector<uint16_t>& expected) {
-  shelltest::DecodedPng png = shelltest::decodePng(mediatest::readBytes(shot));
+// A canvas rectangle, in pixels.
+struct Area {
+  int x, y, w, h;
+};
+constexpr Area kWholeCanvas{0, 0, 240, 320};
+
+// Pixels of a shot inside `area` (cut to the canvas) that differ from the
+// expected frame (-1: no valid shot).
+int pixelsOff(const std::filesystem::path& shot, const std::vector<uint16_t>& expected, Area area = kWholeCanvas) {
+  shelltest::DecodedPng png = shelltest::decodePng(shelltest::readBytes(shot));
   if (!png.error.empty() || png.width != 240 || png.height != 320) return -1;
   int wrong = 0;
-  for (int y = 0; y < 320; ++y)
-    for (int x = 0; x < 240; ++x) wrong += shelltest::pngPixelTo565(png, x, y) != expected[y * 240 + x];
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, 320); ++y)
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, 240); ++x)
+      wrong += shelltest::pngPixelTo565(png, x, y) != expected[y * 240 + x];
   return wrong;
 }
 
@@ -160,8 +167,8 @@ class MenusEndToEnd : public ::testing::Test {
     return runProgram(*platform_, options);
   }
 
-  int off(const std::string& shot, const std::vector<Draw>& draws) {
-    return pixelsOff(home_ / shot, composeFrame(*data_, draws));
+  int off(const std::string& shot, const std::vector<Draw>& draws, Area area = kWholeCanvas) {
+    return pixelsOff(home_ / shot, composeFrame(*data_, draws), area);
   }
 
   TempFolder home_;
@@ -217,8 +224,17 @@ tap 70 50
 wait 50
 shot choice.png
 tap 100 170
-wait 80
+wait 150
 shot game.png
+# the in-game menu, its first choice back to the main menu, then quit
+tap 216 20
+wait 60
+shot game-menu.png
+tap 80 150
+wait 100
+shot menu-last.png
+tap 215 30
+wait 1000
 )");
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(platform_->failed()) << "every shot was written";
@@ -238,17 +254,26 @@ shot game.png
   EXPECT_EQ(off("pager-2-again.png", pager(2)), 0);
   EXPECT_EQ(off("menu-third.png", mainMenu(false)), 0);
   EXPECT_EQ(off("choice.png", mainMenu(true)), 0);
-  // The round's screen is not a menu: none of the menu's pictures remain.
-  EXPECT_GT(off("game.png", mainMenu(true)), 0);
-  EXPECT_GT(off("game.png", mainMenu(false)), 0);
+  // The round: its menu button at rest (its last three columns lie past
+  // the canvas); then the in-game menu's panel over the hidden board.
+  const Area menuButton{212, 5, 31, 31};
+  EXPECT_EQ(off("game.png", {{318, 335, 212, 5, 31, 31}}, menuButton), 0);
+  EXPECT_EQ(off("game-menu.png", {{328, 330, 61, 38, 105, 237}}, {61, 38, 105, 237}), 0);
+  EXPECT_EQ(off("menu-last.png", mainMenu(false)), 0);
 
   // The screens shown, in order, and the round at the chosen difficulty.
   EXPECT_EQ(platform_->visits(), (std::vector<int>{ScreenManager::kMainMenu, ScreenManager::kTabs,
                                                    ScreenManager::kMainMenu, ScreenManager::kCover,
                                                    ScreenManager::kPager, ScreenManager::kMainMenu,
-                                                   ScreenManager::kGame}));
-  ASSERT_FALSE(platform_->seen.empty());
-  EXPECT_EQ(platform_->seen.back().difficulty, 1);
+                                                   ScreenManager::kGame, ScreenManager::kMainMenu}));
+  int roundDifficulty = -1;
+  for (const WatchingPlatform::Seen& s : platform_->seen) {
+    if (s.screen == ScreenManager::kGame) roundDifficulty = s.difficulty;
+  }
+  EXPECT_EQ(roundDifficulty, 1);
+  // The quit at the end, not the script's end, stopped the program.
+  EXPECT_LT(platform_->gameFrames(), 2000u);
+  EXPECT_FALSE(std::filesystem::exists(home_ / "kelo.sav")) << "leaving by the menus saves no round";
 }
 
 TEST_F(MenusEndToEnd, HighScoresAndBackThenQuitEndsTheProgramOnceTheMenuHasLeft) {
