@@ -33,6 +33,8 @@ class ScreenManagerClient : public ShellClient {
   void onPenUp() override { gScreenManager->onPenUp(); }
   void onPenMove() override { gScreenManager->onPenMove(); }
   void onDeactivate() override { gScreenManager->onDeactivate(); }
+  void onKeyDown(platform::Key key) override { gScreenManager->onKeyDown(key); }
+  void onKeyUp(platform::Key key) override { gScreenManager->onKeyUp(key); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
@@ -124,8 +126,18 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
       }
       break;
     case EventKind::KeyDown:
+      // The quit key leaves the way closing the window does: a round in
+      // play is saved.
+      if (static_cast<platform::Key>(event.value) == platform::Key::Quit) {
+        gActive = false;
+        client.onDeactivate();
+      } else {
+        client.onKeyDown(static_cast<platform::Key>(event.value));
+      }
+      break;
     case EventKind::KeyUp:
-      // Keys are swallowed: nothing in the game answers to them.
+      if (static_cast<platform::Key>(event.value) != platform::Key::Quit)
+        client.onKeyUp(static_cast<platform::Key>(event.value));
       break;
     case EventKind::FocusGained:
       gDisplay->resume();

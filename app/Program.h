@@ -25,7 +25,7 @@ int runProgram(platform::Platform& platform, const Options& options);
 const Options& programOptions();
 
 // The window's event handler: the eight events, the pen globals always
-// written before the client hears of the pen.
+// written before the client hears of the pen; the quit key deactivates.
 void handleEvent(const platform::Event& event, ShellClient& client);
 
 // One pass's frame tick: presents the canvas and, when the frame timer says

@@ -96,6 +96,7 @@ void ScreenManager::tick(uint32_t elapsed) {
       next = screens_[kMainMenu].get();
     }
     current_ = next;
+    current_->setFocusShown(keysInUse_);
     current_->start();
     return;
   }
@@ -111,6 +112,9 @@ void ScreenManager::draw() {
 }
 
 void ScreenManager::onPenDown() {
+  // Back to the pen: the key focus goes out of sight.
+  keysInUse_ = false;
+  if (current_) current_->setFocusShown(false);
   if (current_) current_->onPenDown();
 }
 
@@ -120,6 +124,16 @@ void ScreenManager::onPenUp() {
 
 void ScreenManager::onPenMove() {
   if (current_) current_->onPenMove();
+}
+
+void ScreenManager::onKeyDown(platform::Key key) {
+  if (!current_) return;
+  keysInUse_ = true;
+  current_->onKey(key, true);
+}
+
+void ScreenManager::onKeyUp(platform::Key key) {
+  if (current_) current_->onKey(key, false);
 }
 
 bool ScreenManager::resumeSavedRound() {

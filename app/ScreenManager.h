@@ -1,12 +1,16 @@
 // ScreenManager: owns the seven screens and the frame canvas. Exactly one
 // screen is current; it gets the pen, is updated once a game frame and drawn
 // over the background picture. Screens ask for a change by index and the
-// manager lets the current one leave before starting the next.
+// manager lets the current one leave before starting the next. Keys go to
+// the current screen too; the key focus shows from the first key until the
+// pen is used again, on whichever screen comes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+
+#include "platform/Platform.h"
 
 class Canvas;
 class Image;
@@ -38,6 +42,8 @@ class ScreenManager {
   void onPenDown();
   void onPenUp();
   void onPenMove();
+  void onKeyDown(platform::Key key);
+  void onKeyUp(platform::Key key);
   bool resumeSavedRound();
   void saveRound();
   void onDeactivate();
@@ -55,6 +61,7 @@ class ScreenManager {
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
   std::array<std::unique_ptr<Screen>, kScreenCount> screens_;  // by index
   Screen* current_ = nullptr;                              // one of screens_
+  bool keysInUse_ = false;                                 // a key came after the last pen down
 };
 
 // Forwards callable from anywhere.

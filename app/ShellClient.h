@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/Platform.h"
+
 class Canvas;
 
 class ShellClient {
@@ -14,6 +16,9 @@ class ShellClient {
   virtual void onPenUp() = 0;
   virtual void onPenMove() = 0;
   virtual void onDeactivate() = 0;
+  // The game's keys, on top of the pen (a client without keys ignores them).
+  virtual void onKeyDown(platform::Key) {}
+  virtual void onKeyUp(platform::Key) {}
   virtual void tick(uint32_t elapsed) = 0;
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;

@@ -31,6 +31,10 @@ void FinishPanel::onPress(Screen*) {
   if (penInArea(128, 155, 117, 201)) primed_ = true;
 }
 
+void FinishPanel::focusTargets(std::vector<FocusTarget>& out) const {
+  out.push_back(panelPlace(this, 0, 128, 155, 117, 201));
+}
+
 void FinishPanel::onClick(Screen* screen) {
   if (!primed_) return;
   primed_ = false;

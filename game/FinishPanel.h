@@ -21,6 +21,8 @@ class FinishPanel : public Button {
   void onPress(Screen* screen) override;
   // A release anywhere on the panel once primed: the round ends.
   void onClick(Screen* screen) override;
+  // The keys reach the inner button, over everything else.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   const Image& overlay() const { return overlay_; }
   bool primed() const { return primed_; }

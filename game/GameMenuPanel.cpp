@@ -40,6 +40,23 @@ void GameMenuPanel::draw(Canvas& canvas) {
               toFixed(kChoiceHeight), &highlight_, toFixed(kChoiceWidth * choice_), 0, kBlueKey);
 }
 
+void GameMenuPanel::focusTargets(std::vector<FocusTarget>& out) const {
+  // Resume first: where the focus lands when the menu opens.
+  for (int32_t choice : {kResume, kSaveAndQuit, kMainMenu}) {
+    FocusTarget target;
+    target.owner = this;
+    target.index = choice;
+    target.layer = 1;
+    target.x = kChoicesLeft + kChoiceWidth * choice;
+    target.y = kChoicesTop;
+    target.width = kChoiceWidth;
+    target.height = kChoiceHeight;
+    target.tapX = target.centreX();
+    target.tapY = target.centreY();
+    out.push_back(target);
+  }
+}
+
 void GameMenuPanel::onPress(Screen*) {
   if (penOnChoices()) choice_ = choiceUnderPen();
 }

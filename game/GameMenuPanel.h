@@ -24,6 +24,8 @@ class GameMenuPanel : public Button {
   void onPress(Screen* screen) override;
   // A release on the choices picks again; then the choice is carried out.
   void onClick(Screen* screen) override;
+  // The keys reach the three choices, over everything else; resume comes first.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   const Image& highlight() const { return highlight_; }
   int32_t choice() const { return choice_; }

@@ -452,3 +452,64 @@ bool GameScreen::aidPressAllowed(Screen* screen) {
   return !g->isBusy() && g->allHidden({g->tileSetPanel, g->settingsPanel, g->levelDonePanel, g->pauseCover,
                                        g->gameMenuPanel, g->finishPanel, g->gameOverBanner});
 }
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void GameScreen::collectFocusTargets(std::vector<FocusTarget>& out) {
+  if (board->state() == Shown) {
+    // The cursor walks the cells inside the ring, where tiles lie.
+    const int left = fixedToInt(board->originX);
+    const int top = fixedToInt(board->originY);
+    for (int row = 1; row + 1 < board->rows && row < Board::kGridRows; ++row) {
+      for (int column = 1; column + 1 < board->columns && column < Board::kGridColumns; ++column) {
+        FocusTarget cell;
+        cell.owner = board;
+        cell.index = row * Board::kGridColumns + column;
+        cell.x = left + Board::kCellPixels * column;
+        cell.y = top + Board::kCellPixels * row;
+        cell.width = Board::kCellPixels;
+        cell.height = Board::kCellPixels;
+        cell.tapX = cell.centreX();
+        cell.tapY = cell.centreY();
+        out.push_back(cell);
+      }
+    }
+  }
+  // The buttons; the panels among them offer their places on a higher layer.
+  Screen::collectFocusTargets(out);
+}
+
+void GameScreen::onKey(platform::Key key, bool down) {
+  using platform::Key;
+  FocusTarget focused;
+  const bool onBoard = keyFocus().shown() && focusedTarget(focused) && focused.owner == board;
+  if (key == Key::Space && onBoard) key = Key::Enter;
+  switch (key) {
+    case Key::LetterP:
+    case Key::Space:
+    case Key::Pause:
+      if (down) tapButton(pauseButton);
+      break;
+    case Key::LetterH:
+      if (down) tapButton(hintButton);
+      break;
+    case Key::LetterS:
+      if (down) tapButton(shuffleButton);
+      break;
+    case Key::Escape:
+      if (!down) break;
+      if (tileSetPanel->state() == Shown) {
+        tapButton(tileSetButton);
+      } else if (settingsPanel->state() == Shown) {
+        tapButton(settingsButton);
+      } else {
+        tapButton(menuButton);
+      }
+      break;
+    default:
+      Screen::onKey(key, down);
+      return;
+  }
+  if (down) setFocusShown(true);
+}

@@ -45,6 +45,15 @@ class GameScreen : public Screen {
   void onPenDown() override;
   void stepShown() override;
 
+  // The keys: P, Space and Pause the pause button, H the hint, S the
+  // shuffle, Escape the menu button (or, while the tile-set chooser or the
+  // settings stand, their own button, which closes them); Space on a board
+  // cell selects like Enter. Each is a tap where the pen would tap.
+  void onKey(platform::Key key, bool down) override;
+  // A panel's places while it stands (they take the keys alone), else the
+  // cells inside the board's ring while it is in play, then the buttons.
+  void collectFocusTargets(std::vector<FocusTarget>& out) override;
+
   // Runs the round clock by the milliseconds of one game frame.
   void advanceClock(uint32_t elapsed);
   // True while a round can be saved: no end-of-round panel is showing.

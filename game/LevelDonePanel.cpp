@@ -33,6 +33,10 @@ void LevelDonePanel::onPress(Screen*) {
   if (penInArea(126, 153, 111, 208)) primed_ = true;
 }
 
+void LevelDonePanel::focusTargets(std::vector<FocusTarget>& out) const {
+  out.push_back(panelPlace(this, 0, 126, 153, 111, 208));
+}
+
 void LevelDonePanel::onClick(Screen* screen) {
   if (!primed_) return;
   primed_ = false;

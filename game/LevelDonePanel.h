@@ -23,6 +23,8 @@ class LevelDonePanel : public Button {
   void onPress(Screen* screen) override;
   // A release anywhere on the panel once primed: the next level.
   void onClick(Screen* screen) override;
+  // The keys reach the inner button, over everything else.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   NumberImage& total() { return total_; }
   const NumberImage& total() const { return total_; }

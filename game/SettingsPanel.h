@@ -22,6 +22,8 @@ class SettingsPanel : public Button {
   void onPress(Screen* screen) override;
   // The volume step only: dragging over the switches changes nothing.
   void onDrag(Screen* screen) override;
+  // The keys reach the two switches and five points along the volume track, over everything else.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   const Image& knob() const { return knob_; }
   const Image& knobMask() const { return knobMask_; }

@@ -33,6 +33,16 @@ void TileSetPanel::draw(Canvas& canvas) {
               toFixed(kCellHeight), &cells_, toFixed(kCellWidth * column), toFixed(kCellHeight * row), kNoKey);
 }
 
+void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
+  const int inUse = gTileSet >= 0 && gTileSet < 6 ? gTileSet : 0;
+  for (int i = 0; i < 6; ++i) {
+    const int cell = (inUse + i) % 6;
+    const int left = kCellsLeft + kCellWidth * (cell % 2);
+    const int top = kCellsTop + kCellHeight * (cell / 2);
+    out.push_back(panelPlace(this, cell, left, left + kCellWidth - 1, top, top + kCellHeight - 1));
+  }
+}
+
 void TileSetPanel::onPress(Screen*) {
   // The cells are fixed places on the screen: a chooser on its way in or
   // out does not lie under them.

@@ -22,6 +22,8 @@ class TileSetPanel : public Button {
   // Only while Shown and on the panel (x 118..202, y 83..198): applies the
   // cell picked, if any, brings the board back and closes the chooser.
   void onClick(Screen* screen) override;
+  // The keys reach the six cells, over everything else; the set in use comes first.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
 
   const Image& cells() const { return cells_; }
   int32_t choice() const { return choice_; }

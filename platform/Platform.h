@@ -15,12 +15,48 @@
 
 namespace platform {
 
+// The game's own key codes. The platform turns keyboard keys and game
+// controller buttons into these and drops every key the game has no use
+// for. The arrows are turned with the view: Up always means toward the
+// canvas's top edge, whichever way the window shows the canvas.
+enum class Key : int {
+  None = 0,
+  Up,          // arrow keys; the controller's D-pad
+  Down,
+  Left,
+  Right,
+  Enter,       // Return, keypad Enter; the controller's A
+  Space,
+  Escape,      // Esc; the controller's B and Back
+  Pause,       // the Pause key; the controller's Start
+  Backspace,   // Backspace and Delete
+  Period,
+  Underscore,  // the minus / underscore key
+  Quit,        // Ctrl+Q: leaves the game as closing the window does
+  LetterA = 'A',  // the letter keys A..Z, whatever the case, are 'A'..'Z'
+  LetterH = 'H',  // hint
+  LetterP = 'P',  // pause
+  LetterS = 'S',  // shuffle
+  LetterZ = 'Z',
+};
+
+// The key of a letter 'A'..'Z' (either case); Key::None for anything else.
+constexpr Key letterKey(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? static_cast<Key>(letter) : Key::None;
+}
+// The letter of a letter key, 0 for any other key.
+constexpr char keyLetter(Key key) {
+  const int code = static_cast<int>(key);
+  return code >= 'A' && code <= 'Z' ? static_cast<char>(code) : 0;
+}
+
 // The eight window events the shell reacts to. Pen positions are already
 // canvas pixels (the platform undoes its scaling and turning).
 enum class EventKind {
   Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM), 2 activated by a click
-  KeyDown,      // swallowed by the game
-  KeyUp,        // swallowed by the game
+  KeyDown,      // value: the Key; held arrows repeat, other keys come once
+  KeyUp,        // value: the Key
   FocusGained,  // display resume
   FocusLost,    // display suspend
   PenDown,
@@ -30,7 +66,7 @@ enum class EventKind {
 
 struct Event {
   EventKind kind = EventKind::PenMove;
-  int value = 0;  // activation code for Activate
+  int value = 0;  // activation code for Activate, the Key for KeyDown / KeyUp
   int x = 0;      // canvas pixel, signed
   int y = 0;
 };

@@ -70,4 +70,6 @@ int HighScoreScreen::lowestScore() const {
                                                                           : static_cast<int>(lowest);
 }
 
+Button* HighScoreScreen::backButton() const { return closeButton_; }
+
 void HighScoreScreen::insertScore(const char16_t* name, uint32_t score) { table_->insert(name, score); }

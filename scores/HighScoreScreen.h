@@ -36,6 +36,9 @@ class HighScoreScreen : public Screen {
   int lowestScore() const;
   void insertScore(const char16_t* name, uint32_t score);
 
+  // Escape: the way back to the main menu.
+  Button* backButton() const override;
+
   ScoreTable& table() { return *table_; }
   SlideImage& exchangeBanner() { return *exchangeBanner_; }
   ScrollUpButton* scrollUpButton() const { return scrollUpButton_; }

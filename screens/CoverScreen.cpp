@@ -53,3 +53,16 @@ CoverScreen::CoverScreen() {
 }
 
 CoverScreen::~CoverScreen() = default;
+
+void CoverScreen::onKey(platform::Key key, bool down) {
+  if (key != platform::Key::Escape) {
+    Screen::onKey(key, down);
+    return;
+  }
+  if (!down) return;
+  setFocusShown(true);
+  // Like the page's own button: only once the page stands.
+  if (state() != Shown) return;
+  requestScreen(ScreenManager::kMainMenu);
+  playSound(kButtonSound);
+}

@@ -12,4 +12,7 @@ class CoverScreen : public Screen {
   // Builds the thirteen children, all entering with the screen.
   CoverScreen();
   ~CoverScreen() override;
+
+  // Escape goes back to the main menu, the way the cover was opened.
+  void onKey(platform::Key key, bool down) override;
 };

@@ -24,6 +24,25 @@ bool KeyPad::keyUnderPen(int32_t& column, int32_t& row) {
   return true;
 }
 
+void KeyPad::focusTargets(std::vector<FocusTarget>& out) const {
+  // OK is (2, 0): listed first, then the rest column by column.
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    const int cell = (kColumns * kRows - kRows + i) % (kColumns * kRows);
+    const int32_t column = cell / kRows;
+    const int32_t row = cell % kRows;
+    FocusTarget target;
+    target.owner = this;
+    target.index = 10 * column - row;
+    target.x = kFieldLeft + kKeySize * column;
+    target.y = kFieldTop + kKeySize * row;
+    target.width = kKeySize;
+    target.height = kKeySize;
+    target.tapX = keyCentreX(column);
+    target.tapY = keyCentreY(row);
+    out.push_back(target);
+  }
+}
+
 void KeyPad::onPress(Screen*) {
   int32_t column, row;
   if (keyUnderPen(column, row)) {

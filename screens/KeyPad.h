@@ -28,6 +28,11 @@ class KeyPad : public Button {
   void draw(Canvas& canvas) override;
   void onPress(Screen* screen) override;
   void onClick(Screen* screen) override;
+  // The keys reach the 30 keys; OK comes first.
+  void focusTargets(std::vector<FocusTarget>& out) const override;
+  // The middle of a key's square on the canvas.
+  static int keyCentreX(int32_t column) { return kFieldLeft + kKeySize * column + kKeySize / 2; }
+  static int keyCentreY(int32_t row) { return kFieldTop + kKeySize * row + kKeySize / 2; }
 
   int32_t highlightColumn() const { return highlightColumn_; }
   int32_t highlightRow() const { return highlightRow_; }

@@ -62,7 +62,7 @@ MainMenuScreen::MainMenuScreen() {
   difficultyButtons_[2] =
       addButton(menuButton(122, 320, 122, 145, 30, 87, 20, 70, 515, 502, chooseDifficulty<2>), false);
   // The four menu buttons come down from the top edge one after the other.
-  addButton(menuButton(60, -87, 60, 14, 30, 87, 0, 40, 501, 502, openChoice), true);
+  choiceButton_ = addButton(menuButton(60, -87, 60, 14, 30, 87, 0, 40, 501, 502, openChoice), true);
   addButton(menuButton(100, -99, 100, 14, 30, 99, 10, 50, 505, 506, openCover), true);
   addButton(menuButton(140, -118, 140, 14, 30, 118, 20, 60, 507, 508, openTabs), true);
   addButton(menuButton(180, -141, 180, 14, 30, 141, 30, 70, 503, 504, openHighScores), true);
@@ -72,6 +72,19 @@ MainMenuScreen::MainMenuScreen() {
 }
 
 MainMenuScreen::~MainMenuScreen() = default;
+
+void MainMenuScreen::onKey(platform::Key key, bool down) {
+  if (key != platform::Key::Escape) {
+    Screen::onKey(key, down);
+    return;
+  }
+  if (!down) return;
+  setFocusShown(true);
+  for (const Button* button : difficultyButtons_) {
+    if (button->state() != Shown) return;
+  }
+  tapButton(choiceButton_);
+}
 
 void MainMenuScreen::toggleDifficultyChoice(Screen* screen) {
   auto* menu = static_cast<MainMenuScreen*>(screen);

@@ -24,10 +24,14 @@ class MainMenuScreen : public Screen {
   // does nothing.
   static void toggleDifficultyChoice(Screen* screen);
 
+  // Escape closes an open difficulty choice, through its own button.
+  void onKey(platform::Key key, bool down) override;
+
   // Difficulty button 0 (easy), 1 or 2 (hard).
   Button* difficultyButton(int index) const { return difficultyButtons_[index]; }
 
  private:
   // Children of the screen like the others; kept at hand for the choice.
   std::array<Button*, 3> difficultyButtons_{};
+  Button* choiceButton_ = nullptr;  // opens and closes the choice
 };

@@ -26,14 +26,36 @@ NameEntryScreen::NameEntryScreen() {
   addChild(new SlideImage(toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
                           toFixed(26), toFixed(215), 0, 20, 605, 606),
            true);
-  addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29),
-                       toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
-            true);
+  closeButton_ = addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
+                                      toFixed(29), toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
+                           true);
   nameDisplay_ = addChild(new NameDisplay(0, 50), true);
   keyPad_ = addButton(new KeyPad(0, 50), true);
 }
 
 NameEntryScreen::~NameEntryScreen() = default;
+
+void NameEntryScreen::onKey(platform::Key key, bool down) {
+  using platform::Key;
+  int32_t column = -1;
+  int32_t row = -1;
+  if (const char letter = platform::keyLetter(key)) {
+    // "A" + 10 column + (9 - row), as the keypad is laid out.
+    column = (letter - 'A') / 10;
+    row = 9 - (letter - 'A') % 10;
+  } else if (key == Key::Underscore) {
+    column = 2, row = 3;
+  } else if (key == Key::Period) {
+    column = 2, row = 2;
+  } else if (key == Key::Backspace) {
+    column = 2, row = 1;
+  } else {
+    Screen::onKey(key, down);
+    return;
+  }
+  // Typed only while the keypad stands, as it can be tapped.
+  if (down && keyPad_->state() == Shown) tapAt(KeyPad::keyCentreX(column), KeyPad::keyCentreY(row));
+}
 
 void NameEntryScreen::appendKey(int32_t column, int32_t row) { nameDisplay_->appendKey(column, row); }
 

@@ -24,10 +24,17 @@ class NameEntryScreen : public Screen {
   // high-score screen.
   void commitName();
 
+  // Letters, "." and "_" typed on the keyboard tap their key on the keypad,
+  // Backspace its delete key; the rest as on every screen.
+  void onKey(platform::Key key, bool down) override;
+  // Escape: the close button.
+  Button* backButton() const override { return closeButton_; }
+
   NameDisplay* nameDisplay() const { return nameDisplay_; }
   KeyPad* keyPad() const { return keyPad_; }
 
  private:
   NameDisplay* nameDisplay_ = nullptr;  // children, owned by the Screen's lists
   KeyPad* keyPad_ = nullptr;
+  Button* closeButton_ = nullptr;
 };

@@ -33,6 +33,9 @@ class PagerScreen : public Screen {
   // True when no page is entering or leaving: the three buttons' predicate.
   bool pagesAtRest() const;
 
+  // Escape: the back button.
+  Button* backButton() const override { return buttons_.front(); }
+
   SlideImage* page(int index) const { return pages_[index]; }
   int32_t currentPage() const { return currentPage_; }
   int32_t requestedPage() const { return requestedPage_; }

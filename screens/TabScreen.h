@@ -28,6 +28,9 @@ class TabScreen : public Screen {
   // shown page sinks and `page` is the one to come next.
   void showPage(int32_t page);
 
+  // Escape: the back button.
+  Button* backButton() const override { return buttons_.front(); }
+
   int32_t currentPage() const { return currentPage_; }
   int32_t requestedPage() const { return requestedPage_; }
   SlideImage* page(int index) const { return pages_[index]; }

@@ -36,6 +36,20 @@ bool Button::containsPen() const {
   return left <= penX && penX < right && top <= penY && penY < bottom;
 }
 
+void Button::focusTargets(std::vector<FocusTarget>& out) const {
+  FocusTarget target;
+  target.owner = this;
+  target.x = fixedToInt(x_);
+  target.y = fixedToInt(y_);
+  target.width = fixedToInt(width_);
+  target.height = fixedToInt(height_);
+  // A masked button's dead band lies along its right and top edges.
+  const int band = mask_ ? fixedToInt(kDeadBand) : 0;
+  target.tapX = target.x + (target.width - band) / 2;
+  target.tapY = target.y + band + (target.height - band) / 2;
+  out.push_back(target);
+}
+
 void Button::tryPress(Screen* screen) {
   if (!containsPen()) return;
   if (pressAllowed_ && !pressAllowed_(screen)) return;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "ui/FocusTarget.h"
 #include "ui/SlideImage.h"
 
 class Screen;
@@ -36,6 +38,10 @@ class Button : public SlideImage {
   void tryPress(Screen* screen);  // pen down
   void tryClick(Screen* screen);  // pen up
   void tryDrag(Screen* screen);   // pen move
+  // The places of the button the keys can reach, added to `out`: here the
+  // whole button, tapped in the middle of the area the pen can use.
+  virtual void focusTargets(std::vector<FocusTarget>& out) const;
+
   // The owning screen lets go of the button after every pen up.
   void clearPressed() { pressed_ = false; }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "app/Globals.h"
 #include "ui/Button.h"
 
 namespace {
@@ -48,6 +49,7 @@ void Screen::appendButton(Button* button, bool withScreen) {
 }
 
 void Screen::start() {
+  focus_.letGo();
   Element::start();
   // The children are told whatever the screen's own state was.
   for (auto& child : mainChildren_) child->start();
@@ -96,6 +98,8 @@ void Screen::draw(Canvas& canvas) {
   for (auto& child : laterChildren_) {
     if (child->state() != Hidden) child->draw(canvas);
   }
+  FocusTarget target;
+  if (focus_.shown() && focusedTarget(target)) KeyFocus::drawRing(canvas, target);
 }
 
 bool Screen::isBusy() const {
@@ -120,4 +124,106 @@ void Screen::onPenUp() {
 
 void Screen::onPenMove() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->tryDrag(this);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void Screen::collectFocusTargets(std::vector<FocusTarget>& out) {
+  for (Button* button : buttons_) addButtonTargets(button, out);
+}
+
+void Screen::addButtonTargets(Button* button, std::vector<FocusTarget>& out) {
+  if (!button || button->state() != Shown) return;
+  if (button->pressAllowed() && !button->pressAllowed()(this)) return;
+  button->focusTargets(out);
+}
+
+bool Screen::focusedTarget(FocusTarget& target) {
+  std::vector<FocusTarget> targets;
+  collectFocusTargets(targets);
+  const FocusTarget* at = focus_.resolve(targets);
+  if (!at) return false;
+  target = *at;
+  return true;
+}
+
+void Screen::pressAt(int x, int y) {
+  const Fixed penX = gPenX;
+  const Fixed penY = gPenY;
+  gPenX = toFixed(x);
+  gPenY = toFixed(y);
+  onPenDown();
+  gPenX = penX;
+  gPenY = penY;
+}
+
+void Screen::liftAt(int x, int y) {
+  const Fixed penX = gPenX;
+  const Fixed penY = gPenY;
+  gPenX = toFixed(x);
+  gPenY = toFixed(y);
+  onPenUp();
+  gPenX = penX;
+  gPenY = penY;
+}
+
+void Screen::tapAt(int x, int y) {
+  pressAt(x, y);
+  liftAt(x, y);
+}
+
+void Screen::tapButton(Button* button) {
+  if (!button) return;
+  std::vector<FocusTarget> places;
+  button->Button::focusTargets(places);
+  if (!places.empty()) tapAt(places.front().tapX, places.front().tapY);
+}
+
+void Screen::pressFocus(bool down) {
+  if (!down) {
+    // Lifted where it was pressed, even if the focus has moved since: a
+    // pen dragged off a button and lifted there would not click it either.
+    if (!focus_.holding()) return;
+    focus_.letGo();
+    liftAt(focus_.heldX(), focus_.heldY());
+    return;
+  }
+  FocusTarget target;
+  if (focus_.holding() || !focusedTarget(target)) return;
+  focus_.moveTo(target);
+  focus_.hold(target.tapX, target.tapY);
+  pressAt(target.tapX, target.tapY);
+}
+
+void Screen::onKey(platform::Key key, bool down) {
+  using platform::Key;
+  const bool wasShown = focus_.shown();
+  if (down) focus_.setShown(true);
+  switch (key) {
+    case Key::Up:
+    case Key::Down:
+    case Key::Left:
+    case Key::Right: {
+      // The first key only shows where the focus stands.
+      if (!down || !wasShown) return;
+      std::vector<FocusTarget> targets;
+      collectFocusTargets(targets);
+      const KeyFocus::Direction direction = key == Key::Up     ? KeyFocus::Direction::Up
+                                            : key == Key::Down ? KeyFocus::Direction::Down
+                                            : key == Key::Left ? KeyFocus::Direction::Left
+                                                               : KeyFocus::Direction::Right;
+      focus_.move(targets, direction);
+      return;
+    }
+    case Key::Enter:
+    case Key::Pause:
+      pressFocus(down);
+      return;
+    case Key::Escape:
+      if (down) tapButton(backButton());
+      return;
+    default:
+      return;
+  }
 }

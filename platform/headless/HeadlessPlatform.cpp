@@ -91,6 +91,16 @@ void HeadlessPlatform::advanceScript() {
         queued_.push_back(Event{EventKind::PenDown, 0, command.x, command.y});
         queued_.push_back(Event{EventKind::PenUp, 0, command.x, command.y});
         break;
+      case ScriptCommand::Kind::Key:
+        queued_.push_back(Event{EventKind::KeyDown, command.key, 0, 0});
+        queued_.push_back(Event{EventKind::KeyUp, command.key, 0, 0});
+        break;
+      case ScriptCommand::Kind::KeyDown:
+        queued_.push_back(Event{EventKind::KeyDown, command.key, 0, 0});
+        break;
+      case ScriptCommand::Kind::KeyUp:
+        queued_.push_back(Event{EventKind::KeyUp, command.key, 0, 0});
+        break;
       case ScriptCommand::Kind::Shot: {
         // Before the first present the window is still black.
         std::vector<uint16_t> black(kWidth * kHeight, 0);

@@ -1,7 +1,7 @@
 // HeadlessPlatform: the game without a window, for tests and automation.
 // Time is a virtual millisecond clock that moves only when the program
-// waits or sleeps, so a run is the same on every machine. Pen events and
-// the closing of the window come from a script (or from a test); every
+// waits or sleeps, so a run is the same on every machine. Pen events, keys
+// and the closing of the window come from a script (or from a test); every
 // presented frame is kept as a hash, the last one in full (all of them in
 // full on request), and `shot` writes the last one as PNG.
 #pragma once

@@ -1,9 +1,13 @@
 // HeadlessScript: see HeadlessScript.h.
 #include "platform/headless/HeadlessScript.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -33,6 +37,25 @@ constexpr long long kPenLow = -32768;
 constexpr long long kPenHigh = 32767;
 
 }  // namespace
+
+int scriptKey(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  struct Named {
+    const char* name;
+    Key key;
+  };
+  static constexpr Named kNames[] = {
+      {"esc", Key::Escape},       {"escape", Key::Escape},       {"enter", Key::Enter},   {"return", Key::Enter},
+      {"space", Key::Space},      {"up", Key::Up},               {"down", Key::Down},     {"left", Key::Left},
+      {"right", Key::Right},      {"pause", Key::Pause},         {"backspace", Key::Backspace},
+      {"period", Key::Period},    {"underscore", Key::Underscore}, {"ctrl+q", Key::Quit},
+  };
+  for (const Named& named : kNames)
+    if (lower == named.name) return static_cast<int>(named.key);
+  if (lower.size() == 1) return static_cast<int>(letterKey(lower[0]));
+  return static_cast<int>(Key::None);
+}
 
 bool HeadlessScript::load(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -91,6 +114,13 @@ bool HeadlessScript::parse(const std::string& text, std::string& error) {
       if (!parseNumber(args[1], kPenLow, kPenHigh, b)) return fail("not a pixel position: " + args[1]);
       command.x = static_cast<int>(a);
       command.y = static_cast<int>(b);
+    } else if (name == "key" || name == "keydown" || name == "keyup") {
+      command.kind = name == "key"       ? ScriptCommand::Kind::Key
+                     : name == "keydown" ? ScriptCommand::Kind::KeyDown
+                                         : ScriptCommand::Kind::KeyUp;
+      if (args.size() != 1) return fail(name + " takes one key name");
+      command.key = scriptKey(args[0]);
+      if (command.key == static_cast<int>(Key::None)) return fail("unknown key \"" + args[0] + "\"");
     } else if (name == "shot") {
       command.kind = ScriptCommand::Kind::Shot;
       // The rest of the line is the file name, so names may hold blanks.

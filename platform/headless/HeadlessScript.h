@@ -1,6 +1,6 @@
 // HeadlessScript: the commands that drive a headless run, one a line
-// (`#` starts a comment): wait N, sleep MS, down/move/up/tap X Y, shot FILE,
-// close. The whole script is checked before the run starts, so a typo never
+// (`#` starts a comment): wait N, sleep MS, down/move/up/tap X Y,
+// key/keydown/keyup NAME, shot FILE, close. The whole script is checked before the run starts, so a typo never
 // leaves a half-played session behind.
 #pragma once
 
@@ -12,14 +12,20 @@
 namespace platform {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Sleep, Down, Move, Up, Tap, Shot, Close };
+  enum class Kind { Wait, Sleep, Down, Move, Up, Tap, Key, KeyDown, KeyUp, Shot, Close };
   Kind kind = Kind::Close;
   int line = 0;        // 1-based line in the script, for messages
   uint32_t count = 0;  // frames (wait) or milliseconds (sleep)
   int x = 0;           // canvas pixel for the pen commands
   int y = 0;
   std::string file;    // PNG to write (shot)
+  int key = 0;         // the platform::Key of the key commands
 };
+
+// The key a script names: esc, enter, space, up, down, left, right, pause,
+// backspace, period, underscore, ctrl+q, or a letter a..z. Case does not
+// matter. 0 (Key::None) for a name that is none of these.
+int scriptKey(const std::string& name);
 
 class HeadlessScript {
  public:

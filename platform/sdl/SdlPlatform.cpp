@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/CurlHttp.h"
+#include "platform/sdl/SdlKeys.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ SdlPlatform::~SdlPlatform() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -49,6 +52,10 @@ bool SdlPlatform::openWindow() {
     return false;
   }
   videoStarted_ = true;
+  // Controllers already plugged in are announced as added at once, so
+  // pollEvent opens them like any plugged in later. Without the subsystem
+  // the game simply has no controller.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
   // Sound devices are opened only by the copy that stays.
   audio_ = std::make_unique<SdlAudio>();
 
@@ -174,18 +181,34 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
           return false;
       }
     case SDL_KEYDOWN:
+    case SDL_KEYUP: {
       if (sdl.key.keysym.sym == SDLK_F11) {
-        if (!sdl.key.repeat) toggleFullScreen();
+        if (sdl.type == SDL_KEYDOWN && !sdl.key.repeat) toggleFullScreen();
         return false;
       }
-      event.kind = EventKind::KeyDown;
-      event.value = sdl.key.keysym.sym;
+      const Key key = turnArrow(keyFromKeyboard(sdl.key.keysym.sym, sdl.key.keysym.mod), view_.portrait());
+      if (key == Key::None) return false;
+      // A held arrow walks on; any other key held down acts once.
+      const bool arrow = key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
+      if (sdl.type == SDL_KEYDOWN && sdl.key.repeat && !arrow) return false;
+      event.kind = sdl.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+      event.value = static_cast<int>(key);
       return true;
-    case SDL_KEYUP:
-      if (sdl.key.keysym.sym == SDLK_F11) return false;
-      event.kind = EventKind::KeyUp;
-      event.value = sdl.key.keysym.sym;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const Key key = turnArrow(keyFromControllerButton(sdl.cbutton.button), view_.portrait());
+      if (key == Key::None) return false;
+      event.kind = sdl.type == SDL_CONTROLLERBUTTONDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+      event.value = static_cast<int>(key);
       return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(sdl.cdevice.which);
+      return false;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      closeController(sdl.cdevice.which);
+      return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (sdl.button.which == SDL_TOUCH_MOUSEID || sdl.button.button != SDL_BUTTON_LEFT) return false;
@@ -220,6 +243,24 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
     }
     default:
       return false;
+  }
+}
+
+void SdlPlatform::openController(int deviceIndex) {
+  // Each controller once, however often SDL announces it.
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (SDL_GameController* open : controllers_)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) return;
+  if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(controller);
+}
+
+void SdlPlatform::closeController(SDL_JoystickID id) {
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+      SDL_GameControllerClose(*it);
+      controllers_.erase(it);
+      return;
+    }
   }
 }
 

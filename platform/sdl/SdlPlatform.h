@@ -3,8 +3,9 @@
 // unless asked for portrait and scaled by a whole number; F11 toggles full
 // screen. The left mouse button and the first finger on a touch screen are
 // the pen; closing the window, SIGINT and SIGTERM deactivate the program;
-// focus changes suspend and resume the display; every other key goes to
-// the game, which swallows it.
+// focus changes suspend and resume the display. Keys and the buttons of
+// any game controller plugged in (before or while the game runs) reach the
+// game as its own key codes, arrows turned with the view.
 #pragma once
 
 #include <SDL.h>
@@ -51,6 +52,8 @@ class SdlPlatform : public Platform {
   bool readPixels(std::vector<uint32_t>& pixels, int& width, int& height);
   // Counts texture uploads (a present of an unchanged canvas makes none).
   uint64_t uploads() const { return uploads_; }
+  // Game controllers open now (plugged in and recognised).
+  std::size_t controllers() const { return controllers_.size(); }
 
  private:
   // SDL event -> game event; false for events the game never sees.
@@ -58,6 +61,9 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // Hot-plug: opens a controller SDL has just recognised / closes one gone.
+  void openController(int deviceIndex);
+  void closeController(SDL_JoystickID id);
   // Clears the window and shows the texture at the current layout.
   void redraw();
 
@@ -67,6 +73,8 @@ class SdlPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;     // viewWidth x viewHeight, RGB565, streaming
   bool videoStarted_ = false;          // SDL's video subsystem is ours to shut
+  bool controllersStarted_ = false;    // SDL's game controller subsystem is ours to shut
+  std::vector<SDL_GameController*> controllers_;  // open controllers, in plug-in order
   std::vector<uint16_t> shown_;        // the canvas as last uploaded
   bool stale_ = true;                  // the window must be drawn anew at the next present
   bool deactivated_ = false;           // the deactivation was delivered (only once)
