@@ -21,6 +21,7 @@
 #include "media/VexomZip.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "ui/KeyFocus.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -67,8 +68,9 @@ struct Draw {
 };
 
 // The frame of a screen at rest: the background, then its pictures in
-// drawing order.
-std::vector<uint16_t> composeFrame(const VexomZip& data, const std::vector<Draw>& draws) {
+// drawing order, and the key focus ring around `ring` when one is given.
+std::vector<uint16_t> composeFrame(const VexomZip& data, const std::vector<Draw>& draws,
+                                   const Draw* ring = nullptr) {
   Canvas canvas(toFixed(240), toFixed(320));
   const Image background(101, &data);
   canvas.blit(0, 0, 0, 0, &background, 0, 0, kNoKey);
@@ -82,6 +84,14 @@ std::vector<uint16_t> composeFrame(const VexomZip& data, const std::vector<Draw>
     } else {
       canvas.blit(toFixed(d.x), toFixed(d.y), toFixed(d.w), toFixed(d.h), &picture, 0, 0, kBlueKey);
     }
+  }
+  if (ring) {
+    FocusTarget target;
+    target.x = ring->x;
+    target.y = ring->y;
+    target.width = ring->w;
+    target.height = ring->h;
+    KeyFocus::drawRing(canvas, target);
   }
   return std::vector<uint16_t>(canvas.pixels(), canvas.pixels() + 240 * 320);
 }
@@ -169,6 +179,10 @@ class MenusEndToEnd : public ::testing::Test {
 
   int off(const std::string& shot, const std::vector<Draw>& draws, Area area = kWholeCanvas) {
     return pixelsOff(home_ / shot, composeFrame(*data_, draws), area);
+  }
+  // The same with the key focus ring around the picture `ring`.
+  int offWithRing(const std::string& shot, const std::vector<Draw>& draws, const Draw& ring) {
+    return pixelsOff(home_ / shot, composeFrame(*data_, draws, &ring));
   }
 
   TempFolder home_;
@@ -294,6 +308,101 @@ wait 1000
   // frame ends the loop, long before the script would have.
   EXPECT_GE(platform_->gameFrames(), 260u + 36u);
   EXPECT_LT(platform_->gameFrames(), 260u + 50u);
+}
+
+// The same screens with the keys alone: arrows move the ring between the
+// buttons, Enter presses, Escape goes back, Ctrl+Q leaves. Each shot is
+// the screen at rest with the ring around the focused button; once the pen
+// is used the ring goes and the frame is exactly the pen player's again.
+TEST_F(MenusEndToEnd, KeysAloneWalkTheMenusAndTheRingGoesWithThePen) {
+  const int status = run(R"(wait 60
+# the first key only shows where the focus stands: the choice button
+key right
+wait 2
+shot menu-choice.png
+key right
+key right
+wait 2
+shot menu-tabs.png
+key enter
+wait 80
+# the tabbed pages: the focus starts on the back button
+shot tabs-0.png
+key down
+key enter
+wait 70
+shot tabs-2.png
+key down
+key enter
+wait 70
+shot tabs-1.png
+key esc
+wait 80
+# back on the menu, the focus is where it was; one step left is the cover
+key left
+key enter
+wait 100
+shot cover.png
+key enter
+wait 100
+key down
+key enter
+wait 70
+shot pager-1.png
+key esc
+wait 80
+# the difficulty choice opens, Escape closes it again
+key left
+key enter
+wait 50
+key down
+wait 2
+shot choice-easy.png
+key esc
+wait 50
+shot choice-closed.png
+# the pen: the ring goes
+tap 5 5
+wait 2
+shot menu-pen.png
+# keys again: the high scores and back, then quit
+key right
+key right
+key right
+key right
+key enter
+wait 100
+key esc
+wait 80
+key ctrl+q
+wait 1000
+)");
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(platform_->failed()) << "every shot was written";
+
+  const std::vector<Draw> menu = mainMenu(false);
+  const Draw choiceButton = menu[0], coverButton = menu[1], tabsButton = menu[2];
+  EXPECT_EQ(offWithRing("menu-choice.png", menu, choiceButton), 0);
+  EXPECT_EQ(offWithRing("menu-tabs.png", menu, tabsButton), 0);
+  const Draw back{212, 213, 207, 13, 31, 31}, tab2{205, 206, 175, 27, 30, 93}, tab1{203, 204, 175, 121, 30, 104};
+  EXPECT_EQ(offWithRing("tabs-0.png", tabs(0), back), 0);
+  EXPECT_EQ(offWithRing("tabs-2.png", tabs(2), tab2), 0);
+  EXPECT_EQ(offWithRing("tabs-1.png", tabs(1), tab1), 0);
+  EXPECT_EQ(offWithRing("cover.png", cover(), cover().back()), 0);
+  EXPECT_EQ(offWithRing("pager-1.png", pager(1), {711, 702, 207, 53, 31, 31}), 0);
+  const std::vector<Draw> choice = mainMenu(true);
+  EXPECT_EQ(offWithRing("choice-easy.png", choice, choice[7]), 0);
+  EXPECT_EQ(offWithRing("choice-closed.png", menu, choiceButton), 0);
+  EXPECT_EQ(off("menu-pen.png", menu), 0) << "after the pen the frame is the pen player's, pixel for pixel";
+  (void)coverButton;
+
+  EXPECT_EQ(platform_->visits(), (std::vector<int>{ScreenManager::kMainMenu, ScreenManager::kTabs,
+                                                   ScreenManager::kMainMenu, ScreenManager::kCover,
+                                                   ScreenManager::kPager, ScreenManager::kMainMenu,
+                                                   ScreenManager::kHighScores, ScreenManager::kMainMenu}));
+  // Ctrl+Q, not the script's end, stopped the program.
+  EXPECT_LT(platform_->gameFrames(), 1500u);
+  EXPECT_FALSE(std::filesystem::exists(home_ / "kelo.sav"));
 }
 
 }  // namespace

@@ -43,25 +43,32 @@ bool KeyFocus::move(const std::vector<FocusTarget>& targets, Direction direction
   const FocusTarget* from = resolve(targets);
   if (!from) return false;
   const int top = topLayer(targets);
+  // A place counts as lying that way when its centre is past the focused
+  // place's far edge, so a tall button beside the focused one is not
+  // "below" it; only when nothing lies that way does a centre past the
+  // focused centre do.
   const FocusTarget* best = nullptr;
-  long bestScore = std::numeric_limits<long>::max();
-  for (const FocusTarget& t : targets) {
-    if (t.layer != top || &t == from) continue;
-    const int dx = t.centreX() - from->centreX();
-    const int dy = t.centreY() - from->centreY();
-    int along = 0, across = 0;
-    switch (direction) {
-      case Direction::Up: along = -dy; across = dx; break;
-      case Direction::Down: along = dy; across = dx; break;
-      case Direction::Left: along = -dx; across = dy; break;
-      case Direction::Right: along = dx; across = dy; break;
+  for (bool pastEdge : {true, false}) {
+    long bestScore = std::numeric_limits<long>::max();
+    for (const FocusTarget& t : targets) {
+      if (t.layer != top || &t == from) continue;
+      const int dx = t.centreX() - from->centreX();
+      const int dy = t.centreY() - from->centreY();
+      int along = 0, across = 0, edge = 0;
+      switch (direction) {
+        case Direction::Up: along = -dy; across = dx; edge = from->height - from->height / 2; break;
+        case Direction::Down: along = dy; across = dx; edge = from->height - from->height / 2; break;
+        case Direction::Left: along = -dx; across = dy; edge = from->width - from->width / 2; break;
+        case Direction::Right: along = dx; across = dy; edge = from->width - from->width / 2; break;
+      }
+      if (along <= 0 || (pastEdge && along < edge)) continue;
+      const long score = along + 2L * std::abs(across);
+      if (score < bestScore) {
+        bestScore = score;
+        best = &t;
+      }
     }
-    if (along <= 0) continue;
-    const long score = along + 2L * std::abs(across);
-    if (score < bestScore) {
-      bestScore = score;
-      best = &t;
-    }
+    if (best) break;
   }
   moveTo(best ? *best : *from);
   return best != nullptr;

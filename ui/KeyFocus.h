@@ -20,9 +20,11 @@ class KeyFocus {
   // reached, else the first reachable place in the list; null when there
   // is none.
   const FocusTarget* resolve(const std::vector<FocusTarget>& targets) const;
-  // Steps to the reachable place nearest in `direction` (distance along the
-  // direction plus twice the distance across it, between centres); stays
-  // when nothing lies that way. True when it stepped.
+  // Steps to the reachable place nearest in `direction`: the smallest
+  // distance along the direction plus twice the distance across it, between
+  // centres, among the places whose centre lies past the focused place's
+  // edge that way (past its centre when none does). Stays when nothing lies
+  // that way. True when it stepped.
   bool move(const std::vector<FocusTarget>& targets, Direction direction);
   // Stands on `target` from now on.
   void moveTo(const FocusTarget& target);
