@@ -35,6 +35,11 @@ NameEntryScreen::NameEntryScreen() {
 
 NameEntryScreen::~NameEntryScreen() = default;
 
+void NameEntryScreen::collectFocusTargets(std::vector<FocusTarget>& out) {
+  addButtonTargets(keyPad_, out);
+  addButtonTargets(closeButton_, out);
+}
+
 void NameEntryScreen::onKey(platform::Key key, bool down) {
   using platform::Key;
   int32_t column = -1;

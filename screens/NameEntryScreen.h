@@ -27,6 +27,8 @@ class NameEntryScreen : public Screen {
   // Letters, "." and "_" typed on the keyboard tap their key on the keypad,
   // Backspace its delete key; the rest as on every screen.
   void onKey(platform::Key key, bool down) override;
+  // The keypad's keys first, so the focus starts on OK, then the close button.
+  void collectFocusTargets(std::vector<FocusTarget>& out) override;
   // Escape: the close button.
   Button* backButton() const override { return closeButton_; }
 

@@ -1,0 +1,308 @@
+// Whole rounds with the keys alone, through the real program loop on the
+// headless platform. A player bot looks at the screen after every game
+// frame and answers only with keys: arrows to walk the focus to the button
+// or board cell it wants (the cells of the pair the board's own move search
+// finds), Enter to press there, P to pause and resume, H for a hint, S for
+// a shuffle, Escape for the in-game menu, letters to type a name, Ctrl+Q
+// to leave. No pen event is ever sent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "app/Globals.h"
+#include "app/Options.h"
+#include "app/Program.h"
+#include "app/ScreenManager.h"
+#include "game/Board.h"
+#include "game/FinishPanel.h"
+#include "game/GameMenuPanel.h"
+#include "game/GameScreen.h"
+#include "game/HintButton.h"
+#include "game/LevelDonePanel.h"
+#include "game/ShuffleButton.h"
+#include "media/ArchiveWriter.h"
+#include "media/NumberImage.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/NameDisplay.h"
+#include "screens/NameEntryScreen.h"
+#include "ui/Button.h"
+#include "ui_fixtures.h"
+
+namespace {
+
+using platform::Event;
+using platform::EventKind;
+using platform::Key;
+
+// The headless platform with a player at the keyboard, looking at every frame.
+class KeyBotPlatform : public platform::HeadlessPlatform {
+ public:
+  using Player = std::function<void(KeyBotPlatform&)>;
+  KeyBotPlatform(platform::HeadlessConfig config, Player player)
+      : HeadlessPlatform(std::move(config)), player_(std::move(player)) {}
+  void gameFrameDone() override {
+    HeadlessPlatform::gameFrameDone();
+    player_(*this);
+  }
+  void press(Key key) {
+    queueEvent(Event{EventKind::KeyDown, static_cast<int>(key), 0, 0});
+    queueEvent(Event{EventKind::KeyUp, static_cast<int>(key), 0, 0});
+    ++keys;
+  }
+  int keys = 0;
+
+ private:
+  Player player_;
+};
+
+Screen* screenOnShow(int index) {
+  if (!gScreenManager || gScreenManager->current() != gScreenManager->screen(index)) return nullptr;
+  return gScreenManager->current();
+}
+
+// One step toward the place at (x, y) (its centre): true when the focus is
+// already there, else one arrow is sent. The first key only shows the ring.
+bool walkTo(KeyBotPlatform& p, Screen& screen, int x, int y) {
+  FocusTarget at;
+  if (!screen.keyFocus().shown() || !screen.focusedTarget(at)) {
+    p.press(Key::Right);
+    return false;
+  }
+  const int dx = x - at.centreX();
+  const int dy = y - at.centreY();
+  if (x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height) return true;
+  if (std::abs(dx) >= std::abs(dy)) {
+    p.press(dx > 0 ? Key::Right : Key::Left);
+  } else {
+    p.press(dy > 0 ? Key::Down : Key::Up);
+  }
+  return false;
+}
+
+bool walkToButton(KeyBotPlatform& p, Screen& screen, const Button& button) {
+  return walkTo(p, screen, fixedToInt(button.x() + button.width() / 2), fixedToInt(button.y() + button.height() / 2));
+}
+
+// What the round went through.
+struct Round {
+  int difficulty = 0;
+  bool chosen = false;
+  int pairsTaken = 0;          // Enter pressed on the second tile of a pair
+  int levelsDone = 0;          // level-done panels passed with Enter
+  bool finished = false;       // the finish panel passed with Enter
+  // The aids and the pause, tried once each on the first level.
+  enum Step { Play, Pause, Paused, Resumed, Hint, Shuffle, Shuffled, Menu, MenuOpen, Done } step = Play;
+  int hintsBefore = -1, hintsAfter = -1;
+  bool hintShown = false;
+  int shufflesBefore = -1, shufflesAfter = -1;
+  bool boardLeftForShuffle = false;
+  bool coverStood = false;
+  bool resumedFromMenu = false;
+  int menuFocusChoice = -1;    // the game menu's choice the focus stood on as it opened
+  std::string typed;           // the name typed on the name-entry screen
+  int scoreAtEnd = -1;
+  bool namedEntered = false;
+  bool backOnMenu = false;
+  bool quitSent = false;
+};
+
+KeyBotPlatform::Player roundPlayer(Round& r) {
+  int menuFrames = 0;
+  int pairCell = 0;  // 0: first cell of the pair next, 1: the second
+  int waitFrames = 0;
+  return [&r, menuFrames, pairCell, waitFrames](KeyBotPlatform& p) mutable {
+    if (r.quitSent) return;
+    // --- main menu: the choice, then the difficulty, then at the very end Ctrl+Q
+    if (auto* menu = static_cast<MainMenuScreen*>(screenOnShow(ScreenManager::kMainMenu))) {
+      if (menu->state() != Element::Shown || ++menuFrames < 10) return;
+      if (r.namedEntered) {
+        r.backOnMenu = true;
+        r.quitSent = true;
+        p.press(Key::Quit);
+        return;
+      }
+      if (r.chosen) return;
+      Button* easy = menu->difficultyButton(r.difficulty);
+      // The menu leaves only once all three have risen, as for the pen.
+      const bool risen = menu->difficultyButton(0)->state() == Element::Shown &&
+                         menu->difficultyButton(1)->state() == Element::Shown &&
+                         menu->difficultyButton(2)->state() == Element::Shown;
+      if (risen) {
+        if (walkToButton(p, *menu, *easy)) {
+          p.press(Key::Enter);
+          r.chosen = true;
+        }
+      } else if (easy->state() == Element::Hidden && walkToButton(p, *menu, *menu->buttons()[3])) {
+        p.press(Key::Enter);  // the choice button
+      }
+      return;
+    }
+    // --- name entry: type the name, Enter on OK
+    if (auto* entry = static_cast<NameEntryScreen*>(screenOnShow(ScreenManager::kNameEntry))) {
+      if (entry->state() != Element::Shown || r.namedEntered) return;
+      if (r.typed.empty()) {
+        for (char c : std::string("keys")) p.press(platform::letterKey(c));
+        r.typed = "KEYS";
+      } else {
+        p.press(Key::Enter);  // the focus starts on OK
+        r.namedEntered = true;
+      }
+      return;
+    }
+    // --- high scores: Escape back to the menu
+    if (Screen* scores = screenOnShow(ScreenManager::kHighScores)) {
+      if (scores->state() == Element::Shown && ++waitFrames % 20 == 0) p.press(Key::Escape);
+      return;
+    }
+    // --- the round
+    auto* g = static_cast<GameScreen*>(screenOnShow(ScreenManager::kGame));
+    if (!g || g->state() != Element::Shown || gNextScreen != ScreenManager::kGame) return;
+    if (g->finishPanel->state() == Element::Shown) {
+      r.finished = true;
+      r.scoreAtEnd = currentScore();
+      p.press(Key::Enter);  // its inner button takes the focus
+      return;
+    }
+    if (g->levelDonePanel->state() == Element::Shown) {
+      if (g->levelDonePanel->primed()) return;
+      ++r.levelsDone;
+      p.press(Key::Enter);
+      return;
+    }
+    Board& b = *g->board;
+    switch (r.step) {
+      case Round::Pause:
+        if (b.state() != Element::Shown) return;
+        p.press(platform::Key::LetterP);
+        r.step = Round::Paused;
+        return;
+      case Round::Paused:
+        if (g->pauseCover->state() != Element::Shown) return;
+        r.coverStood = b.state() == Element::Hidden;
+        p.press(platform::Key::LetterP);
+        r.step = Round::Resumed;
+        return;
+      case Round::Resumed:
+        if (b.state() != Element::Shown || g->pauseCover->state() != Element::Hidden) return;
+        r.step = Round::Hint;
+        return;
+      case Round::Hint:
+        r.hintsBefore = g->hintButton->count().value();
+        p.press(platform::Key::LetterH);
+        r.step = Round::Shuffle;
+        return;
+      case Round::Shuffle:
+        r.hintsAfter = g->hintButton->count().value();
+        r.hintShown = b.hintShown;
+        r.shufflesBefore = g->shuffleButton->count().value();
+        p.press(platform::Key::LetterS);
+        r.step = Round::Shuffled;
+        return;
+      case Round::Shuffled:
+        if (b.state() != Element::Shown) {
+          r.boardLeftForShuffle = true;
+          return;
+        }
+        if (!r.boardLeftForShuffle) return;
+        r.shufflesAfter = g->shuffleButton->count().value();
+        r.step = Round::Menu;
+        return;
+      case Round::Menu:
+        p.press(Key::Escape);
+        r.step = Round::MenuOpen;
+        return;
+      case Round::MenuOpen: {
+        if (g->gameMenuPanel->state() != Element::Shown) return;
+        FocusTarget at;
+        if (g->focusedTarget(at) && at.owner == g->gameMenuPanel) r.menuFocusChoice = at.index;
+        p.press(Key::Enter);  // resume
+        r.resumedFromMenu = true;
+        r.step = Round::Done;
+        return;
+      }
+      default:
+        break;
+    }
+    // Play the pair the board's move search finds, cell by cell.
+    if (b.state() != Element::Shown || b.pathTimer != 0 || b.selection.size() > 1) return;
+    if (b.selection.empty()) pairCell = 0;
+    if (pairCell == 0 && !b.findMove()) return;
+    const CellPos cell = pairCell == 0 ? b.hintA : b.hintB;
+    const int x = fixedToInt(b.originX) + Board::kCellPixels * cell.column + Board::kCellPixels / 2;
+    const int y = fixedToInt(b.originY) + Board::kCellPixels * cell.row + Board::kCellPixels / 2;
+    if (!walkTo(p, *g, x, y)) return;
+    p.press(Key::Enter);
+    if (pairCell == 1) {
+      ++r.pairsTaken;
+      if (r.pairsTaken == 3 && r.step == Round::Play) r.step = Round::Pause;
+    }
+    pairCell = 1 - pairCell;
+  };
+}
+
+class KeysRound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(writeArchive(home_.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
+  }
+  int run(KeyBotPlatform::Player player, int frames = 40000) {
+    platform::HeadlessScript script;
+    std::string error;
+    EXPECT_TRUE(script.parse("wait " + std::to_string(frames) + "\n", error)) << error;
+    platform::HeadlessConfig config;
+    config.home = home_.path();
+    config.script = script.commands();
+    platform_ = std::make_unique<KeyBotPlatform>(std::move(config), std::move(player));
+    Options options;
+    options.headless = true;
+    return runProgram(*platform_, options);
+  }
+  std::string saveFile() {
+    std::ifstream in(home_.path() / "kelo.sav", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  uitest::TempFolder home_;
+  std::unique_ptr<KeyBotPlatform> platform_;
+};
+
+TEST_F(KeysRound, AWholeRoundFromTheMenuToTheHighScoresWithKeysAlone) {
+  Round r;
+  EXPECT_EQ(run(roundPlayer(r)), 0);
+  ASSERT_TRUE(r.chosen) << "the difficulty was chosen with the keys";
+  // The aids and the pause, each through its key.
+  EXPECT_TRUE(r.coverStood) << "P covered the board";
+  EXPECT_EQ(r.hintsAfter, r.hintsBefore - 1) << "H spent a hint";
+  EXPECT_TRUE(r.hintShown);
+  EXPECT_EQ(r.shufflesAfter, r.shufflesBefore - 1) << "S spent a shuffle";
+  EXPECT_TRUE(r.boardLeftForShuffle) << "the board went and came back shuffled";
+  EXPECT_EQ(r.menuFocusChoice, GameMenuPanel::kResume) << "Escape opened the menu with the focus on resume";
+  EXPECT_TRUE(r.resumedFromMenu);
+  // Every level played with the cursor and Enter, every panel passed with Enter.
+  EXPECT_EQ(r.levelsDone, GameScreen::kLevelCount - 1);
+  EXPECT_TRUE(r.finished);
+  EXPECT_GE(r.pairsTaken, 11 * 30) << "30 pairs a level on the easy board";
+  // The name typed on the keyboard stands in the table with the round's score.
+  ASSERT_TRUE(r.namedEntered);
+  ASSERT_TRUE(gScreenManager == nullptr) << "the program has ended";
+  EXPECT_TRUE(r.backOnMenu) << "Escape left the high scores for the menu";
+  EXPECT_TRUE(r.quitSent);
+  EXPECT_LT(platform_->gameFrames(), 40000u) << "Ctrl+Q ended the program, not the script";
+  EXPECT_FALSE(std::filesystem::exists(home_.path() / "kelo.sav")) << "a finished round is not saved";
+  // The high-score file the program wrote at its end holds the name.
+  const std::string scores = [&] {
+    std::ifstream in(home_.path() / ScoreTable::kFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const std::string name("K\0E\0Y\0S\0", 8);
+  EXPECT_NE(scores.find(name), std::string::npos) << "KEYS is in ScoreList.sav";
+}
+
+}  // namespace
