@@ -7,6 +7,7 @@
 // to leave. No pen event is ever sent.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -303,6 +304,68 @@ TEST_F(KeysRound, AWholeRoundFromTheMenuToTheHighScoresWithKeysAlone) {
   }();
   const std::string name("K\0E\0Y\0S\0", 8);
   EXPECT_NE(scores.find(name), std::string::npos) << "KEYS is in ScoreList.sav";
+}
+
+// Ctrl+Q in the middle of a round leaves as closing the window does: the
+// round is saved, and at the next start it stands paused until P. On the
+// board Space selects the tile under the cursor; elsewhere it pauses.
+TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
+  Round r;
+  KeyBotPlatform::Player chooser = roundPlayer(r);
+  int inGame = 0;
+  std::array<int32_t, Board::kCellCount> grid{};
+  bool spaceSelected = false;
+  EXPECT_EQ(run([&](KeyBotPlatform& p) {
+              auto* g = static_cast<GameScreen*>(screenOnShow(ScreenManager::kGame));
+              if (!g) return chooser(p);
+              if (g->state() != Element::Shown || g->board->state() != Element::Shown) return;
+              ++inGame;
+              if (inGame == 2) {
+                p.press(Key::Right);  // the cursor shows on the board
+              } else if (inGame == 3) {
+                p.press(Key::Space);  // selects the tile under it instead of pausing
+              } else if (inGame == 4) {
+                spaceSelected = g->board->selection.size() == 1 && g->pauseCover->state() == Element::Hidden;
+                grid = g->board->grid;
+                p.press(Key::Quit);
+              }
+            }),
+            0);
+  EXPECT_TRUE(spaceSelected) << "Space on the board selected a tile";
+  const std::string saved = saveFile();
+  ASSERT_EQ(saved.size(), 1 + GameScreen::kRoundSize);
+  EXPECT_EQ(saved[0], 1) << "the round is marked for resuming";
+
+  // The next start: the same board, paused; Space (the cursor is nowhere
+  // on a board under the cover) and then P each press the pause button.
+  bool resumedPaused = false, boardBack = false, sameBoard = false;
+  int presses = 0;
+  EXPECT_EQ(run([&](KeyBotPlatform& p) {
+              auto* g = static_cast<GameScreen*>(screenOnShow(ScreenManager::kGame));
+              // A resumed round's screen waits entering behind the cover. The
+              // pause button, like the pen's, takes no press while anything moves.
+              if (!g || g->isBusy()) return;
+              if (presses == 0 && g->pauseCover->state() == Element::Shown) {
+                resumedPaused = g->board->state() == Element::Hidden;
+                sameBoard = g->board->grid == grid;
+                p.press(Key::Space);
+                ++presses;
+              } else if (presses == 1 && g->board->state() == Element::Shown) {
+                p.press(platform::Key::LetterP);  // paused again
+                ++presses;
+              } else if (presses == 2 && g->pauseCover->state() == Element::Shown) {
+                p.press(platform::Key::LetterP);  // and on
+                ++presses;
+              } else if (presses == 3 && g->board->state() == Element::Shown) {
+                boardBack = true;
+                p.press(Key::Quit);
+                ++presses;
+              }
+            }),
+            0);
+  EXPECT_TRUE(resumedPaused);
+  EXPECT_TRUE(sameBoard);
+  EXPECT_TRUE(boardBack) << "Space, then P twice, went through pause and play";
 }
 
 }  // namespace

@@ -57,6 +57,44 @@ TEST(HeadlessScript, ReadsEveryCommand) {
   EXPECT_EQ(c[7].line, 10);
 }
 
+TEST(HeadlessScript, KeyCommandsNameTheGamesKeys) {
+  using platform::Key;
+  struct Case {
+    const char* line;
+    ScriptCommand::Kind kind;
+    Key key;
+  } cases[] = {
+      {"key esc", ScriptCommand::Kind::Key, Key::Escape},
+      {"key Escape", ScriptCommand::Kind::Key, Key::Escape},
+      {"key enter", ScriptCommand::Kind::Key, Key::Enter},
+      {"key space", ScriptCommand::Kind::Key, Key::Space},
+      {"key up", ScriptCommand::Kind::Key, Key::Up},
+      {"key down", ScriptCommand::Kind::Key, Key::Down},
+      {"key left", ScriptCommand::Kind::Key, Key::Left},
+      {"key right", ScriptCommand::Kind::Key, Key::Right},
+      {"key pause", ScriptCommand::Kind::Key, Key::Pause},
+      {"key backspace", ScriptCommand::Kind::Key, Key::Backspace},
+      {"key period", ScriptCommand::Kind::Key, Key::Period},
+      {"key underscore", ScriptCommand::Kind::Key, Key::Underscore},
+      {"key ctrl+q", ScriptCommand::Kind::Key, Key::Quit},
+      {"key CTRL+Q", ScriptCommand::Kind::Key, Key::Quit},
+      {"key p", ScriptCommand::Kind::Key, Key::LetterP},
+      {"key H", ScriptCommand::Kind::Key, Key::LetterH},
+      {"key z", ScriptCommand::Kind::Key, Key::LetterZ},
+      {"keydown enter", ScriptCommand::Kind::KeyDown, Key::Enter},
+      {"keyup enter  # held until here", ScriptCommand::Kind::KeyUp, Key::Enter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    HeadlessScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(c.line, error)) << error;
+    ASSERT_EQ(script.commands().size(), 1u);
+    EXPECT_EQ(script.commands()[0].kind, c.kind);
+    EXPECT_EQ(static_cast<Key>(script.commands()[0].key), c.key);
+  }
+}
+
 TEST(HeadlessScript, BadLinesAreNamedWithTheirNumber) {
   struct Case {
     const char* line;
@@ -78,6 +116,11 @@ TEST(HeadlessScript, BadLinesAreNamedWithTheirNumber) {
       {"shot", "shot needs a file name"},
       {"shot   # no name", "shot needs a file name"},
       {"close now", "close takes nothing"},
+      {"key", "key takes one key name"},
+      {"key a b", "key takes one key name"},
+      {"key f1", "unknown key \"f1\""},
+      {"keydown ctrl+c", "unknown key \"ctrl+c\""},
+      {"keyup 7", "unknown key"},
       {"WAIT 1", "unknown command"},
   };
   for (const Case& c : cases) {

@@ -33,6 +33,8 @@ class Recorder : public ShellClient {
   void onPenDown() override { note("down"); }
   void onPenUp() override { note("up"); }
   void onPenMove() override { note("move"); }
+  void onKeyDown(platform::Key key) override { note("key down " + std::to_string(static_cast<int>(key))); }
+  void onKeyUp(platform::Key key) override { note("key up " + std::to_string(static_cast<int>(key))); }
   void onDeactivate() override {
     note("deactivate");
     if (stopOnDeactivate) gRunning = false;
@@ -135,8 +137,12 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
       {{EventKind::Activate, 2}, true, true, {}, 0, 0},         // activated by a click
       {{EventKind::Activate, 2}, false, false, {}, 0, 0},
       {{EventKind::Activate, 0}, true, false, {"deactivate"}, 0, 0},
-      {{EventKind::KeyDown, 'a'}, true, true, {}, 0, 0},
-      {{EventKind::KeyUp, 'a'}, true, true, {}, 0, 0},
+      // Keys go to the client as they are; the quit key leaves as closing the window does.
+      {{EventKind::KeyDown, 'A'}, true, true, {"key down 65"}, 0, 0},
+      {{EventKind::KeyUp, 'A'}, true, true, {"key up 65"}, 0, 0},
+      {{EventKind::KeyDown, static_cast<int>(platform::Key::Escape)}, true, true, {"key down " + std::to_string(static_cast<int>(platform::Key::Escape))}, 0, 0},
+      {{EventKind::KeyDown, static_cast<int>(platform::Key::Quit)}, true, false, {"deactivate"}, 0, 0},
+      {{EventKind::KeyUp, static_cast<int>(platform::Key::Quit)}, true, true, {}, 0, 0},
       {{EventKind::FocusLost}, true, true, {}, 1, 0},
       {{EventKind::FocusGained}, true, true, {}, 0, 1},
   };
@@ -153,7 +159,7 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
     for (const auto& call : client.calls) calls.push_back(call.what);
     EXPECT_EQ(calls, c.calls);
     // The deactivation is passed on with the window already inactive.
-    if (!client.calls.empty()) {
+    if (!client.calls.empty() && client.calls[0].what == "deactivate") {
       EXPECT_FALSE(client.calls[0].active);
     }
     EXPECT_EQ(gPenX, 77) << "only pen events move the pen";
