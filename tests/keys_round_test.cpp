@@ -24,7 +24,9 @@
 #include "game/GameScreen.h"
 #include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
+#include "game/SettingsPanel.h"
 #include "game/ShuffleButton.h"
+#include "game/TileSetPanel.h"
 #include "media/ArchiveWriter.h"
 #include "media/NumberImage.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -366,6 +368,100 @@ TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
   EXPECT_TRUE(resumedPaused);
   EXPECT_TRUE(sameBoard);
   EXPECT_TRUE(boardBack) << "Space, then P twice, went through pause and play";
+}
+
+// The panels over the board with the keys: the tile-set chooser (its cells
+// walked with the arrows, Enter applies one and closes it), the settings
+// (Enter flips a switch and sets the volume at a point of the track,
+// Escape closes them) and the in-game menu's "save and quit".
+TEST_F(KeysRound, TheChooserTheSettingsAndTheMenuWithKeys) {
+  Round r;
+  KeyBotPlatform::Player chooser = roundPlayer(r);
+  enum { ToTiles, InTiles, Applied, ToSettings, InSettings, Music, Volume, Closing, Closed, Menu, Quit, Over } step = ToTiles;
+  int tileSetChosen = -1, tileSetBefore = -1;
+  bool musicBefore = false, musicAfter = false, boardBackAfterSettings = false;
+  uint32_t volumeBefore = 0, volumeAfter = 0;
+  int chooserFocusAtOpen = -1;
+  EXPECT_EQ(run([&](KeyBotPlatform& p) {
+              auto* g = static_cast<GameScreen*>(screenOnShow(ScreenManager::kGame));
+              if (!g) return chooser(p);
+              if (g->state() != Element::Shown || g->isBusy() || gNextScreen != ScreenManager::kGame) return;
+              FocusTarget at;
+              switch (step) {
+                case ToTiles:
+                  if (walkToButton(p, *g, *g->tileSetButton)) {
+                    p.press(Key::Enter);
+                    step = InTiles;
+                  }
+                  return;
+                case InTiles:
+                  if (g->tileSetPanel->state() != Element::Shown) return;
+                  tileSetBefore = gTileSet;
+                  if (g->focusedTarget(at)) chooserFocusAtOpen = at.index;
+                  p.press(Key::Down);  // the cell below the set in use
+                  p.press(Key::Enter);
+                  step = Applied;
+                  return;
+                case Applied:
+                  if (g->tileSetPanel->state() != Element::Hidden || g->board->state() != Element::Shown) return;
+                  tileSetChosen = gTileSet;
+                  step = ToSettings;
+                  return;
+                case ToSettings:
+                  if (walkToButton(p, *g, *g->settingsButton)) {
+                    p.press(Key::Enter);
+                    step = InSettings;
+                  }
+                  return;
+                case InSettings:
+                  if (g->settingsPanel->state() != Element::Shown) return;
+                  musicBefore = gMusicOn;
+                  p.press(Key::Enter);  // the focus starts on the music switch
+                  step = Music;
+                  return;
+                case Music:
+                  musicAfter = gMusicOn;
+                  volumeBefore = gVolume;
+                  // The middle point of the track, below the switch.
+                  if (walkTo(p, *g, 160, 117)) {
+                    p.press(Key::Enter);
+                    step = Volume;
+                  }
+                  return;
+                case Volume:
+                  volumeAfter = gVolume;
+                  p.press(Key::Escape);
+                  step = Closing;
+                  return;
+                case Closing:
+                  if (g->settingsPanel->state() != Element::Hidden || g->board->state() != Element::Shown) return;
+                  boardBackAfterSettings = true;
+                  step = Menu;
+                  return;
+                case Menu:
+                  p.press(Key::Escape);
+                  step = Quit;
+                  return;
+                case Quit:
+                  if (g->gameMenuPanel->state() != Element::Shown) return;
+                  p.press(Key::Left);  // from resume to "save and quit" beside it
+                  p.press(Key::Enter);
+                  step = Over;
+                  return;
+                default:
+                  return;
+              }
+            }),
+            0);
+  EXPECT_EQ(chooserFocusAtOpen, tileSetBefore) << "the chooser opens on the set in use";
+  EXPECT_EQ(tileSetChosen, tileSetBefore + 2) << "Down is the cell below it";
+  EXPECT_NE(musicAfter, musicBefore) << "Enter on the music switch flipped it";
+  EXPECT_NE(volumeAfter, volumeBefore);
+  EXPECT_NEAR(static_cast<double>(volumeAfter), 0xffff / 2.0, 0xffff * 0.05) << "the track's middle point";
+  EXPECT_TRUE(boardBackAfterSettings) << "Escape closed the settings and the board came back";
+  EXPECT_EQ(step, Over);
+  EXPECT_EQ(saveFile().substr(0, 1), std::string(1, '\1')) << "save and quit saved the round";
+  EXPECT_LT(platform_->gameFrames(), 40000u) << "save and quit ended the program";
 }
 
 }  // namespace
