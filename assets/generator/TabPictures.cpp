@@ -184,13 +184,25 @@ Raster headerBand(Kit& kit) {
 }
 
 // The shelf (207), upright 320 x 80 along the bottom: the tabs stand on it
-// (rows 15..44) beside the back button (x 276..306, rows 47..77).
+// (rows 15..44) beside the back button (x 276..306, rows 47..77); below the
+// tabs, how to turn the pages and the keys.
 Raster shelfBand(Kit& kit) {
   Raster r(320, 80);
   r.fillShape(rect(0, 8, 320, 72), gradient(0, 8, shade(palette::steel, 0.7f), 0, 80, shade(palette::night, 0.9f)));
   r.fillShape(rect(0, 8, 320, 1.5f), palette::gold);
   kit.condensed.setSize(10.0f);
-  kit.condensed.draw(r, 12, 67, "Tap a tab to turn the page.", withAlpha(palette::ivory, 0.9f));
+  kit.condensed.draw(r, 12, 57, "Tap a tab to turn the page.", withAlpha(palette::ivory, 0.9f));
+  // The keys, on every page, for players at a keyboard or with a pad.
+  // Two lines that end short of the back button (x 270), as large as fits.
+  const std::array<const char*, 2> keys = {"Keys: arrows and Enter pick, Esc menu or back, P or Space pause,",
+                                           "H hint, S shuffle, Ctrl+Q quit. Pad: D-pad, A, B back, Start pause."};
+  float size = 8.0f;
+  for (;; size -= 0.25f) {
+    kit.condensed.setSize(size);
+    if (size <= 6.0f || (kit.condensed.measure(keys[0]) <= 256 && kit.condensed.measure(keys[1]) <= 256)) break;
+  }
+  kit.condensed.draw(r, 12, 67, keys[0], withAlpha(palette::ivory, 0.9f));
+  kit.condensed.draw(r, 12, 76, keys[1], withAlpha(palette::ivory, 0.9f));
   return r;
 }
 
