@@ -21,6 +21,8 @@
 #include "media/VexomZip.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
 #include "ui/KeyFocus.h"
 #include "ShellTestSupport.h"
 
@@ -47,7 +49,10 @@ class WatchingPlatform : public platform::HeadlessPlatform {
       }
     }
     seen.push_back({index, gDifficulty});
+    if (index == ScreenManager::kHighScores) scoreRows.push_back(gScreenManager->highScoreScreen()->table().topRow());
   }
+  // The high scores' first row shown, frame by frame, while they are up.
+  std::vector<int> scoreRows;
   // The screens in the order they were shown, each once per visit.
   std::vector<int> visits() const {
     std::vector<int> out;
@@ -372,6 +377,12 @@ key right
 key right
 key enter
 wait 100
+# scroll down while Enter is held on the scroll-down button
+key right
+keydown enter
+wait 40
+keyup enter
+wait 20
 key esc
 wait 80
 key ctrl+q
@@ -400,6 +411,14 @@ wait 1000
                                                    ScreenManager::kMainMenu, ScreenManager::kCover,
                                                    ScreenManager::kPager, ScreenManager::kMainMenu,
                                                    ScreenManager::kHighScores, ScreenManager::kMainMenu}));
+  // Held Enter on scroll-down scrolled the table (one row a frame); the
+  // release stopped it.
+  const std::vector<int>& rows = platform_->scoreRows;
+  ASSERT_GT(rows.size(), 60u);
+  const int scrolled = *std::max_element(rows.begin(), rows.end());
+  EXPECT_GE(scrolled, 35);
+  EXPECT_LE(scrolled, 45);
+  EXPECT_EQ(rows[rows.size() - 20], scrolled) << "stopped once Enter came up";
   // Ctrl+Q, not the script's end, stopped the program.
   EXPECT_LT(platform_->gameFrames(), 1500u);
   EXPECT_FALSE(std::filesystem::exists(home_ / "kelo.sav"));
