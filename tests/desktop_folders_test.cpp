@@ -1,0 +1,116 @@
+// Where the installed or portable game finds its data and keeps its saves:
+// the program folder when it holds the data or may be written, the
+// installed share/kelo relative to the executable, and the player's own
+// $XDG_DATA_HOME/kelo (or ~/.local/share/kelo), named once when used.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/posix/GameFolders.h"
+#include "MediaTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TempFolder = mediatest::ScratchFolder;
+
+// Sets (or unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
+
+TEST(GameFolders, DataBesideTheExecutableElseInTheInstalledFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // relative to the prefix
+    std::string expected;            // relative to the prefix
+  } cases[] = {
+      {"a build or a portable copy", {"bin/kelo.dat", "share/kelo/kelo.dat"}, "bin"},
+      {"installed", {"share/kelo/kelo.dat"}, "share/kelo"},
+      {"nowhere: named where it was looked for first", {}, "bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder prefix;
+    fs::create_directories(prefix / "bin");
+    for (const std::string& file : c.files) touch(prefix / file);
+    platform::GameFolders folders(prefix / "bin", "../share/kelo");
+    EXPECT_EQ(folders.dataFolder(), (prefix / c.expected).lexically_normal());
+  }
+}
+
+TEST(GameFolders, TheBuildKnowsWhereItsDataIsInstalled) {
+  // bin/ and share/ are siblings under any prefix GNUInstallDirs lays out.
+  EXPECT_EQ(platform::GameFolders::defaultInstalledData(), fs::path("../share/kelo"));
+}
+
+TEST(GameFolders, TheUsersDataFolderFollowsTheBaseDirectoryRules) {
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string expected;
+  } cases[] = {
+      {"/x/data", "/home/p", "/x/data/kelo"},
+      {std::nullopt, "/home/p", "/home/p/.local/share/kelo"},
+      {"", "/home/p", "/home/p/.local/share/kelo"},
+      {"relative/data", "/home/p", "/home/p/.local/share/kelo"},  // a relative value is ignored
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(platform::GameFolders::userDataFolder(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
+  }
+}
+
+TEST(GameFolders, SavesStayInAWritableProgramFolderElseGoToThePlayersOnceNamed) {
+  TempFolder scratch;
+  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
+  {
+    platform::GameFolders folders(scratch.path());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(folders.saveFolder(), scratch.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  // A program folder nobody can write to (one that is not there stands in
+  // for it even for root, who may write anywhere).
+  platform::GameFolders folders(scratch / "no-such-bin");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(folders.saveFolder(), scratch / "data" / "kelo");
+  EXPECT_EQ(folders.saveFolder(), scratch / "data" / "kelo");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::is_directory(scratch / "data" / "kelo")) << "made on demand";
+  EXPECT_EQ(said, "kelo: " + (scratch / "no-such-bin").string() + " is not writable; saves go to " +
+                      (scratch / "data" / "kelo").string() + "\n")
+      << "named once";
+
+  // Nowhere at all to write: no folder, and said so.
+  touch(scratch / "blocked");
+  ScopedEnv blocked("XDG_DATA_HOME", (scratch / "blocked" / "data").string());
+  platform::GameFolders stuck(scratch / "no-such-bin");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(stuck.saveFolder(), fs::path());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save in"), std::string::npos);
+}
+
+}  // namespace
