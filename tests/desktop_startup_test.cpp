@@ -33,7 +33,7 @@ using TempFolder = mediatest::ScratchFolder;
 
 const fs::path kBuiltData = fs::path(KELO_BINARY_DIR) / "kelo.dat";
 
-struct Run {
+struct KeloRun {
   int status = -1;
   std::string output;  // stderr and stdout together
 };
@@ -52,7 +52,7 @@ int playerUid() {
 
 // Runs `kelo ARGS` with `environment` (NAME=VALUE words) and nothing else
 // of ours, as this user or, with asPlayer and root, as an ordinary uid.
-Run runKelo(const std::string& args, const fs::path& folder, const std::string& environment = "",
+KeloRun runKelo(const std::string& args, const fs::path& folder, const std::string& environment = "",
             bool asPlayer = false) {
   const fs::path log = folder / "run.log";
   // A game that runs on unseen is ended (SIGTERM closes it like its window).
@@ -64,7 +64,7 @@ Run runKelo(const std::string& args, const fs::path& folder, const std::string& 
   }
   command += quoted(std::string(KELO_BINARY_DIR) + "/kelo") + " " + args + " > " + quoted(log.string()) +
              " 2>&1 < /dev/null";
-  Run run;
+  KeloRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::ifstream in(log);
@@ -86,6 +86,14 @@ void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
 }
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// Lines the game itself wrote.
+int kelosLines(const std::string& text) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) count += line.rfind("kelo: ", 0) == 0;
+  return count;
+}
 
 // The built kelo.dat's pictures, all but `dropped`.
 std::vector<ArchivePicture> builtPicturesWithout(uint16_t dropped) {
@@ -152,7 +160,7 @@ TEST(KeloStartup, MissingOrDamagedDataStopsWithOneLineNamingTheFile) {
     fs::path script = home / "s.txt";
     std::ofstream(script) << "wait 10\n";
     fs::permissions(script, fs::perms::owner_all | fs::perms::others_read);
-    const Run run = runKelo("--headless --script " + quoted(script.string()) + " --home " + quoted(home.path().string()),
+    const KeloRun run = runKelo("--headless --script " + quoted(script.string()) + " --home " + quoted(home.path().string()),
                             home.path(), "", c.asPlayer);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(lineCount(run.output), 1) << run.output;
@@ -166,9 +174,10 @@ TEST(KeloStartup, NoDisplayIsAFailureThatSaysWhy) {
   TempFolder home;
   // No DISPLAY, no WAYLAND_DISPLAY, no SDL_VIDEODRIVER: SDL would fall back
   // on a window-less driver. The timeout ends a game that runs unseen.
-  const Run run = runKelo("", home.path(), "");
+  const KeloRun run = runKelo("", home.path(), "");
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_EQ(lineCount(run.output), 1) << run.output;
+  // SDL's own drivers may say something as they are tried; the game says one line.
+  EXPECT_EQ(kelosLines(run.output), 1) << run.output;
   EXPECT_NE(run.output.find("cannot open a window: no display answers (DISPLAY is not set, WAYLAND_DISPLAY is not set)"),
             std::string::npos)
       << run.output;
@@ -191,7 +200,7 @@ TEST(KeloStartup, ASecondCopyOfThePlayerStepsAsideAndSaysSoAnotherPlayerRuns) {
   // This process holds the folder, as a running copy of this user would.
   platform::SingleInstance first;
   ASSERT_TRUE(first.claim(home.path()));
-  const Run same = runKelo(args, home.path());
+  const KeloRun same = runKelo(args, home.path());
   EXPECT_EQ(same.status, 0) << same.output;
   EXPECT_EQ(lineCount(same.output), 1) << same.output;
   EXPECT_NE(same.output.find("another copy is already running"), std::string::npos) << same.output;
@@ -199,7 +208,7 @@ TEST(KeloStartup, ASecondCopyOfThePlayerStepsAsideAndSaysSoAnotherPlayerRuns) {
 
   if (::getuid() != 0) GTEST_SKIP() << "another player's run needs root to become another uid";
   ASSERT_EQ(::chown(home.path().c_str(), playerUid(), playerUid()), 0);
-  const Run other = runKelo(args, home.path(), "", true);
+  const KeloRun other = runKelo(args, home.path(), "", true);
   EXPECT_EQ(other.status, 0) << other.output;
   EXPECT_EQ(other.output.find("another copy"), std::string::npos) << other.output;
   EXPECT_TRUE(fs::exists(home / "ScoreList.sav")) << "the other player's copy ran\n" << other.output;
@@ -217,7 +226,7 @@ TEST(KeloStartup, ASaveThatFailsSaysSoKeepsTheOldFileAndTheGameGoesOn) {
   fs::create_directory(home / "ScoreList.sav.tmp");
   // A round in play when the window closes.
   std::ofstream(home / "s.txt") << "wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nclose\n";
-  const Run run = runKelo("--headless --script " + quoted((home / "s.txt").string()) + " --home " +
+  const KeloRun run = runKelo("--headless --script " + quoted((home / "s.txt").string()) + " --home " +
                               quoted(home.path().string()),
                           home.path());
   EXPECT_EQ(run.status, 0) << run.output;
@@ -238,12 +247,12 @@ TEST(KeloStartup, AScaleTooLargeForTheScreenIsLoweredWithOneLine) {
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> " + quoted((home / "display").string()) +
       " 2>/dev/null & xvfb=$!; for i in $(seq 100); do [ -s " + quoted((home / "display").string()) +
       " ] && break; sleep 0.1; done; export DISPLAY=:$(cat " + quoted((home / "display").string()) +
-      "); timeout -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
+      "); timeout --preserve-status -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
   // A copy of its own, so that its saves stay in this folder.
   fs::copy_file(std::string(KELO_BINARY_DIR) + "/kelo", home / "kelo");
   fs::create_symlink(kBuiltData, home / "kelo.dat");
-  const Run run = [&] {
-    Run r;
+  const KeloRun run = [&] {
+    KeloRun r;
     const std::string command = "cd " + quoted(home.path().string()) + " && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER bash -c " +
                                 quoted(script) + " > run.log 2>&1";
     const int raw = std::system(command.c_str());

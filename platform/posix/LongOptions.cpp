@@ -65,8 +65,12 @@ bool readLongOptions(const std::vector<std::string>& args, std::span<const LongO
   // (there are none to take); ":": a missing value is told apart.
   std::string shortNames = "+:";
   std::vector<option> longs;
+  // Each option answers with a value of its own: glibc takes an
+  // abbreviation of several options that answer alike for the first.
+  constexpr int kFirstValue = 256;
   for (const LongOption& entry : table) {
-    longs.push_back({entry.name, entry.takesValue ? required_argument : no_argument, nullptr, 0});
+    longs.push_back({entry.name, entry.takesValue ? required_argument : no_argument, nullptr,
+                     kFirstValue + static_cast<int>(longs.size())});
     if (entry.shortName) {
       shortNames += entry.shortName;
       if (entry.takesValue) shortNames += ':';
@@ -78,9 +82,8 @@ bool readLongOptions(const std::vector<std::string>& args, std::span<const LongO
   opterr = 0;  // the refusals are ours to word
   const int argc = static_cast<int>(copies.size());
   for (;;) {
-    int index = -1;
     int previous = optind == 0 ? 1 : optind;
-    int result = getopt_long(argc, argv.data(), shortNames.c_str(), longs.data(), &index);
+    int result = getopt_long(argc, argv.data(), shortNames.c_str(), longs.data(), nullptr);
     if (result == -1) break;
     if (result == '?' || result == ':') {
       // The refused argument is the last one getopt stepped over.
@@ -90,8 +93,8 @@ bool readLongOptions(const std::vector<std::string>& args, std::span<const LongO
       return false;
     }
     const LongOption* entry = nullptr;
-    if (result == 0 && index >= 0) {
-      entry = &table[static_cast<std::size_t>(index)];
+    if (result >= kFirstValue && result < kFirstValue + static_cast<int>(table.size())) {
+      entry = &table[static_cast<std::size_t>(result - kFirstValue)];
     } else {
       for (const LongOption& option : table)
         if (option.shortName == result) entry = &option;

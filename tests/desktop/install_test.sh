@@ -55,13 +55,26 @@ saves=$home/.local/share/kelo
 told=$(grep -c "saves go to $saves" "$work/out.txt" || true)
 [[ $told == 1 ]] || { cat "$work/out.txt" >&2; fail "the save folder was named $told times, not once"; }
 
-# The next start takes the round up again (and marks it taken).
-cat >"$home/again.txt" <<'SCRIPT'
+# The next start takes the round up again: the game shows it (not the main
+# menu a fresh start shows) and the save file is touched (the round is
+# marked taken, and saved again when the window closes on it).
+touch -d 2000-01-01 "$saves/kelo.sav"
+cat >"$home/again.txt" <<SCRIPT
 wait 100
+shot $home/again.png
 close
 SCRIPT
 play "$home/again.txt"
-[[ $(od -An -tu1 -N1 "$saves/kelo.sav" | tr -d ' ') == 0 ]] || fail "the saved round was not resumed"
+[[ $(stat -c %Y "$saves/kelo.sav") -gt 946771200 ]] || fail "the saved round was not taken up"
+cat >"$home/fresh.txt" <<SCRIPT
+wait 100
+shot $home/fresh.png
+close
+SCRIPT
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/fresh" "${as_player[@]}" "$prefix/bin/kelo" --headless \
+  --script "$home/fresh.txt" >"$work/out.txt" 2>&1 || fail "a fresh start exited with $?"
+[[ -s $home/again.png && -s $home/fresh.png ]] || fail "no shots"
+! cmp -s "$home/again.png" "$home/fresh.png" || fail "the next start showed the main menu, not the round"
 
 # $XDG_DATA_HOME, when set, is where the saves go.
 xdg=$home/xdg
