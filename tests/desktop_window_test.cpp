@@ -1,7 +1,6 @@
-// The desktop window's size rules on SDL's display-less driver (asked for by
-// name, so it is allowed): a scale larger than the screen is lowered with
-// one line, the window can shrink to one scale step and no further, and the
-// scale rule itself at the edges.
+// The desktop window's size rules: the scale rule at its edges, and on
+// SDL's display-less driver (asked for by name, so it is allowed) a window
+// that can shrink to one scale step and no further.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -30,22 +29,19 @@ TEST(DesktopWindow, FittedScaleNeverExceedsTheScreenNorFallsBelowOne) {
         << c.requested << " on " << c.width << " x " << c.height;
 }
 
-TEST(DesktopWindow, TooLargeAScaleIsLoweredAndTheWindowKeepsOneStepAtLeast) {
+TEST(DesktopWindow, TheWindowShrinksToOneScaleStepAndNoFurtherAndAsksForHiDpi) {
+  // The display-less driver has no screen to fit (a real one under Xvfb is
+  // in the start-up tests): the scale asked for stays, without a word.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  SdlPlatform sdl(16, false);
+  SdlPlatform sdl(3, false);
   testing::internal::CaptureStderr();
   ASSERT_TRUE(sdl.openWindow());
   const std::string said = testing::internal::GetCapturedStderr();
-  SDL_Rect area{};
-  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+  EXPECT_EQ(said.find("kelo:"), std::string::npos) << said;
   int width = 0, height = 0;
   SDL_GetWindowSize(sdl.window(), &width, &height);
-  EXPECT_LE(width, area.w);
-  EXPECT_LE(height, area.h);
-  EXPECT_EQ(width % 320, 0);
-  EXPECT_EQ(width / 320, height / 240) << "a whole scale";
-  EXPECT_NE(said.find("kelo: --scale 16 does not fit the"), std::string::npos) << said;
-  EXPECT_NE(said.find("; using " + std::to_string(width / 320) + "\n"), std::string::npos) << said;
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 720);
   int minWidth = 0, minHeight = 0;
   SDL_GetWindowMinimumSize(sdl.window(), &minWidth, &minHeight);
   EXPECT_EQ(minWidth, 320);

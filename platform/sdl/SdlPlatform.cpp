@@ -78,7 +78,8 @@ bool SdlPlatform::openWindow() {
   // game nobody can see is no game, unless they were asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (!asked || !*asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+  const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (windowless && (!asked || !*asked)) {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
   }
@@ -86,7 +87,8 @@ bool SdlPlatform::openWindow() {
   audio_ = std::make_unique<SdlAudio>();
 
   SDL_Rect area{0, 0, 640, 480};
-  bool known = SDL_GetDisplayUsableBounds(0, &area) == 0;
+  // The window-less drivers have no screen to fit: the scale asked for stays.
+  bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
   int scale = requestedScale_;
   if (scale <= 0) {
     scale = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
