@@ -5,11 +5,14 @@
 // that says why. The real binary runs; as root (CI), runs that need an
 // ordinary player go through setpriv with an unprivileged uid.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +216,44 @@ TEST(KeloStartup, ASecondCopyOfThePlayerStepsAsideAndSaysSoAnotherPlayerRuns) {
   EXPECT_EQ(other.output.find("another copy"), std::string::npos) << other.output;
   EXPECT_TRUE(fs::exists(home / "ScoreList.sav")) << "the other player's copy ran\n" << other.output;
   EXPECT_FALSE(first.takeRaiseRequest()) << "another player's copy leaves this one alone";
+}
+
+TEST(KeloStartup, AnotherUsersProcessHoldingThePlayersNameDoesNotBlockThePlayer) {
+  if (::getuid() != 0) GTEST_SKIP() << "becoming another uid needs root";
+  TempFolder home;
+  const std::string name = platform::SingleInstance::socketName(home.path());
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another user takes this player's name in the abstract namespace.
+    ::close(ready[0]);
+    ::close(done[1]);
+    if (::setgid(playerUid()) != 0 || ::setuid(playerUid()) != 0) ::_exit(1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(name.begin(), name.end(), address.sun_path + 1);
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) ::_exit(1);
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    (void)::read(done[0], &byte, 1);  // until the test is over
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's process holds the name";
+  platform::SingleInstance mine;
+  EXPECT_TRUE(mine.claim(home.path())) << "the game runs";
+  ::close(done[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(KeloStartup, ASaveThatFailsSaysSoKeepsTheOldFileAndTheGameGoesOn) {

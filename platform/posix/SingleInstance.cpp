@@ -29,15 +29,24 @@ socklen_t makeAddress(const std::string& name, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-void askToRaise(const std::string& name) {
+// Knocks on the copy holding the name. True when that copy is the same
+// user's game (or too busy to tell); false when the name is held by another
+// user's process, which has no business blocking this player.
+bool askToRaise(const std::string& name) {
   // Non-blocking: a hung first copy with a full backlog must not hang us too.
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return true;
   sockaddr_un address;
   socklen_t length = makeAddress(name, address);
   // The connection itself is the request; nothing needs to be sent.
-  (void)::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+  bool ours = true;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) ours = peer.uid == ::getuid();
+  }
   ::close(fd);
+  return ours;
 }
 
 }  // namespace
@@ -74,10 +83,7 @@ bool SingleInstance::claim(const std::filesystem::path& folder) {
     int error = errno;
     ::close(listenFd_);
     listenFd_ = -1;
-    if (error == EADDRINUSE) {
-      askToRaise(name);
-      return false;
-    }
+    if (error == EADDRINUSE) return !askToRaise(name);
     // Any other refusal: run rather than refuse to start.
     return true;
   }

@@ -3,8 +3,9 @@
 // user and the folder (binding is the lock, so not one file is opened before
 // the answer) and listens on it; a later copy of the same user finds the
 // name taken, knocks on that socket so the first copy raises its window, and
-// steps aside. Another user's copy has a name of its own and runs. The name
-// dies with its process, so a crash never leaves the folder blocked.
+// steps aside. Another user's copy has a name of its own and runs; a name
+// taken by another user's process blocks nobody. The name dies with its
+// process, so a crash never leaves the folder blocked.
 #pragma once
 
 #include <filesystem>
@@ -19,8 +20,9 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True: this copy now owns the folder and takes raise requests. False:
-  // another copy owns it and has been asked to raise its window.
+  // True: this copy now owns the folder and takes raise requests (or runs
+  // without them when another user's process holds the name). False:
+  // another copy of this user owns it and has been asked to raise its window.
   bool claim(const std::filesystem::path& folder);
   // True when at least one raise request came since the last call; never
   // blocks.
