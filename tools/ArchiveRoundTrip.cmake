@@ -72,8 +72,12 @@ endif()
 
 # The old order, archive first, is refused with the new order spelt out.
 execute_process(COMMAND ${TOOL} ${WORK}/a.dat list RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "the command comes first now: kelo-archive list ")
+if(NOT rc EQUAL 2 OR NOT err MATCHES "the command comes first now: kelo-archive list [^\n]*/a.dat\n")
   message(FATAL_ERROR "the archive-first order was not refused with a hint: ${rc}\n${err}")
+endif()
+execute_process(COMMAND ${TOOL} ${WORK}/a.dat pack ${WORK}/patch ${WORK}/d.dat RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "kelo-archive pack --base [^\n]*/a.dat [^\n]*/patch [^\n]*/d.dat\n" OR EXISTS ${WORK}/d.dat)
+  message(FATAL_ERROR "the archive-first patch was not refused with a hint: ${rc}\n${err}")
 endif()
 
 # Help on stdout with success; the version like every program of ours.

@@ -332,8 +332,13 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   if (!isCommand(command)) {
     // The order of earlier versions: the archive first.
-    if (args.size() >= 2 && isCommand(args[1]))
-      return usage("the command comes first now: kelo-archive " + args[1] + " " + args[0] + " ...");
+    if (args.size() >= 2 && isCommand(args[1])) {
+      std::string order = "kelo-archive " + args[1];
+      if (args[1] == "pack") order += " --base";
+      order += " " + args[0];
+      for (std::size_t i = 2; i < args.size(); ++i) order += " " + args[i];
+      return usage("the command comes first now: " + order);
+    }
     return usage("unknown command \"" + command + "\"");
   }
   if (command == "pack") {
