@@ -83,6 +83,6 @@ std::string usageText() {
          "Options may be abbreviated while unambiguous; values follow a space or '='.\n"
          "In the window, F11 toggles full screen.\n"
          "Data is read from the program's folder, or from the installed share/kelo;\n"
-         "saves stay in the program's folder while it is writable, else in\n"
-         "$XDG_DATA_HOME/kelo (~/.local/share/kelo).\n";
+         "saves stay beside a game that runs in place while that folder is writable,\n"
+         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n";
 }

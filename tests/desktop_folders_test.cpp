@@ -1,5 +1,5 @@
 // Where the installed or portable game finds its data and keeps its saves:
-// the program folder when it holds the data or may be written, the
+// the program folder when the game lives there and it may be written, the
 // installed share/kelo relative to the executable, and the player's own
 // $XDG_DATA_HOME/kelo (or ~/.local/share/kelo), named once when used.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(GameFolders, DataBesideTheExecutableElseInTheInstalledFolder) {
     TempFolder prefix;
     fs::create_directories(prefix / "bin");
     for (const std::string& file : c.files) touch(prefix / file);
-    platform::GameFolders folders(prefix / "bin", "../share/kelo");
+    platform::GameFolders folders(prefix / "bin", false, "../share/kelo");
     EXPECT_EQ(folders.dataFolder(), (prefix / c.expected).lexically_normal());
   }
 }
@@ -83,30 +83,48 @@ TEST(GameFolders, TheUsersDataFolderFollowsTheBaseDirectoryRules) {
   }
 }
 
-TEST(GameFolders, SavesStayInAWritableProgramFolderElseGoToThePlayersOnceNamed) {
-  TempFolder scratch;
-  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
-  {
-    platform::GameFolders folders(scratch.path());
+TEST(GameFolders, SavesStayWhereTheGameLivesWhileWritableElseGoToThePlayersOnceNamed) {
+  struct Case {
+    const char* name;
+    bool dataBeside;  // kelo.dat in the program folder
+    bool chosen;      // the folder was named on purpose (headless --home)
+    bool exists;      // a folder that is not there stands in for one nobody may write
+    bool inProgram;   // the saves stay there
+  } cases[] = {
+      {"a build or a portable copy", true, false, true, true},
+      {"a headless home", false, true, true, true},
+      {"installed in a prefix the player owns", false, false, true, false},
+      {"installed where the player may not write", false, false, false, false},
+      {"a home the player may not write", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder scratch;
+    ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
+    const fs::path program = scratch / "bin";
+    if (c.exists) fs::create_directories(program);
+    if (c.dataBeside) touch(program / "kelo.dat");
+    platform::GameFolders folders(program, c.chosen);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(folders.saveFolder(), scratch.path());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const fs::path first = folders.saveFolder();
+    const fs::path second = folders.saveFolder();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, second);
+    if (c.inProgram) {
+      EXPECT_EQ(first, program);
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(first, scratch / "data" / "kelo");
+      EXPECT_TRUE(fs::is_directory(scratch / "data" / "kelo")) << "made on demand";
+      EXPECT_EQ(said, "kelo: saves go to " + (scratch / "data" / "kelo").string() + "\n") << "named once";
+    }
   }
-  // A program folder nobody can write to (one that is not there stands in
-  // for it even for root, who may write anywhere).
-  platform::GameFolders folders(scratch / "no-such-bin");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(folders.saveFolder(), scratch / "data" / "kelo");
-  EXPECT_EQ(folders.saveFolder(), scratch / "data" / "kelo");
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(fs::is_directory(scratch / "data" / "kelo")) << "made on demand";
-  EXPECT_EQ(said, "kelo: " + (scratch / "no-such-bin").string() + " is not writable; saves go to " +
-                      (scratch / "data" / "kelo").string() + "\n")
-      << "named once";
+}
 
-  // Nowhere at all to write: no folder, and said so.
+TEST(GameFolders, NowhereToSaveIsSaidAndGivesNoFolder) {
+  TempFolder scratch;
   touch(scratch / "blocked");
-  ScopedEnv blocked("XDG_DATA_HOME", (scratch / "blocked" / "data").string());
+  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "blocked" / "data").string());
   platform::GameFolders stuck(scratch / "no-such-bin");
   testing::internal::CaptureStderr();
   EXPECT_EQ(stuck.saveFolder(), fs::path());

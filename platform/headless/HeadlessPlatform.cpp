@@ -25,12 +25,12 @@ std::filesystem::path HeadlessPlatform::executablePath() {
 }
 
 std::filesystem::path HeadlessPlatform::dataFolder() {
-  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
   return folders_->dataFolder();
 }
 
 std::filesystem::path HeadlessPlatform::saveFolder() {
-  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
   return folders_->saveFolder();
 }
 

@@ -28,8 +28,8 @@ bool writable(const std::filesystem::path& folder) {
 
 }  // namespace
 
-GameFolders::GameFolders(std::filesystem::path programFolder, std::filesystem::path installedData)
-    : program_(std::move(programFolder)), installed_(std::move(installedData)) {}
+GameFolders::GameFolders(std::filesystem::path programFolder, bool chosen, std::filesystem::path installedData)
+    : program_(std::move(programFolder)), installed_(std::move(installedData)), chosen_(chosen) {}
 
 std::filesystem::path GameFolders::defaultInstalledData() { return KELO_INSTALLED_DATA; }
 
@@ -55,7 +55,7 @@ std::filesystem::path GameFolders::userDataFolder() {
 }
 
 std::filesystem::path GameFolders::saveFolder() {
-  if (writable(program_)) return program_;
+  if ((chosen_ || holdsData(program_)) && writable(program_)) return program_;
   std::filesystem::path user = userDataFolder();
   if (user.empty()) return {};
   std::error_code error;
@@ -65,7 +65,7 @@ std::filesystem::path GameFolders::saveFolder() {
     told_ = true;
     return {};
   }
-  if (!told_) std::cerr << "kelo: " << program_.string() << " is not writable; saves go to " << user.string() << "\n";
+  if (!told_) std::cerr << "kelo: saves go to " << user.string() << "\n";
   told_ = true;
   return user;
 }

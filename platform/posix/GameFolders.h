@@ -3,8 +3,11 @@
 // folder when it is there (the build and a portable copy), else from the
 // installed data folder, found relative to the executable so that a moved
 // installation still finds it. The saves stay in the program folder while
-// the player may write there, else they go to $XDG_DATA_HOME/kelo
-// (~/.local/share/kelo), made when first needed and named once on stderr.
+// the player may write there and the game lives there (its kelo.dat is
+// beside the executable, or the folder was named on purpose, as a headless
+// --home), else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo), made
+// when first needed and named once on stderr. So an installed game never
+// writes beside its executable, even in a prefix the player owns.
 #pragma once
 
 #include <filesystem>
@@ -15,8 +18,11 @@ namespace platform {
 class GameFolders {
  public:
   // installedData: the data folder relative to the executable's folder
-  // (e.g. "../share/kelo"); empty: there is no installed layout.
-  explicit GameFolders(std::filesystem::path programFolder, std::filesystem::path installedData = defaultInstalledData());
+  // (e.g. "../share/kelo"); empty: there is no installed layout. chosen: the
+  // program folder was named on purpose and holds the saves whatever else
+  // it holds.
+  explicit GameFolders(std::filesystem::path programFolder, bool chosen = false,
+                       std::filesystem::path installedData = defaultInstalledData());
 
   const std::filesystem::path& programFolder() const { return program_; }
   // The folder holding kelo.dat: the program folder when it holds one, else
@@ -35,6 +41,7 @@ class GameFolders {
  private:
   std::filesystem::path program_;    // the executable's folder
   std::filesystem::path installed_;  // relative to program_
+  bool chosen_ = false;              // program_ was named on purpose
   bool told_ = false;                // the fallback was named on stderr
 };
 

@@ -82,6 +82,14 @@ env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$xdg" "${as_player[@]}" "$
   --script "$home/round.txt" >"$work/out.txt" 2>&1 || fail "kelo with XDG_DATA_HOME exited with $?"
 [[ -f $xdg/kelo/kelo.sav && -f $xdg/kelo/ScoreList.sav ]] || fail "nothing saved under \$XDG_DATA_HOME/kelo"
 
+# A prefix the player owns (~/.local, say): the saves still go to the
+# player's data folder, never beside the executable.
+if [[ $(id -u) -eq 0 ]]; then chown -R "$uid:$uid" "$prefix"; else chmod -R u+w "$prefix"; fi
+rm -rf "$saves"
+play "$home/round.txt"
+[[ -f $saves/kelo.sav && ! -e $prefix/bin/kelo.sav && ! -e $prefix/bin/ScoreList.sav ]] ||
+  fail "an installed game in a writable prefix saved beside its executable"
+
 # A prefix moved as a whole still finds its data.
 mv "$prefix" "$work/moved"
 prefix=$work/moved
