@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
@@ -35,6 +36,8 @@ class SdlPlatform : public Platform {
   uint32_t tick() override { return SDL_GetTicks(); }
   void sleepMs(uint32_t ms) override { SDL_Delay(ms); }
   std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
   void messageBox(const std::string& text) override;
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override {}
@@ -61,6 +64,8 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // The window's icon, from kelo.png beside the data; none when it is missing.
+  void setIcon();
   // Hot-plug: opens a controller SDL has just recognised / closes one gone.
   void openController(int deviceIndex);
   void closeController(SDL_JoystickID id);
@@ -82,6 +87,7 @@ class SdlPlatform : public Platform {
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
   SingleInstance instance_;
+  std::unique_ptr<GameFolders> folders_;  // made at the first question
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 
