@@ -107,14 +107,44 @@ TEST_F(SavedRoundTest, AFileThatEndsEarlyLeavesTheFreshValues) {
   EXPECT_EQ(empty->timeBar->remaining(), 142);
 }
 
-TEST_F(SavedRoundTest, ABoardOfDifficultyTwoComesBackAtDifficultyZero) {
-  auto saved = fresh(2);
-  const std::string bytes = example(*saved);
-  auto s = resume(bytes, 0);
-  EXPECT_EQ(s->board->columns, 10);
-  EXPECT_EQ(s->board->rows, 16);
-  EXPECT_EQ(gDifficulty, 0);
-  EXPECT_EQ(s->board->grid, saved->board->grid);
+// The file has no room for the difficulty; the layout tells it, and with it
+// the points of a pair, the length of a time unit and the next layouts.
+TEST_F(SavedRoundTest, TheDifficultyComesBackFromTheSavedLayout) {
+  struct Case {
+    int saved, startUp;
+    int columns, rows;
+    int pairAtLevelFour;  // points of a pair at level index 3
+    uint32_t unitMs;
+  };
+  const Case cases[] = {
+      {0, 2, 8, 12, 3, 500},
+      {1, 0, 9, 14, 8, 600},
+      {2, 0, 10, 16, 21, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    auto saved = fresh(c.saved);
+    const std::string bytes = example(*saved);
+    auto s = resume(bytes, c.startUp);
+    EXPECT_EQ(s->board->columns, c.columns);
+    EXPECT_EQ(s->board->rows, c.rows);
+    EXPECT_EQ(s->board->grid, saved->board->grid);
+    EXPECT_EQ(gDifficulty, c.saved);
+    EXPECT_EQ(gLevel, 3);
+    EXPECT_EQ(pairPoints(), c.pairAtLevelFour);
+    // One whole unit after the first: a unit's milliseconds less one keep it.
+    s->timeBar->setUnitLeft(0);
+    s->advanceClock(11);
+    const int units = s->timeBar->remaining();
+    s->advanceClock(c.unitMs - 1);
+    EXPECT_EQ(s->timeBar->remaining(), units);
+    s->advanceClock(1);
+    s->advanceClock(11);
+    EXPECT_EQ(s->timeBar->remaining(), units - 1);
+    // The next level is dealt in the same layout.
+    s->board->deal();
+    EXPECT_EQ(s->board->columns, c.columns);
+  }
 }
 
 TEST_F(SavedRoundTest, ImpossibleValuesAreHeldToTheRules) {
