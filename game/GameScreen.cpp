@@ -349,13 +349,22 @@ void GameScreen::settleForSave() {
       reshufflePending = 1;
     }
   }
+  // Whatever this starts is put away at once: the program ends as soon as
+  // the round is written, and a panel left entering would keep the screen
+  // from leaving (the in-game menu's quit would be lost).
   if (finishPanel->state() != Hidden) {
     finishGame();
+    finishPanel->becomeHidden();
     return;
   }
   // The level-done panel counting the time bonus: the rest at once and the
   // next level dealt, so the round resumes on a board with tiles.
-  if (levelDonePanel->state() == Entering || levelDonePanel->state() == Shown) nextLevel();
+  if (levelDonePanel->state() == Entering || levelDonePanel->state() == Shown) {
+    nextLevel();
+    levelDonePanel->becomeHidden();
+    board->becomeHidden();
+    playing = false;
+  }
   // A board saved before its owed shuffle might come back without a move.
   if (reshufflePending != 0 && !board->isEmpty()) {
     board->shuffle();

@@ -160,6 +160,7 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     std::function<bool(GameScreen&)> moment;
     bool menuFirst;  // the in-game menu opened just after the pair
     End end;
+    bool quitFromMenu = false;  // closed by the menu's save and quit rather than the window
   };
   const std::vector<Case> cases = {
       {"line of the last pair still drawn", 3, [](GameScreen& g) { return g.board->cleared; }, false,
@@ -178,6 +179,12 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
        false, End::NextLevel},
       {"menu up over the cleared board", 3, [](GameScreen& g) { return g.gameMenuPanel->state() == Element::Shown; },
        true, End::NextLevel},
+      {"save and quit over the cleared board", 3,
+       [](GameScreen& g) { return g.gameMenuPanel->state() == Element::Shown; }, true, End::NextLevel, true},
+      {"save and quit over the level-done panel", 3,
+       [](GameScreen& g) { return g.levelDonePanel->state() == Element::Entering; }, false, End::NextLevel, true},
+      {"last level: save and quit over the cleared board", 10,
+       [](GameScreen& g) { return g.gameMenuPanel->state() == Element::Shown; }, true, End::NotSaved, true},
       {"last level: line still drawn", 10, [](GameScreen& g) { return g.board->cleared; }, false, End::NotSaved},
       {"last level: finish panel sliding in", 10,
        [](GameScreen& g) { return g.finishPanel->state() == Element::Entering; }, false, End::NotSaved},
@@ -208,7 +215,16 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     ASSERT_TRUE(tickUntil([&] { return g.board->cleared; }, 10));
     if (c.menuFirst) tap(kMenuButtonX, kMenuButtonY);
     ASSERT_TRUE(tickUntil([&] { return c.moment(g); }, 400));
-    closeAndRestart();
+    if (c.quitFromMenu) {
+      if (g.gameMenuPanel->state() == Element::Hidden) tap(kMenuButtonX, kMenuButtonY);
+      ASSERT_TRUE(tickUntil([&] { return g.gameMenuPanel->state() == Element::Shown; }, 200));
+      tap(kSaveAndQuitX, kChoiceY);
+      ticks(300);
+      EXPECT_FALSE(gRunning) << "the program did not quit";
+      startProgram();
+    } else {
+      closeAndRestart();
+    }
     if (c.end == End::NotSaved) {
       EXPECT_FALSE(roundWaiting());
       EXPECT_EQ(manager().current(), manager().screen(ScreenManager::kMainMenu));
