@@ -181,7 +181,9 @@ void GameScreen::stepShown() {
     case Hidden:
       if (timeBar->remaining() <= 0) {
         loseRound();
-      } else if (board->cleared && board->pathTimer == 0) {
+      } else if (board->cleared && board->pathTimer == 0 && board->state() == Shown) {
+        // Seen by the player first: a resumed round whose board came back
+        // empty ends its level once play goes on, not behind the pause cover.
         clearLevel();
       } else if (board->state() == Shown) {
         if (board->stuck && board->pathTimer == 0) {

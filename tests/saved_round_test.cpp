@@ -8,6 +8,7 @@
 
 #include "board_fixture.h"
 #include "game/HintButton.h"
+#include "game/LevelDonePanel.h"
 #include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
@@ -144,6 +145,55 @@ TEST_F(SavedRoundTest, TheDifficultyComesBackFromTheSavedLayout) {
     // The next level is dealt in the same layout.
     s->board->deal();
     EXPECT_EQ(s->board->columns, c.columns);
+  }
+}
+
+// Boards an older save could hold: an empty one (closed after a level's
+// last pair) and one with tiles but no pair (closed before its shuffle).
+// Either way the round goes on once the player unpauses: the level's end
+// comes, or the board is shuffled so that a pair can be taken.
+TEST_F(SavedRoundTest, AResumedBoardWithoutAPairStillGoesOn) {
+  struct Case {
+    const char* name;
+    boardtest::Picture tiles;  // laid into the inner area from its top left
+    bool levelEnds;
+  };
+  const Case cases[] = {
+      {"empty board", {}, true},
+      {"tiles but no pair", {"bbcd", "..dc"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto saved = fresh(0);
+    saved->board->grid.fill(Board::kEmpty);
+    for (std::size_t r = 0; r < c.tiles.size(); ++r)
+      for (std::size_t col = 0; col < c.tiles[r].size(); ++col)
+        saved->board->grid[(r + 1) * Board::kGridColumns + col + 1] = boardtest::kindOf(c.tiles[r][col]);
+    if (!c.tiles.empty()) {
+      // b b taken leaves the cross of c and d: no pair.
+      saved->board->grid[1 * Board::kGridColumns + 1] = Board::kEmpty;
+      saved->board->grid[1 * Board::kGridColumns + 2] = Board::kEmpty;
+      ASSERT_FALSE(saved->board->findMove());
+    }
+    const std::string bytes = example(*saved);
+    auto s = resume(bytes);
+    // Nothing happens behind the pause cover.
+    ASSERT_TRUE(runUntil(*s, [&] { return !s->isBusy() && s->state() == Element::Shown; }, 200));
+    gameFrames(*s, 50);
+    EXPECT_EQ(s->levelDonePanel->state(), Element::Hidden);
+    EXPECT_EQ(s->shuffleButton->count().value(), 2);
+    tap(*s, kSmallX, kPauseY);
+    ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
+    gameFrames(*s, 3);
+    if (c.levelEnds) {
+      EXPECT_NE(s->levelDonePanel->state(), Element::Hidden);
+    } else {
+      EXPECT_TRUE(s->board->findMove());
+      EXPECT_EQ(s->shuffleButton->count().value(), 2) << "the owed shuffle was charged again";
+      EXPECT_TRUE(tapHintPair(*s));
+      gameFrames(*s, 3);
+      EXPECT_GT(gScore->value(), 850);
+    }
   }
 }
 
