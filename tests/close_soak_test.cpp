@@ -50,8 +50,12 @@ class SoakPlatform : public platform::HeadlessPlatform {
   bool progressed = false;      // after that, a pair went or the level moved on
   int framesAfterBoard = 0;
   int roundsFinished = 0;       // rounds that went on to the name entry
-  std::vector<int> finishedScores;
+  std::vector<std::pair<int, int>> finished;  // (round, score) of each
   bool gameAtEnd = false;       // the game screen was current in the last frame
+  // Rounds are numbered as they begin on the main menu, across runs; a
+  // resumed round keeps its number.
+  int round = -1;               // the round on the game screen, -1 none yet
+  int* lastRound = nullptr;     // the last number given out
 
   // Frames are not looked at here: no picture is kept or hashed.
   void present(const uint16_t*) override {}
@@ -60,8 +64,11 @@ class SoakPlatform : public platform::HeadlessPlatform {
     HeadlessPlatform::gameFrameDone();
     const int index = currentScreenIndex();
     if (firstScreen == -2) firstScreen = index;
+    if (index == ScreenManager::kGame && lastScreen_ != -2 && lastScreen_ != ScreenManager::kGame) {
+      round = ++*lastRound;  // a new round from the main menu
+    }
     if (lastScreen_ == ScreenManager::kGame && index == ScreenManager::kNameEntry) {
-      finishedScores.push_back(lastScore_);
+      finished.emplace_back(round, lastScore_);
       ++roundsFinished;
     }
     gameAtEnd = index == ScreenManager::kGame;
@@ -138,6 +145,10 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
   int resumedAndWatched = 0;
   int roundsFinished = 0;
   std::map<uint32_t, int> finishedByScore;  // rounds that reached the name entry, by score
+  int enteredAtEnd = 0;                     // AUTO entries in the table after the last run
+  int lastRound = 0;                        // rounds begun so far
+  int waitingRound = -1;                    // the round kelo.sav holds, if any
+  std::map<int, int> finishedRounds;        // round -> its score at the name entry
   for (int close = 0; close < kCloses; ++close) {
     const int moment = frames(moments);
     SCOPED_TRACE("restart " + std::to_string(close) + ", closed after " + std::to_string(moment) + " frames");
@@ -150,6 +161,8 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
     config.home = home.path();
     config.script = script.commands();
     SoakPlatform platform(std::move(config));
+    platform.lastRound = &lastRound;
+    platform.round = waiting ? waitingRound : -1;
     Options options;
     options.headless = true;
     options.autoplay = true;
@@ -160,6 +173,7 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
     EXPECT_EQ(platform.firstScreen, waiting ? ScreenManager::kGame : ScreenManager::kMainMenu);
     if (waiting) {
       ++resumed;
+      EXPECT_EQ(finishedRounds.count(waitingRound), 0u) << "round " << waitingRound << " was saved after it ended";
       if (platform.boardSeen) {
         EXPECT_TRUE(platform.playableWhenSeen) << "the resumed board has no pair to take";
         // Long enough to take a pair or move the level on: it must have.
@@ -172,12 +186,20 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
     // Closed during a round that was still going: it waits for the next start.
     if (!platform.gameAtEnd) EXPECT_FALSE(roundWaiting(save));
     roundsFinished += platform.roundsFinished;
-    for (int score : platform.finishedScores) ++finishedByScore[static_cast<uint32_t>(score)];
+    for (const auto& [round, score] : platform.finished) {
+      EXPECT_TRUE(finishedRounds.emplace(round, score).second) << "round " << round << " ended twice";
+      ++finishedByScore[static_cast<uint32_t>(score)];
+    }
+    waitingRound = roundWaiting(save) ? platform.round : -1;
 
     // Each finished round's score is in the table at most once.
     std::map<uint32_t, int> entered;
+    enteredAtEnd = 0;
     for (const Entry& entry : savedEntries(scores)) {
-      if (entry.name == "AUTO") ++entered[entry.score];
+      if (entry.name == "AUTO") {
+        ++entered[entry.score];
+        ++enteredAtEnd;
+      }
     }
     for (const auto& [score, count] : entered) {
       EXPECT_LE(count, finishedByScore[score]) << "score " << score << " entered more often than rounds made it";
@@ -186,10 +208,12 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
   }
   // The moments spread over several whole rounds and many resumed ones.
   EXPECT_GE(roundsFinished, 3);
+  EXPECT_GE(enteredAtEnd, 3) << "too few rounds reached the table for the check to mean much";
   EXPECT_GE(resumed, 50);
   EXPECT_GE(resumedAndWatched, 20);
   RecordProperty("rounds_finished", roundsFinished);
   RecordProperty("rounds_resumed", resumed);
+  RecordProperty("scores_entered", enteredAtEnd);
 }
 
 }  // namespace
