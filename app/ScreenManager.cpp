@@ -3,9 +3,10 @@
 #include "app/ScreenManager.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -131,8 +132,10 @@ void ScreenManager::onPenMove() {
 bool ScreenManager::resumeSavedRound() {
   GameScreen* game = gameScreen();
   if (!game) return false;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return false;
   // Read only: a save file the player made read-only still resumes.
-  std::ifstream file(getProgramFolder() / kSaveName, std::ios::in | std::ios::binary);
+  std::ifstream file(folder / kSaveName, std::ios::in | std::ios::binary);
   if (!file.is_open()) return false;
   // A little more than a round, so that nothing huge is read in.
   std::vector<uint8_t> bytes(1 + GameScreen::kRoundSize + 1);
@@ -145,15 +148,17 @@ bool ScreenManager::resumeSavedRound() {
   // A round that cannot be played is not dealt out half saved, half new:
   // the player starts at the menu and the file stays for them to keep.
   if (const std::string fault = GameScreen::savedRoundFault(round); !fault.empty()) {
-    std::cerr << "kelo: " << kSaveName << " is not resumed: " << fault << "; the file is left as it is\n";
+    if (gInstance) {
+      gInstance->warn(std::string(kSaveName) + " is not resumed: " + fault + "; the file is left as it is");
+    }
     return false;
   }
   // A saved round is resumed at most once: the flag is cleared (the file
   // replaced whole, as a save does) before the round is taken up.
   std::vector<uint8_t> cleared = bytes;
   cleared[0] = 0;
-  if (!replaceSaveFile(cleared)) {
-    std::cerr << "kelo: " << kSaveName << " is not resumed: it cannot be marked as taken up\n";
+  if (const std::string why = replaceSaveFile(cleared); !why.empty()) {
+    if (gInstance) gInstance->warn(std::string(kSaveName) + " is not resumed: it cannot be marked as taken up: " + why);
     return false;
   }
   current_ = game;
@@ -164,8 +169,9 @@ bool ScreenManager::resumeSavedRound() {
   return true;
 }
 
-bool ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
-  const std::filesystem::path folder = getProgramFolder();
+std::string ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return "there is no folder to save it in";
   const std::filesystem::path target = folder / kSaveName;
   const std::filesystem::path temp = folder / kSaveTempName;
   std::error_code ignored;
@@ -173,24 +179,29 @@ bool ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
   // disk, so a crash or a full disk mid-save keeps the old round.
   bool written = false;
   {
+    errno = 0;
     std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return false;
+    if (!file.is_open()) {
+      const int error = errno;
+      std::filesystem::remove(temp, ignored);
+      return error ? std::strerror(error) : "cannot create " + temp.string();
+    }
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     written = !file.fail();
   }
   if (!written || !platform::syncFile(temp)) {
     std::filesystem::remove(temp, ignored);
-    return false;
+    return "the file could not be written whole";
   }
   std::error_code renamed;
   std::filesystem::rename(temp, target, renamed);
   if (renamed) {
     std::filesystem::remove(temp, ignored);
-    return false;
+    return renamed.message();
   }
   platform::syncFolder(folder);  // makes the rename itself durable
-  return true;
+  return {};
 }
 
 void ScreenManager::saveRound() {
@@ -200,11 +211,23 @@ void ScreenManager::saveRound() {
   // round that turns out lost or finished is not written at all.
   game->settleForSave();
   if (!game->roundInProgress()) return;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) {
+    if (gInstance) gInstance->warn("the round was not saved: there is no folder to save it in");
+    return;
+  }
   std::ostringstream round;
   round.put(1);
   game->writeRound(round);
   const std::string text = round.str();
-  replaceSaveFile(std::vector<uint8_t>(text.begin(), text.end()));
+  // Said once, with the reason, whenever the round could not be kept; the
+  // old file stays as it was and the game goes on.
+  if (const std::string why = replaceSaveFile(std::vector<uint8_t>(text.begin(), text.end())); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save the round to " + (folder / kSaveName).string() + ": " + why +
+                      "; the old file is kept");
+    }
+  }
 }
 
 void ScreenManager::onDeactivate() {

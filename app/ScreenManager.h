@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Canvas;
@@ -59,9 +60,9 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
-  // Replaces kelo.sav whole through a synced temporary file; false, with
-  // the old file untouched, when that cannot be done.
-  bool replaceSaveFile(const std::vector<uint8_t>& bytes);
+  // Replaces kelo.sav whole through a synced temporary file; empty, or why
+  // not, with the old file untouched.
+  std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
