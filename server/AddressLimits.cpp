@@ -67,7 +67,8 @@ bool AddressLimits::allowSubmission(const std::string &address, Clock::time_poin
     return true;
   }
   double wait = (1.0 - bucket.tokens) * 60.0 / perMinute_;
-  retryAfter = std::max(1, static_cast<int>(std::ceil(wait)));
+  // (less a hair, so 3.0000000001 s of rounding says 3)
+  retryAfter = std::max(1, static_cast<int>(std::ceil(wait - 1e-6)));
   return false;
 }
 
