@@ -175,6 +175,9 @@ bool PostgresBackend::insertBatch(std::vector<BatchRow> &rows) {
 bool PostgresBackend::tryInsertBatch(Connection &c, std::vector<BatchRow> &rows, bool &retry) {
   Result begin(PQexec(c.conn, "BEGIN"));
   if (!begin.ok()) {
+    // A connection lost since its last use (the database restarted): nothing
+    // was sent yet, so open it again and start over.
+    retry = PQstatus(c.conn) != CONNECTION_OK;
     setError(c.conn, "begin");
     return false;
   }

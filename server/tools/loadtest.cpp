@@ -305,9 +305,15 @@ public:
   void start() {
     epoll_ = epoll_create1(0);
     slots_.resize(static_cast<std::size_t>(options_.holders));
+    // The first connects are spread over the ramp, so the holders' time-outs
+    // at the server are spread too and they do not all go and come back at
+    // once.
+    auto now = Clock::now();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       const std::string &mode = options_.holderMode;
       slots_[i].trickle = mode == "trickle" || (mode == "mixed" && i % 2 == 1);
+      slots_[i].retryAt = now + std::chrono::milliseconds(kRampMillis * static_cast<long long>(i) /
+                                                          static_cast<long long>(slots_.size()));
     }
     thread_ = std::thread([this] { loop(); });
   }
@@ -315,6 +321,9 @@ public:
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
   }
+  // Holders are first opened over this time.
+  static constexpr long long kRampMillis = 10000;
+
   int open() const { return open_.load(); }
   std::uint64_t reconnects() const { return reconnects_.load(); }
   std::uint64_t failedConnects() const { return failedConnects_.load(); }
@@ -328,12 +337,12 @@ private:
     bool trickle = false;
     std::size_t sent = 0;        // bytes of the endless head sent
     Clock::time_point nextByte;  // when a trickling holder sends again
-    Clock::time_point retryAt;   // after a failed connect
+    Clock::time_point retryAt;   // when to connect: first, or again after a failure
   };
 
   void connect(std::size_t index) {
     Slot &slot = slots_[index];
-    slot = Slot{-1, false, slot.trickle, 0, Clock::now(), {}};
+    slot = Slot{-1, false, slot.trickle, 0, Clock::now(), Clock::now()};
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (fd < 0) {
       slot.retryAt = Clock::now() + std::chrono::milliseconds(100);
@@ -385,7 +394,6 @@ private:
 
   void loop() {
     static const std::string kHead = "GET /Kelo/updateScore_ppc.php HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-    for (std::size_t i = 0; i < slots_.size(); ++i) connect(i);
     std::vector<epoll_event> events(1024);
     auto nextTrickle = Clock::now();
     while (!stopping_) {
@@ -424,7 +432,7 @@ private:
       }
       auto now = Clock::now();
       if (now >= nextTrickle) {
-        nextTrickle = now + std::chrono::milliseconds(100);
+        nextTrickle = now + std::chrono::milliseconds(20);
         for (std::size_t i = 0; i < slots_.size(); ++i) {
           Slot &slot = slots_[i];
           if (slot.fd < 0) {
@@ -471,8 +479,9 @@ int runLoad(const Options &options) {
   if (options.holders > 0) {
     holders = std::make_unique<Holders>(options);
     holders->start();
-    // Up to ten seconds for all of them to be open before measuring.
-    auto until = Clock::now() + std::chrono::seconds(10);
+    // The ramp and up to five seconds more for all of them to be open
+    // before measuring.
+    auto until = Clock::now() + std::chrono::milliseconds(Holders::kRampMillis + 5000);
     while (holders->open() < options.holders && Clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::printf("holders: %d open of %d (%s, at most %d per address) before the clients start\n", holders->open(),
