@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth
+  libboost-dev libpq-dev postgresql chromium
 )
 
 missing=()

@@ -30,6 +30,15 @@ TEST(ScoreServerIdle, HeldConnectionsDoNotStarveRealClients) {
   ScoreServer server(handler, options);
   ASSERT_TRUE(server.bind());
   std::thread runner([&] { server.run(); });
+  // Stops the server however the test ends.
+  struct Stopper {
+    ScoreServer &server;
+    std::thread &runner;
+    ~Stopper() {
+      server.stop();
+      if (runner.joinable()) runner.join();
+    }
+  } stopper{server, runner};
 
   // 400 silent connections and 100 that stopped in the middle of a head,
   // from ten client addresses, none of them the real clients' one.
@@ -59,8 +68,6 @@ TEST(ScoreServerIdle, HeldConnectionsDoNotStarveRealClients) {
     EXPECT_EQ(c.read().status, 200) << "held connection " << i;
   }
   held.clear();
-  server.stop();
-  runner.join();
   EXPECT_TRUE(store.contains("REAL", 118));
 }
 

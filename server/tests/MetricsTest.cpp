@@ -67,6 +67,14 @@ TEST(ScoreServerMetrics, ScrapeFollowsTheRequests) {
   ScoreServer server(handler, options);
   ASSERT_TRUE(server.bind());
   std::thread runner([&] { server.run(); });
+  struct Stopper {
+    ScoreServer &server;
+    std::thread &runner;
+    ~Stopper() {
+      server.stop();
+      if (runner.joinable()) runner.join();
+    }
+  } stopper{server, runner};
 
   EXPECT_EQ(rawGet(server.port(), kBase + "?myname=MET&myscore=5").status, 200);
   EXPECT_EQ(rawGet(server.port(), kBase + "?myname=MET&myscore=6").status, 429);
@@ -107,9 +115,6 @@ TEST(ScoreServerMetrics, ScrapeFollowsTheRequests) {
   EXPECT_EQ(s.samples["kelo_http_request_duration_seconds_bucket{le=\"+Inf\"}"], 5);
   EXPECT_EQ(s.samples["kelo_http_request_duration_seconds_count"], 5);
   EXPECT_GT(s.samples["kelo_http_request_duration_seconds_sum"], 0);
-
-  server.stop();
-  runner.join();
 }
 
 } // namespace
