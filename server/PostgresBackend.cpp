@@ -31,7 +31,14 @@ struct Statement {
 };
 
 const Statement kStatements[] = {
-    {"kelo_insert", "INSERT INTO kelo_scores (name, score) VALUES ($1, $2::integer) ON CONFLICT (name, score) DO NOTHING",
+    // One statement, so one round trip and one transaction, for a whole
+    // batch: the names and scores come as two array parameters, in the
+    // order they arrived; the rows that were new come back.
+    {"kelo_insert",
+     "INSERT INTO kelo_scores (name, score)"
+     " SELECT name, score FROM unnest($1::text[], $2::integer[]) WITH ORDINALITY AS batch(name, score, arrival)"
+     " ORDER BY arrival"
+     " ON CONFLICT (name, score) DO NOTHING RETURNING name, score",
      2},
     {"kelo_best", "SELECT name, score FROM kelo_scores ORDER BY score DESC, id ASC LIMIT $1::integer", 1},
     {"kelo_contains", "SELECT 1 FROM kelo_scores WHERE name = $1 AND score = $2::integer", 2},
@@ -56,6 +63,32 @@ public:
 private:
   PGresult *r_;
 };
+
+// A PostgreSQL array literal of text elements: each one quoted, with '"'
+// and '\\' escaped (names never hold them, but the literal stays right
+// whatever it is given).
+std::string textArray(const std::vector<BatchRow> &rows) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    for (char c : rows[i].name) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+std::string integerArray(const std::vector<BatchRow> &rows) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(rows[i].score);
+  }
+  return out + "}";
+}
 
 } // namespace
 
@@ -104,6 +137,9 @@ bool PostgresBackend::ready(Connection &c) {
     c.conn = nullptr;
     return false;
   }
+  // The database's notices ("relation already exists, skipping") are not
+  // for the operator's log.
+  PQsetNoticeProcessor(c.conn, [](void *, const char *) {}, nullptr);
   for (const Statement &s : kStatements) {
     Result r(PQprepare(c.conn, s.name, s.sql, s.params, nullptr));
     if (!r.ok()) {
@@ -173,37 +209,39 @@ bool PostgresBackend::insertBatch(std::vector<BatchRow> &rows) {
 }
 
 bool PostgresBackend::tryInsertBatch(Connection &c, std::vector<BatchRow> &rows, bool &retry) {
-  Result begin(PQexec(c.conn, "BEGIN"));
-  if (!begin.ok()) {
-    // A connection lost since its last use (the database restarted): nothing
-    // was sent yet, so open it again and start over.
-    retry = PQstatus(c.conn) != CONNECTION_OK;
-    setError(c.conn, "begin");
+  std::string names = textArray(rows);
+  std::string scores = integerArray(rows);
+  const char *params[] = {names.c_str(), scores.c_str()};
+  // Outside a transaction block the statement commits by itself, and
+  // returns once the database has made the rows durable. If the answer is
+  // lost, the batch counts as failed: nothing is acknowledged, and a resent
+  // pair is stored once whatever happened.
+  Result r(PQexecPrepared(c.conn, "kelo_insert", 2, params, nullptr, nullptr, 0));
+  if (r.status() != PGRES_TUPLES_OK) {
+    std::string state = r.sqlState();
+    // A deadlock or serialization failure against another server's batch,
+    // or a connection lost since its last use (the database restarted):
+    // start over.
+    retry = state == "40P01" || state == "40001" || PQstatus(c.conn) != CONNECTION_OK;
+    setError(c.conn, "insert");
     return false;
   }
+  // The first of the batch's rows with a returned pair is the new one; any
+  // repeat of it in the same batch found it there.
+  std::vector<std::pair<std::string, std::uint32_t>> inserted;
+  int n = PQntuples(r.get());
+  for (int i = 0; i < n; ++i)
+    inserted.emplace_back(PQgetvalue(r.get(), i, 0),
+                          static_cast<std::uint32_t>(std::strtoul(PQgetvalue(r.get(), i, 1), nullptr, 10)));
   for (BatchRow &row : rows) {
-    std::string name(row.name);
-    std::string score = std::to_string(row.score);
-    const char *params[] = {name.c_str(), score.c_str()};
-    Result r(PQexecPrepared(c.conn, "kelo_insert", 2, params, nullptr, nullptr, 0));
-    if (!r.ok()) {
-      std::string state = r.sqlState();
-      retry = state == "40P01" || state == "40001";
-      setError(c.conn, "insert");
-      Result rollback(PQexec(c.conn, "ROLLBACK"));
-      return false;
+    row.isNew = false;
+    for (auto &pair : inserted) {
+      if (pair.second == row.score && pair.first == row.name) {
+        row.isNew = true;
+        pair.second = 0; // taken: a repeat is not new
+        break;
+      }
     }
-    row.isNew = std::string(PQcmdTuples(r.get())) == "1";
-  }
-  // COMMIT returns once the database has made the rows durable. If the
-  // answer is lost, the batch counts as failed: nothing is acknowledged, and
-  // a resent pair is stored once whatever happened.
-  Result commit(PQexec(c.conn, "COMMIT"));
-  if (!commit.ok()) {
-    std::string state = commit.sqlState();
-    retry = state == "40P01" || state == "40001";
-    setError(c.conn, "commit");
-    return false;
   }
   return true;
 }

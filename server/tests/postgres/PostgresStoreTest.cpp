@@ -3,12 +3,14 @@
 // defaults seeded once however many start together, each (name, score)
 // stored once whichever server gets it, every server answering the same
 // table at once, and a lost connection opened again.
+#include "server/PostgresBackend.h"
 #include "server/RequestHandler.h"
 #include "server/ScoreStore.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -151,6 +153,30 @@ TEST_F(PostgresTest, LostConnectionsAreOpenedAgain) {
   EXPECT_EQ(store.best(100).size(), 100u);
   EXPECT_TRUE(store.contains("BEFORE", 10));
   EXPECT_TRUE(store.contains("AFTER", 11));
+}
+
+TEST_F(PostgresTest, OneBatchKeepsArrivalOrderAndRepeats) {
+  std::string why;
+  std::shared_ptr<PostgresBackend> backend = PostgresBackend::open(uri_, why);
+  ASSERT_TRUE(backend) << why;
+  std::vector<BatchRow> batch = {{"ANN", 500}, {"BOB", 777}, {"ANN", 500}, {"CAT", 500}, {"VORNAX", 500}};
+  ASSERT_TRUE(backend->insertBatch(batch)) << backend->error();
+  std::vector<bool> isNew;
+  for (const BatchRow &row : batch) isNew.push_back(row.isNew);
+  EXPECT_EQ(isNew, (std::vector<bool>{true, true, false, true, false}));
+  std::vector<BatchRow> again = {{"BOB", 777}, {"DAN", 1}};
+  ASSERT_TRUE(backend->insertBatch(again));
+  EXPECT_FALSE(again[0].isNew);
+  EXPECT_TRUE(again[1].isNew);
+  std::vector<ScoreRecord> rows;
+  ASSERT_TRUE(backend->best(1000, rows));
+  ASSERT_EQ(rows.size(), 104u);
+  // Equal scores: the default first, then the batch's in the order sent.
+  auto at = std::find(rows.begin(), rows.end(), ScoreRecord{"VORNAX", 500});
+  ASSERT_NE(at, rows.end());
+  EXPECT_EQ(*(at + 1), (ScoreRecord{"ANN", 500}));
+  EXPECT_EQ(*(at + 2), (ScoreRecord{"CAT", 500}));
+  EXPECT_EQ(backend->rowCount(), 104);
 }
 
 TEST(PostgresOpen, UnreachableDatabaseFailsWithoutTellingThePassword) {
