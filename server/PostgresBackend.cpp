@@ -113,11 +113,13 @@ void PostgresBackend::setError(PGconn *conn, const std::string &what) {
 std::shared_ptr<PostgresBackend> PostgresBackend::open(const std::string &uri, std::string &why) {
   std::shared_ptr<PostgresBackend> backend(new PostgresBackend(uri));
   for (int i = 0; i < kReaders; ++i) backend->readers_.push_back(std::make_unique<Connection>());
-  if (!backend->ready(backend->writer_) || !backend->createSchema(backend->writer_)) {
+  for (int i = 0; i < kWriters; ++i) backend->writers_.push_back(std::make_unique<Connection>());
+  Connection &first = *backend->writers_[0];
+  if (!backend->ready(first) || !backend->createSchema(first)) {
     why = backend->error();
     return nullptr;
   }
-  PGconn *c = backend->writer_.conn;
+  PGconn *c = first.conn;
   std::string host = PQhost(c) ? PQhost(c) : "";
   backend->description_ = std::string("PostgreSQL database ") + (PQdb(c) ? PQdb(c) : "") + " on " + host +
                           (PQport(c) && *PQport(c) ? std::string(":") + PQport(c) : std::string());
@@ -196,13 +198,30 @@ bool PostgresBackend::createSchema(Connection &c) {
 }
 
 bool PostgresBackend::insertBatch(std::vector<BatchRow> &rows) {
-  std::lock_guard<std::mutex> lock(writer_.mutex);
+  // A free writer: the store never has more batches under way than there
+  // are writers, so one is free or about to be.
+  Connection *writer = nullptr;
+  std::unique_lock<std::mutex> lock;
+  for (int round = 0; !writer; ++round) {
+    for (auto &candidate : writers_) {
+      std::unique_lock<std::mutex> attempt(candidate->mutex, std::try_to_lock);
+      if (attempt.owns_lock()) {
+        writer = candidate.get();
+        lock = std::move(attempt);
+        break;
+      }
+    }
+    if (!writer && round > 0) {
+      lock = std::unique_lock<std::mutex>(writers_[0]->mutex);
+      writer = writers_[0].get();
+    }
+  }
   // A batch that lost a race with another server's (a deadlock on the same
   // pairs, a serialization failure) is tried again as a whole.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!ready(writer_)) return false;
+    if (!ready(*writer)) return false;
     bool retry = false;
-    if (tryInsertBatch(writer_, rows, retry)) return true;
+    if (tryInsertBatch(*writer, rows, retry)) return true;
     if (!retry) return false;
   }
   return false;

@@ -4,7 +4,7 @@
 // server receives it; the table and its 100 default entries are created once,
 // under an advisory lock, however many servers start at the same moment.
 // Commits use the database's own durability (synchronous_commit as
-// configured; on by default). Writes use one connection, reads a few more,
+// configured; on by default). Writes use a few connections, reads a few more,
 // each used by one thread at a time; a lost connection is opened again on
 // its next use.
 #pragma once
@@ -22,6 +22,9 @@ typedef struct pg_conn PGconn;
 class PostgresBackend : public ScoreBackend {
 public:
   static constexpr int kReaders = 4;
+  // Commits in flight at once: the database syncs its log once for all of
+  // them.
+  static constexpr int kWriters = 4;
 
   // Connects with a postgresql:// URI (a password in it, in PGPASSWORD or
   // in ~/.pgpass, as libpq finds it) and creates the table if it is missing.
@@ -34,6 +37,7 @@ public:
   bool contains(std::string_view name, std::uint32_t score) override;
   std::int64_t rowCount() override;
   bool shared() const override { return true; }
+  unsigned concurrentBatches() const override { return kWriters; }
   std::string describe() const override { return description_; }
   std::string error() const override;
 
@@ -55,7 +59,7 @@ private:
 
   std::string uri_;         // never printed: it may hold a password
   std::string description_; // database, host and port, for the log
-  Connection writer_;
+  std::vector<std::unique_ptr<Connection>> writers_;
   std::vector<std::unique_ptr<Connection>> readers_;
   std::atomic<unsigned> nextReader_{0};
   mutable std::mutex errorMutex_;

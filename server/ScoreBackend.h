@@ -1,8 +1,9 @@
 // ScoreBackend: one storage engine of the score table (SQLite for one
 // machine, PostgreSQL for several servers sharing a table). ScoreStore
 // gathers submissions into batches and keeps the rules; a backend only runs
-// the statements, always with bound parameters. insertBatch is called by one
-// thread at a time; the reads may run on other threads at the same time.
+// the statements, always with bound parameters. insertBatch is called by at
+// most concurrentBatches() threads at a time; the reads may run on other
+// threads at the same time.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
   virtual bool best(int limit, std::vector<ScoreRecord> &rows) = 0;
   virtual bool contains(std::string_view name, std::uint32_t score) = 0;
   virtual std::int64_t rowCount() = 0; // -1 when it cannot be read
+  // How many batches may be written at the same time (each in its own
+  // transaction); insertBatch is then called by up to that many threads.
+  virtual unsigned concurrentBatches() const { return 1; }
   // True when other servers write the same table, so a table read earlier
   // may be out of date without this process having written anything.
   virtual bool shared() const = 0;

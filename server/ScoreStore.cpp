@@ -8,6 +8,8 @@
 #include "server/ScoreRequest.h"
 #include "server/SqliteBackend.h"
 
+#include <algorithm>
+
 ScoreStore::ScoreStore() = default;
 
 ScoreStore::~ScoreStore() { close(); }
@@ -35,6 +37,10 @@ bool ScoreStore::open(const std::string &location) {
   if (!backend) {
     error_ = why;
     return false;
+  }
+  {
+    std::lock_guard<std::mutex> batchLock(batchMutex_);
+    maxCommitters_ = std::max(1u, backend->concurrentBatches());
   }
   backend_ = std::move(backend);
   error_.clear();
@@ -73,6 +79,7 @@ struct ScoreStore::Pending {
   std::string_view name;
   std::uint32_t score = 0;
   SubmitResult result = SubmitResult::Failed;
+  bool taken = false; // in a batch being written
   bool done = false;
 };
 
@@ -83,20 +90,21 @@ ScoreStore::SubmitResult ScoreStore::submit(std::string_view name, std::uint32_t
   std::unique_lock<std::mutex> lock(batchMutex_);
   pending_.push_back(&mine);
   while (!mine.done) {
-    if (committing_) {
+    if (mine.taken || committers_ >= maxCommitters_) {
       batchDone_.wait(lock);
       continue;
     }
-    // Nobody is writing: this thread commits everything that is waiting,
+    // A writer is free: this thread commits everything that is waiting,
     // its own submission included.
-    committing_ = true;
+    ++committers_;
     std::deque<Pending *> batch;
     batch.swap(pending_);
+    for (Pending *p : batch) p->taken = true;
     lock.unlock();
     commitBatch(batch);
     lock.lock();
     for (Pending *p : batch) p->done = true;
-    committing_ = false;
+    --committers_;
     batchDone_.notify_all();
   }
   return mine.result;

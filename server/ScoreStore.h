@@ -75,10 +75,11 @@ private:
 
   void commitBatch(std::deque<Pending *> &batch);
 
-  std::mutex batchMutex_;           // guards pending_ and committing_
+  std::mutex batchMutex_;           // guards pending_, committers_ and maxCommitters_
   std::condition_variable batchDone_;
   std::deque<Pending *> pending_;  // submissions for the next commit
-  bool committing_ = false;        // a thread is writing a batch now
+  unsigned committers_ = 0;        // threads writing a batch now
+  unsigned maxCommitters_ = 1;     // batches the backend takes at once
   mutable std::mutex mutex_;       // guards backend_ (open and close), generation_, error_
   std::shared_ptr<ScoreBackend> backend_;
   std::uint64_t generation_ = 0;   // counts rows stored since open
