@@ -49,7 +49,9 @@ TEST(ScoreServerIdle, HeldConnectionsDoNotStarveRealClients) {
     std::string from = "127.0.0." + std::to_string(2 + i % 10);
     held.push_back(std::make_unique<RawConnection>(server.port(), from));
     ASSERT_TRUE(held.back()->connected()) << i;
-    if (i >= kSilent) ASSERT_TRUE(held.back()->send("GET " + kBase + " HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    if (i >= kSilent) {
+      ASSERT_TRUE(held.back()->send("GET " + kBase + " HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    }
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
@@ -57,7 +59,9 @@ TEST(ScoreServerIdle, HeldConnectionsDoNotStarveRealClients) {
   for (int i = 0; i < 20; ++i) {
     RawAnswer answer = rawGet(server.port(), i % 2 ? kBase : kBase + "?myname=REAL&myscore=" + std::to_string(100 + i));
     ASSERT_EQ(answer.status, 200) << "request " << i;
-    if (i % 2) EXPECT_EQ(std::count(answer.body.begin(), answer.body.end(), ';'), 100);
+    if (i % 2) {
+      EXPECT_EQ(std::count(answer.body.begin(), answer.body.end(), ';'), 100);
+    }
   }
 
   // The held connections were kept, and are served once they ask.

@@ -259,7 +259,9 @@ TEST(ScoreServerLimits, ConnectionsBeyondTheAddressCapAreAnsweredBusy) {
   refused.send("GET " + submission("SHED", 9) + " HTTP/1.1\r\nHost: x\r\n\r\n");
   RawAnswer busy = refused.read();
   EXPECT_TRUE(busy.status == 503 || busy.status == -1) << busy.status;
-  if (busy.status == 503) EXPECT_EQ(busy.body, "busy\n");
+  if (busy.status == 503) {
+    EXPECT_EQ(busy.body, "busy\n");
+  }
   EXPECT_TRUE(busy.status == -1 || refused.closedByPeer());
   EXPECT_FALSE(server.store().contains("SHED", 9));
   EXPECT_EQ(server.server().metrics().refusedCount(), 1u);
