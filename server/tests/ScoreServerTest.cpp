@@ -87,6 +87,42 @@ TEST_F(ScoreServerTest, KeepAliveConnectionServesSeveralRequests) {
   EXPECT_EQ(server.store().rowCount(), 103);
 }
 
+TEST_F(ScoreServerTest, PipelinedRequestsAreAnsweredInOrder) {
+  // Three requests in one write, the last asking to close: three answers in
+  // the order asked, then the connection ends.
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send("GET " + submission("PIPE", 41) + " HTTP/1.1\r\nHost: x\r\n\r\n" + "GET /healthz HTTP/1.1\r\n\r\n" +
+                     "GET " + kBase + " HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  RawAnswer first = c.read();
+  RawAnswer second = c.read();
+  RawAnswer third = c.read();
+  EXPECT_EQ(first.body, "OK\n");
+  EXPECT_EQ(second.body, "ok\n");
+  EXPECT_EQ(third.status, 200);
+  EXPECT_EQ(third.body.rfind(";VORNAX,10000;", 0), 0u);
+  EXPECT_NE(third.head.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(c.closedByPeer());
+  EXPECT_TRUE(server.store().contains("PIPE", 41));
+}
+
+TEST_F(ScoreServerTest, Http10ClosesAfterItsAnswerAndHeadHasNoBody) {
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send("GET " + kBase + " HTTP/1.0\r\n\r\n"));
+  RawAnswer answer = c.read();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(c.closedByPeer());
+
+  RawConnection h(server.port());
+  ASSERT_TRUE(h.send("HEAD / HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  RawAnswer head = h.read();
+  EXPECT_EQ(head.status, 200);
+  EXPECT_NE(head.head.find("Content-Type: text/html"), std::string::npos);
+  // HEAD's Content-Length tells the page's size, but no body follows: the
+  // next bytes are the next answer. (The reader takes Content-Length bytes
+  // as the body, so read the raw head of the second answer instead.)
+  EXPECT_EQ(head.body.rfind("HTTP/1.1 200 OK", 0), 0u) << head.body.substr(0, 40);
+}
+
 TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
   struct Case {
     std::string request;
