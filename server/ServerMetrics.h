@@ -19,7 +19,10 @@ public:
 
   // One answered request and the time from its head's arrival to its answer.
   void countRequest(int status, double seconds);
-  void connectionOpened() { open_.fetch_add(1, std::memory_order_relaxed); accepted_.fetch_add(1, std::memory_order_relaxed); }
+  void connectionOpened() {
+    open_.fetch_add(1, std::memory_order_relaxed);
+    accepted_.fetch_add(1, std::memory_order_relaxed);
+  }
   void connectionClosed() { open_.fetch_sub(1, std::memory_order_relaxed); }
   void connectionRefused() { refused_.fetch_add(1, std::memory_order_relaxed); }
   void rateLimited() { rateLimited_.fetch_add(1, std::memory_order_relaxed); }
