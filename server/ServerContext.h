@@ -31,10 +31,10 @@ struct ScoreServer::Context {
   ServerMetrics &metrics;
   AddressLimits limits;
   boost::asio::thread_pool workers;
+  std::unordered_set<HttpSession *> sessions;
   // Declared after what the connections use, so connections still waiting
   // in it when it goes are destroyed while those are there.
   boost::asio::io_context io{1};
   boost::asio::ip::tcp::acceptor acceptor;
   boost::asio::steady_timer acceptRetry; // pause after running out of descriptors
-  std::unordered_set<HttpSession *> sessions;
 };
