@@ -152,7 +152,13 @@ void HttpSession::process() {
       finish();
       return;
     }
-    armTimer(std::min(requestStart_ + context_.options.requestDeadline, lastBytes_ + context_.options.readTimeout));
+    {
+      // The timer is only ever brought forward here; when it fires early
+      // for a request that is still arriving, onTimer sets it again. So a
+      // client trickling bytes costs no timer work per byte.
+      Clock::time_point due = readingDue();
+      if (due < timerAt_) armTimer(due);
+    }
     waitForBytes();
     return;
   case HttpRequestHead::State::Failed: {
@@ -276,7 +282,12 @@ void HttpSession::drain() {
   waitForBytes();
 }
 
+HttpSession::Clock::time_point HttpSession::readingDue() const {
+  return std::min(requestStart_ + context_.options.requestDeadline, lastBytes_ + context_.options.readTimeout);
+}
+
 void HttpSession::armTimer(Clock::time_point when) {
+  timerAt_ = when;
   timer_.expires_at(when);
   timer_.async_wait([self = shared_from_this()](const boost::system::error_code &ec) {
     if (!ec) self->onTimer();
@@ -286,6 +297,10 @@ void HttpSession::armTimer(Clock::time_point when) {
 void HttpSession::onTimer() {
   // A wait that ended just as the timer was set again is not a time-out.
   if (timer_.expiry() > Clock::now()) return;
+  if (phase_ == Phase::Reading && Clock::now() < readingDue()) {
+    armTimer(readingDue()); // bytes came since it was set
+    return;
+  }
   switch (phase_) {
   case Phase::Idle:     // no request came in time
   case Phase::Reading:  // the request is too slow: dropped unanswered

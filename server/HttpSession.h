@@ -42,6 +42,9 @@ private:
   void answer(const Reply &reply, bool close, bool headOnly);
   void onWritten(const boost::system::error_code &ec);
   void drain();
+  // When the request being read is due: its deadline, or its longest
+  // silence after the last bytes, whichever comes first.
+  Clock::time_point readingDue() const;
   void armTimer(Clock::time_point when);
   void onTimer();
   void finish();
@@ -57,7 +60,7 @@ private:
   Clock::time_point requestStart_; // first byte of the current request
   Clock::time_point lastBytes_;    // last bytes of the current request
   Clock::time_point headDone_;     // its head was complete: latency from here
-  Clock::time_point drainUntil_;
+  Clock::time_point timerAt_;      // when timer_ fires
   std::size_t drained_ = 0;
   std::size_t served_ = 0;      // requests answered on this connection
   int status_ = 0;              // status of the answer being sent

@@ -223,6 +223,33 @@ TEST(ScoreServerLimits, SlowRequestIsDroppedAtItsDeadline) {
   EXPECT_FALSE(server.store().contains("SLOW", 5));
 }
 
+TEST(ScoreServerLimits, SilenceWithinARequestIsLimitedNotItsBytes) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.readTimeout = std::chrono::milliseconds(300);
+  options.requestDeadline = std::chrono::milliseconds(3000);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  const std::string request = "GET " + submission("TRICKLE", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+  // A byte every 50 ms takes longer than the longest silence in all, but
+  // is never silent that long: it is served.
+  RawConnection steady(server.port());
+  for (std::size_t i = 0; i < request.size(); i += 4) {
+    ASSERT_TRUE(steady.send(request.substr(i, 4))) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(steady.read().status, 200);
+  EXPECT_TRUE(server.store().contains("TRICKLE", 5));
+
+  // Half a request, then silence past the limit: dropped unanswered.
+  RawConnection stalled(server.port());
+  ASSERT_TRUE(stalled.send(request.substr(0, 30)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  stalled.send(request.substr(30)); // may fail: the server has closed
+  EXPECT_EQ(stalled.read().status, -1);
+}
+
 TEST(ScoreServerStop, IdleConnectionsDoNotHoldUpTheStop) {
   TempDir dir;
   ScoreServer::Options options;
