@@ -35,9 +35,7 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   // An empty list means the store could not be read: do not keep it.
   if (rows.empty()) return nullptr;
   auto fresh = std::make_shared<Table>();
-  fresh->records = LeaderboardPage::records(rows);
-  fresh->html = LeaderboardPage::html(rows);
-  fresh->json = LeaderboardPage::json(rows);
+  fresh->rows = std::move(rows);
   if (keep) {
     cached_ = fresh;
     cachedGeneration_ = generation;
@@ -45,9 +43,21 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   return fresh;
 }
 
+const std::string &RequestHandler::Table::form(Form f) const {
+  std::call_once(written[f], [this, f] {
+    switch (f) {
+    case Records: forms[f] = LeaderboardPage::records(rows); break;
+    case Html: forms[f] = LeaderboardPage::html(rows); break;
+    case Json: forms[f] = LeaderboardPage::json(rows); break;
+    case kForms: break;
+    }
+  });
+  return forms[f];
+}
+
 std::string RequestHandler::tableAnswer() {
   std::shared_ptr<const Table> t = table();
-  return t ? t->records : std::string();
+  return t ? t->form(Table::Records) : std::string();
 }
 
 bool RequestHandler::answersAtOnce(std::string_view target) {
@@ -81,9 +91,9 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
   case Route::Json: {
     std::shared_ptr<const Table> t = table();
     if (!t) return Reply{500, "storage error\n"};
-    if (r == Route::Page) return Reply{200, t->html, "text/html; charset=utf-8"};
-    if (r == Route::Json) return Reply{200, t->json, "application/json"};
-    return Reply{200, t->records};
+    if (r == Route::Page) return Reply{200, t->form(Table::Html), "text/html; charset=utf-8"};
+    if (r == Route::Json) return Reply{200, t->form(Table::Json), "application/json"};
+    return Reply{200, t->form(Table::Records)};
   }
   case Route::Health:
     if (store_.best(1).empty()) return Reply{503, "storage unavailable\n"};

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -55,11 +56,14 @@ public:
   std::string tableAnswer();
 
 private:
-  // One reading of the table in every form it is served in.
+  // One reading of the table, and each form it is served in, written out
+  // the first time it is asked for.
   struct Table {
-    std::string records;
-    std::string html;
-    std::string json;
+    enum Form { Records, Html, Json, kForms };
+    std::vector<ScoreRecord> rows;
+    mutable std::once_flag written[kForms];
+    mutable std::string forms[kForms];
+    const std::string &form(Form f) const;
   };
   std::shared_ptr<const Table> table();
 
