@@ -37,6 +37,7 @@ class ScreenManagerClient : public ShellClient {
   void onDeactivate() override { gScreenManager->onDeactivate(); }
   void onKeyDown(platform::Key key) override { gScreenManager->onKeyDown(key); }
   void onKeyUp(platform::Key key) override { gScreenManager->onKeyUp(key); }
+  void onFocusLost() override { gScreenManager->onFocusLost(); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
@@ -146,6 +147,8 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
       break;
     case EventKind::FocusLost:
       gDisplay->suspend();
+      // A player in another window is not playing: the round pauses.
+      client.onFocusLost();
       break;
     case EventKind::PenDown:
       gPenX = penCoordinate(event.x);

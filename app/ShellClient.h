@@ -19,6 +19,8 @@ class ShellClient {
   // The game's keys, on top of the pen (a client without keys ignores them).
   virtual void onKeyDown(platform::Key) {}
   virtual void onKeyUp(platform::Key) {}
+  // The window lost the focus or was minimised.
+  virtual void onFocusLost() {}
   virtual void tick(uint32_t elapsed) = 0;
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;

@@ -39,6 +39,7 @@ class Recorder : public ShellClient {
     note("deactivate");
     if (stopOnDeactivate) gRunning = false;
   }
+  void onFocusLost() override { note("focus lost"); }
   void tick(uint32_t elapsed) override {
     note("tick");
     calls.back().elapsed = elapsed;
@@ -143,7 +144,7 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
       {{EventKind::KeyDown, static_cast<int>(platform::Key::Escape)}, true, true, {"key down " + std::to_string(static_cast<int>(platform::Key::Escape))}, 0, 0},
       {{EventKind::KeyDown, static_cast<int>(platform::Key::Quit)}, true, false, {"deactivate"}, 0, 0},
       {{EventKind::KeyUp, static_cast<int>(platform::Key::Quit)}, true, true, {}, 0, 0},
-      {{EventKind::FocusLost}, true, true, {}, 1, 0},
+      {{EventKind::FocusLost}, true, true, {"focus lost"}, 1, 0},  // the round pauses
       {{EventKind::FocusGained}, true, true, {}, 0, 1},
   };
   int suspends = 0, resumes = 0;
