@@ -13,32 +13,13 @@
 
 namespace {
 
+using scoretest::Gate;
 using scoretest::TestServer;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Holds a handler until the test ends, so a server "never answers" without
-// keeping the test waiting once the client has given up.
-class Gate {
- public:
-  void wait(std::chrono::seconds longest) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait_for(lock, longest, [this] { return open_; });
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 TEST(CurlHttp, PlainGetWithOurUserAgentAndNoCache) {
   TestServer server;
@@ -172,20 +153,33 @@ TEST(CurlHttp, FloodingServerIsCutOffAtTheCap) {
   EXPECT_LT(sent.load(), 1600L * 1000 * 1000);  // nowhere near the whole stream was taken
 }
 
-// The answer's head arrives but its body breaks off: the answer counts, its
-// cut-off text does not.
-TEST(CurlHttp, BodyBrokenOffYieldsNoText) {
-  TestServer server;
-  server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(1000, "text/plain", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-      if (offset > 0) return false;  // the connection drops after the first piece
-      sink.write(";AAA,12", 7);
-      return true;
+// The answer's head arrives but its body does not come whole: it breaks
+// off, or stalls until the client gives up. Such a request is no answer at
+// all, so an exchange does not go on as if the server had taken the score.
+TEST(CurlHttp, BodyThatDoesNotArriveWholeIsNoAnswer) {
+  struct Case {
+    const char* what;
+    bool stalls;  // false: the connection drops after the first piece
+  };
+  for (Case c : {Case{"drops", false}, Case{"stalls", true}}) {
+    SCOPED_TRACE(c.what);
+    Gate gate;
+    TestServer server;
+    server.server().Get("/broken", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1000, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0) {
+          if (c.stalls) gate.wait(std::chrono::seconds(30));
+          return false;
+        }
+        sink.write(";AAA,12", 7);
+        return true;
+      });
     });
-  });
-  platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), 8191);
-  EXPECT_EQ(r.status, 200);
-  EXPECT_TRUE(r.body.empty());
+    platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), 8191);
+    gate.open();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.empty());
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // banner, the way back to the menu, and the save when the screen goes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Globals.h"
@@ -22,7 +25,10 @@
 
 namespace {
 
+using scoretest::Gate;
 using scoretest::ProgramFolder;
+using scoretest::ServerSetting;
+using scoretest::TestServer;
 using uitest::facesPicture;
 using uitest::solidPicture;
 
@@ -91,6 +97,15 @@ class HighScoreScreenTest : public ::testing::Test {
     screen_->start();
     for (int i = 0; i < 200 && !(screen_->state() == Element::Shown && !screen_->isBusy()); ++i) screen_->update();
     ASSERT_EQ(screen_->state(), Element::Shown);
+  }
+  // One frame as the screen manager runs it: a pending change of screen
+  // asks the screen to leave, then the screen's update.
+  void frame() {
+    if (gScreenChangePending) {
+      screen_->leave();
+      gScreenChangePending = false;
+    }
+    screen_->update();
   }
   void pen(int x, int y) {
     gPenX = toFixed(x);
@@ -251,6 +266,101 @@ TEST_F(HighScoreScreenTest, ExchangeRunsOnceWhileTheBannerStands) {
   EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
   EXPECT_EQ(home_.platform().requests.size(), 1u);
   EXPECT_NEAR(screen_->exchangeBanner().x(), toFixed(240), toFixed(1));  // off the right edge
+}
+
+// The banner belongs to the visit: leaving the screen takes it away, so the
+// next visit opens without a stale banner and shares only when the player
+// taps again.
+TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
+  struct Case {
+    const char* what;
+    int leaveFramesBeforeShare;  // -1: share first, then close at once
+  };
+  for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
+    SCOPED_TRACE(c.what);
+    screen_ = std::make_unique<HighScoreScreen>();
+    gScreenChangePending = false;
+    settle();
+    home_.platform().scriptedHttp = [](const std::string&, std::size_t) {
+      platform::HttpResponse r;
+      r.status = 200;
+      r.body = ";NEW,12345";
+      return r;
+    };
+    std::size_t requestsBefore = home_.platform().requestCount();
+    if (c.leaveFramesBeforeShare < 0) {
+      tap(215, 120);
+      ASSERT_EQ(screen_->exchangeBanner().state(), Element::Entering);
+      tap(215, 30);
+    } else {
+      tap(215, 30);
+      for (int i = 0; i < c.leaveFramesBeforeShare; ++i) frame();
+      ASSERT_EQ(screen_->state(), Element::Leaving);
+      // The share button where it stands now, on its way out.
+      tap(fixedToInt(screen_->exchangeButton()->x()) + 4, 120);
+      ASSERT_EQ(screen_->exchangeBanner().state(), Element::Entering);
+    }
+    for (int i = 0; i < 200 && screen_->state() != Element::Hidden; ++i) frame();
+    ASSERT_EQ(screen_->state(), Element::Hidden);
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+
+    // The next visit: no banner, and no exchange without a tap.
+    screen_->start();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+    EXPECT_NE(drawn()->at(137, 102), uitest::kGreen);
+    settle();
+    for (int i = 0; i < 80; ++i) frame();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+    EXPECT_EQ(home_.platform().requestCount(), requestsBefore);
+    EXPECT_EQ(screen_->table().entry(0).score, 10000u);
+  }
+}
+
+// The exchange does not hold the screen's frames: while the server sits on
+// the request, every update returns at once and the banner keeps moving
+// where it stands. Leaving the screen then drops the exchange; the entry it
+// was sending stays unsent, to go at the next share.
+TEST_F(HighScoreScreenTest, ExchangeRunsBesideTheFrames) {
+  Gate gate;
+  TestServer server;
+  server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    gate.wait(std::chrono::seconds(30));
+    res.set_content(";LATE,1", "text/plain");
+  });
+  ServerSetting setting(server.hostPort());
+  screen_->insertScore(u"ALICE", 9750);
+  settle();
+  tap(215, 120);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (server.seen().empty() && std::chrono::steady_clock::now() < until) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(server.seen()[0].name, "ALICE");
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Shown) << "still waiting for the answer";
+
+  std::set<Fixed> places;
+  for (int i = 0; i < 60; ++i) {
+    frame();
+    places.insert(screen_->exchangeBanner().x());
+  }
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Shown);
+  EXPECT_GT(places.size(), 2u) << "the banner moves while it waits";
+  EXPECT_EQ(server.seen().size(), 1u);
+
+  tap(215, 30);
+  for (int i = 0; i < 200 && screen_->state() != Element::Hidden; ++i) frame();
+  EXPECT_EQ(screen_->state(), Element::Hidden);
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+  screen_.reset();  // writes ScoreList.sav
+  gate.open();
+  std::vector<uint8_t> saved = home_.readScoreFile();
+  ASSERT_EQ(saved.size(), 2310u);
+  const std::size_t alice = 10 + 23 * 3;
+  EXPECT_EQ(saved[alice], 1) << "still unsent";
+  EXPECT_EQ(saved[alice + 1], 'A');
 }
 
 TEST_F(HighScoreScreenTest, BannerIsDrawnOverTheRows) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "app/Globals.h"
 #include "platform/CurlHttp.h"
 #include "platform/Platform.h"
+#include "scores/ScoreServer.h"
 
 namespace scoretest {
 
@@ -42,10 +44,15 @@ class TestPlatform : public platform::Platform {
   void setVolume(uint32_t volume) override { volumes.push_back(volume); }
 
   platform::HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override {
-    requests.push_back(url);
-    requestCaps.push_back(maxBytes);
+    note(url, maxBytes);
     if (scriptedHttp) return scriptedHttp(url, maxBytes);
     return platform::curlHttpGet(url, maxBytes);
+  }
+
+  // The number of requests so far; safe while an exchange runs on its own thread.
+  std::size_t requestCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests.size();
   }
 
   std::vector<uint32_t> volumes;          // every volume handed to the sound device
@@ -55,7 +62,14 @@ class TestPlatform : public platform::Platform {
   std::function<platform::HttpResponse(const std::string&, std::size_t)> scriptedHttp;  // unset: libcurl
 
  private:
+  void note(const std::string& url, std::size_t maxBytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests.push_back(url);
+    requestCaps.push_back(maxBytes);
+  }
+
   std::filesystem::path home_;
+  std::mutex mutex_;  // the request log is written from the exchange's thread
 };
 
 // A fresh program folder with the test platform installed as gInstance and
@@ -100,6 +114,39 @@ class ProgramFolder {
   std::filesystem::path folder_;
   std::unique_ptr<TestPlatform> platform_;
   platform::Platform* previous_ = nullptr;
+};
+
+// Points the exchange at a server for the length of a test.
+class ServerSetting {
+ public:
+  explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { setScoreServer(server); }
+  ~ServerSetting() { setScoreServer(previous_); }
+  ServerSetting(const ServerSetting&) = delete;
+  ServerSetting& operator=(const ServerSetting&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Holds a server's handler until the test opens it (or `longest` passes),
+// so a server "never answers" without keeping the test waiting once the
+// client has given up.
+class Gate {
+ public:
+  void wait(std::chrono::seconds longest) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, longest, [this] { return open_; });
+  }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
 };
 
 // One request as the test server saw it.
