@@ -49,6 +49,13 @@ class TestPlatform : public platform::Platform {
     return platform::curlHttpGet(url, maxBytes);
   }
 
+  platform::HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes,
+                                       const platform::HttpLimit& limit) override {
+    note(url, maxBytes);
+    if (scriptedHttp) return scriptedHttp(url, maxBytes);
+    return platform::curlHttpGet(url, maxBytes, limit);
+  }
+
   // The number of requests so far; safe while an exchange runs on its own thread.
   std::size_t requestCount() {
     std::lock_guard<std::mutex> lock(mutex_);
