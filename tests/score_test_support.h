@@ -1,14 +1,20 @@
 // Test support for the high-score tests: a platform that lives in a
 // temporary program folder, records volume changes and HTTP requests and
 // sends its requests through the real libcurl client (or a scripted answer),
-// and a small HTTP server on a loopback port standing in for the score server.
+// a small HTTP server on a loopback port standing in for the score server,
+// and the real kelo-score-server run as a child process.
 #pragma once
 
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,6 +160,53 @@ class Gate {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool open_ = false;
+};
+
+inline const std::string kServerBinary = std::string(KELO_BINARY_DIR) + "/kelo-score-server";
+
+// kelo-score-server on 127.0.0.1 and a free port, with its table in `db`.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& db) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(kServerBinary.c_str(), kServerBinary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // "kelo-score-server: listening on 127.0.0.1:PORT, table in ..."
+    FILE* lines = fdopen(out[0], "r");
+    char line[512] = {};
+    if (lines && std::fgets(line, sizeof line, lines)) {
+      const char* at = std::strstr(line, "127.0.0.1:");
+      if (at) port_ = std::atoi(at + std::strlen("127.0.0.1:"));
+    }
+    if (lines) std::fclose(lines);
+  }
+  ~ServerProcess() { kill(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool running() const { return pid_ > 0 && port_ > 0; }
+  std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  void kill(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
 // One request as the test server saw it.
