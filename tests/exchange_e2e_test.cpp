@@ -175,8 +175,9 @@ class ExchangeEndToEnd : public ::testing::Test {
         .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
   }
 
-  // Runs the program on the real clock against `server`; the exit status.
-  int run(const std::string& script, const std::string& server) {
+  // Runs the program against `server`, on the real clock unless asked for
+  // the virtual one; the exit status.
+  int run(const std::string& script, const std::string& server, bool realTime = true) {
     shelltest::writeText(home_ / "script.txt", script);
     platform::HeadlessScript loaded;
     std::string error;
@@ -184,7 +185,7 @@ class ExchangeEndToEnd : public ::testing::Test {
     platform::HeadlessConfig config;
     config.home = home_.path();
     config.script = loaded.commands();
-    config.realTime = true;
+    config.realTime = realTime;
     platform_ = std::make_unique<WatchingPlatform>(std::move(config));
     ServerSetting setting(server);
     Options options;
@@ -297,6 +298,34 @@ TEST_F(ExchangeEndToEnd, ClosingTheWindowDuringAnExchange) {
   // ended the exchange.
   EXPECT_LT(closeToEnd, std::chrono::milliseconds(5000));
   EXPECT_EQ(unsentOfOurs(readSaved(home_ / "ScoreList.sav")), 4);
+}
+
+// On the virtual clock of a scripted run the network takes no game time:
+// the update in which the banner comes to rest already ends the exchange,
+// so the same script gives the same frames on every run, whatever the
+// network's real speed.
+TEST_F(ExchangeEndToEnd, OnAVirtualClockTheExchangeTakesNoGameTime) {
+  int port;
+  {
+    TestServer gone;
+    port = gone.port();
+  }
+  const std::string script = std::string(kToTheShare) + "wait 300\n";
+  std::vector<uint64_t> firstRun;
+  for (int runs = 0; runs < 2; ++runs) {
+    SCOPED_TRACE(runs);
+    std::filesystem::remove(home_ / "ScoreList.sav");
+    EXPECT_EQ(run(script, "127.0.0.1:" + std::to_string(port), false), 0);
+    const auto& seen = platform_->seen;
+    EXPECT_EQ(platform_->waitingFrames(), 0);
+    auto ending = std::find_if(seen.begin(), seen.end(), [](const WatchingPlatform::Seen& s) {
+      return s.face == ExchangeBanner::Face::NotShared;
+    });
+    ASSERT_NE(ending, seen.end());
+    EXPECT_EQ(ending->bannerX, toFixed(136)) << "the ending shows where the banner came to rest";
+    if (runs == 0) firstRun = platform_->frameHashes();
+    else EXPECT_EQ(platform_->frameHashes(), firstRun);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // reads, and how it gives up on a dead, silent, broken or flooding server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/CurlHttp.h"
 #include "score_test_support.h"
@@ -125,6 +127,54 @@ TEST(CurlHttp, SilentServerTimesOut) {
   EXPECT_TRUE(r.body.empty());
   EXPECT_GE(took, 2.0);  // it did wait for an answer
   EXPECT_LT(took, 8.0);  // and gave up after its few seconds
+}
+
+// A call given a limit ends at its deadline, or soon after it is cancelled
+// from another thread, with no answer, while the server still sits on the
+// request; a call whose limit has already passed sends nothing at all.
+TEST(CurlHttp, CallEndsAtItsDeadlineOrWhenCancelled) {
+  Gate gate;
+  TestServer server;
+  server.server().Get("/silent", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    gate.wait(std::chrono::seconds(30));
+    res.set_content(";LATE,1", "text/plain");
+  });
+  std::atomic<bool> cancelled{false};
+
+  platform::HttpLimit byDeadline;
+  byDeadline.deadline = Clock::now() + std::chrono::milliseconds(300);
+  auto start = Clock::now();
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/silent"), 100, byDeadline);
+  double deadlineTook = secondsSince(start);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.body.empty());
+
+  platform::HttpLimit byCancel;
+  byCancel.cancelled = &cancelled;
+  std::thread canceller([&] {
+    while (server.seen().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancelled = true;
+  });
+  start = Clock::now();
+  r = platform::curlHttpGet(server.url("/silent"), 100, byCancel);
+  double cancelTook = secondsSince(start);
+  canceller.join();
+  EXPECT_EQ(r.status, 0);
+
+  platform::HttpLimit passed;
+  passed.deadline = Clock::now() - std::chrono::milliseconds(1);
+  r = platform::curlHttpGet(server.url("/silent"), 100, passed);
+  EXPECT_EQ(r.status, 0);
+  cancelled = true;
+  r = platform::curlHttpGet(server.url("/silent"), 100, byCancel);
+  EXPECT_EQ(r.status, 0);
+  gate.open();
+  EXPECT_EQ(server.seen().size(), 2u) << "nothing sent past the limit";
+  // Both ended well inside the request's own five-second time-out.
+  EXPECT_LT(deadlineTook, 4.0);
+  EXPECT_LT(cancelTook, 4.0);
 }
 
 // A server that never stops sending: the client takes the cap and hangs up

@@ -3,8 +3,12 @@
 // that end an exchange, and the server setting.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "scores/NameText.h"
 #include "scores/OnlineExchange.h"
@@ -279,6 +283,65 @@ TEST(ExchangeSubmit, ServerThatStallsAfterItsHeadEndsTheExchangeAtTheFirstReques
   gate.open();
   EXPECT_EQ(server.seen().size(), 1u);
   for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
+  EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
+}
+
+// One deadline for the whole exchange, however many entries wait: a server
+// that takes its time over each answer gets only the submissions that fit,
+// the exchange ends unshared, and the table is left as it was.
+TEST(ExchangeSubmit, OneDeadlineForTheWholeExchange) {
+  ProgramFolder home;
+  TestServer server;
+  server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.set_content("OK", "text/plain");
+  });
+  ServerSetting setting(server.hostPort());
+  ScoreTable table;
+  for (int k = 0; k < 40; ++k) table.entry(k).unsent = 1;
+  OnlineExchange exchange(scoreServerBaseUrl());
+  platform::HttpLimit limit;
+  limit.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  OnlineExchange::Result result = OnlineExchange::perform(home.platform(), exchange.plan(table), limit);
+  EXPECT_EQ(result.outcome, OnlineExchange::Outcome::NotShared);
+  EXPECT_TRUE(result.table.empty());
+  std::size_t seen = server.seen().size();
+  EXPECT_GE(seen, 2u);
+  EXPECT_LE(seen, 6u) << "a second's worth of 200 ms answers, not all forty";
+  for (const auto& request : server.seen()) EXPECT_TRUE(request.hasQuery) << "the fetch never came";
+  for (int k = 0; k < 40; ++k) EXPECT_EQ(table.entry(k).unsent, 1);
+}
+
+// The plan is the table's unsent entries in order and the fetch; a
+// cancelled exchange comes back as such and is applied as nothing.
+TEST(ExchangeSubmit, PlanAndCancelledResult) {
+  ProgramFolder home;
+  ScoreTable table;
+  table.entry(7).unsent = 1;
+  setName(table.entry(7), u"ZOE");
+  table.entry(3).unsent = 1;
+  setName(table.entry(3), u"AL");
+  OnlineExchange exchange("http://h/Kelo/updateScore_ppc.php");
+  OnlineExchange::Plan plan = exchange.plan(table);
+  EXPECT_EQ(plan.submissions, (std::vector<std::string>{"http://h/Kelo/updateScore_ppc.php?myname=AL&myscore=9700",
+                                                        "http://h/Kelo/updateScore_ppc.php?myname=ZOE&myscore=9300"}));
+  EXPECT_EQ(plan.fetch, "http://h/Kelo/updateScore_ppc.php");
+
+  std::atomic<bool> cancelled{false};
+  home.platform().scriptedHttp = [&](const std::string&, std::size_t) {
+    cancelled = true;  // the player left while this request was on its way
+    platform::HttpResponse r;
+    r.status = 200;
+    r.body = ";X,1";
+    return r;
+  };
+  platform::HttpLimit limit;
+  limit.cancelled = &cancelled;
+  OnlineExchange::Result result = OnlineExchange::perform(home.platform(), plan, limit);
+  EXPECT_EQ(result.outcome, OnlineExchange::Outcome::Cancelled);
+  EXPECT_EQ(home.platform().requests.size(), 1u);
+  OnlineExchange::apply(result, table);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
 }
 
