@@ -31,6 +31,9 @@ struct Transfer {
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   std::size_t bytes = size * count;
+  // A call that keeps no text still reads the answer to its end: only a
+  // whole answer counts, and a first byte is not one.
+  if (transfer->maxBytes == 0) return bytes;
   std::size_t room = transfer->maxBytes - transfer->body.size();
   std::size_t take = std::min(bytes, room);
   transfer->body.append(data, take);

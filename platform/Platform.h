@@ -128,7 +128,9 @@ class Platform {
   virtual void setVolume(uint32_t volume) = 0;
 
   // --- network ---------------------------------------------------------------
-  // Plain HTTP GET; reads at most maxBytes of the body.
+  // Plain HTTP GET; keeps at most maxBytes of the body. An answer counts
+  // only when its body arrived whole, or filled maxBytes (then the rest is
+  // not read); with maxBytes 0 the body is read to its end and dropped.
   virtual HttpResponse httpGet(const std::string& url, std::size_t maxBytes) = 0;
   // The same within a limit: no answer once the deadline has passed or the
   // call was cancelled. Called from the online exchange's own thread.

@@ -204,14 +204,16 @@ TEST(CurlHttp, FloodingServerIsCutOffAtTheCap) {
 }
 
 // The answer's head arrives but its body does not come whole: it breaks
-// off, or stalls until the client gives up. Such a request is no answer at
-// all, so an exchange does not go on as if the server had taken the score.
+// off, or stalls until the client gives up, also for a call that keeps no
+// text (a submission). Such a request is no answer at all, so an exchange
+// does not go on as if the server had taken the score.
 TEST(CurlHttp, BodyThatDoesNotArriveWholeIsNoAnswer) {
   struct Case {
     const char* what;
     bool stalls;  // false: the connection drops after the first piece
+    std::size_t cap;
   };
-  for (Case c : {Case{"drops", false}, Case{"stalls", true}}) {
+  for (Case c : {Case{"drops", false, 8191}, Case{"stalls", true, 8191}, Case{"stalls, no text kept", true, 0}}) {
     SCOPED_TRACE(c.what);
     Gate gate;
     TestServer server;
@@ -225,7 +227,7 @@ TEST(CurlHttp, BodyThatDoesNotArriveWholeIsNoAnswer) {
         return true;
       });
     });
-    platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), 8191);
+    platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), c.cap);
     gate.open();
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.body.empty());

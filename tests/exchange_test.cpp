@@ -262,28 +262,36 @@ TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
 }
 
-// A server that sends its answer's head and then nothing: the first
-// submission gets no answer, so the exchange ends there instead of feeding
-// the next entries into the same stall one time-out after another.
+// A server that sends its answer's head (and perhaps a first piece of its
+// body) and then nothing: the first submission gets no whole answer, so the
+// exchange ends there instead of feeding the next entries into the same
+// stall one time-out after another.
 TEST(ExchangeSubmit, ServerThatStallsAfterItsHeadEndsTheExchangeAtTheFirstRequest) {
-  ProgramFolder home;
-  scoretest::Gate gate;
-  TestServer server;
-  server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
-    server.record(req);
-    res.set_content_provider(100, "text/plain", [&](std::size_t, std::size_t, httplib::DataSink&) {
-      gate.wait(std::chrono::seconds(60));
-      return false;
+  for (bool firstPiece : {false, true}) {
+    SCOPED_TRACE(firstPiece ? "head and a first piece" : "head only");
+    ProgramFolder home;
+    scoretest::Gate gate;
+    TestServer server;
+    server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+      server.record(req);
+      res.set_content_provider(100, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (firstPiece && offset == 0) {
+          sink.write("OK", 2);
+          return true;
+        }
+        gate.wait(std::chrono::seconds(60));
+        return false;
+      });
     });
-  });
-  ServerSetting setting(server.hostPort());
-  ScoreTable table;
-  for (int k : {2, 3, 4, 5}) table.entry(k).unsent = 1;
-  table.exchangeOnline();
-  gate.open();
-  EXPECT_EQ(server.seen().size(), 1u);
-  for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
-  EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
+    ServerSetting setting(server.hostPort());
+    ScoreTable table;
+    for (int k : {2, 3, 4, 5}) table.entry(k).unsent = 1;
+    table.exchangeOnline();
+    gate.open();
+    EXPECT_EQ(server.seen().size(), 1u);
+    for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
+    EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
+  }
 }
 
 // One deadline for the whole exchange, however many entries wait: a server
