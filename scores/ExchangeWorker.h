@@ -34,8 +34,6 @@ class ExchangeWorker {
   std::optional<OnlineExchange::Result> poll(bool wait);
   // The running exchange stops at its next look at the network; its result is dropped.
   void cancel();
-  // An exchange was started and its result not yet taken.
-  bool running() const { return thread_.joinable() && !cancelled_.load(std::memory_order_relaxed); }
 
  private:
   // Takes an ended thread back; true when there is none left.

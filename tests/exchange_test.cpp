@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "scores/ExchangeWorker.h"
 #include "scores/NameText.h"
 #include "scores/OnlineExchange.h"
 #include "scores/ScoreServer.h"
@@ -380,6 +382,54 @@ TEST(ExchangeSubmit, WithoutAPlatformNothingHappens) {
   gInstance = saved;
   EXPECT_TRUE(home.platform().requests.empty());
   EXPECT_EQ(table.entry(0).unsent, 1);
+}
+
+// --- the worker thread ----------------------------------------------------
+
+// The worker hands back nothing while the server sits on a request, drops
+// the result of a cancelled exchange, takes a new exchange once the
+// cancelled one's thread has ended, and hands that one's result back once.
+TEST(ExchangeWorkerThread, CancelThenANewExchange) {
+  ProgramFolder home;
+  scoretest::Gate gate;
+  TestServer silent;
+  silent.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response&) {
+    silent.record(req);
+    gate.wait(std::chrono::seconds(30));
+  });
+  TestServer answering;
+  answering.serveScores(";NEW,20000");
+  ScoreTable table;
+  table.entry(9).unsent = 1;
+
+  ExchangeWorker worker;
+  ASSERT_TRUE(worker.start(home.platform(), OnlineExchange(silent.url("/Kelo/updateScore_ppc.php")).plan(table)));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (silent.seen().empty() && std::chrono::steady_clock::now() < until) {
+    EXPECT_FALSE(worker.poll(false).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(silent.seen().size(), 1u);
+  EXPECT_FALSE(worker.poll(false).has_value());
+  worker.cancel();
+  EXPECT_FALSE(worker.poll(false).has_value());
+
+  OnlineExchange::Plan second = OnlineExchange(answering.url("/Kelo/updateScore_ppc.php")).plan(table);
+  bool started = false;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!(started = worker.start(home.platform(), second)) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(started) << "the cancelled exchange's thread ended";
+  std::optional<OnlineExchange::Result> result = worker.poll(true);
+  gate.open();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->outcome, OnlineExchange::Outcome::Shared);
+  EXPECT_EQ(result->table, ";NEW,20000");
+  EXPECT_FALSE(worker.poll(true).has_value()) << "handed back once";
+  EXPECT_EQ(silent.seen().size(), 1u) << "the cancelled exchange sent nothing more";
+  EXPECT_EQ(answering.seen().size(), 2u);
+  EXPECT_EQ(table.entry(9).unsent, 1) << "the worker never touches the table";
 }
 
 // --- the parts on their own -------------------------------------------------
