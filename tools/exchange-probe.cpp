@@ -44,6 +44,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Game frames the high-score screen stands before the share (about five
+// seconds), to compare the gaps with and without an exchange on its way.
+constexpr int kRestFrames = 450;
+
 double msSince(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -204,7 +208,7 @@ class ProbeWindow : public platform::SdlPlatform {
     if (step_ == 0 && frames >= 60) {
       tap(190, 80);  // HIGH SCORES
       step_ = 1;
-    } else if (step_ == 1 && frames >= 160) {
+    } else if (step_ == 1 && frames >= 160 + kRestFrames) {
       tap(215, 120);  // SHARE ONLINE
       step_ = 2;
     } else if (step_ == 2 && record_.waited) {
@@ -311,7 +315,7 @@ int main(int argc, char** argv) {
     ProbeWindow platform(home, closeAfterMs, record);
     status = runProgram(platform, options);
   } else {
-    std::string script = "wait 60\ntap 190 80\nwait 100\ntap 215 120\nwait 30\n";
+    std::string script = "wait 60\ntap 190 80\nwait " + std::to_string(100 + kRestFrames) + "\ntap 215 120\nwait 30\n";
     script += closeAfterMs >= 0 ? "sleep " + std::to_string(closeAfterMs) + "\nclose\n" : "sleep 12000\nwait 20\n";
     std::ofstream(home / "probe-script.txt") << script;
     platform::HeadlessScript loaded;
