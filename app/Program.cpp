@@ -35,6 +35,7 @@ class ScreenManagerClient : public ShellClient {
   void onPenUp() override { gScreenManager->onPenUp(); }
   void onPenMove() override { gScreenManager->onPenMove(); }
   void onDeactivate() override { gScreenManager->onDeactivate(); }
+  void onFocusLost() override { gScreenManager->onFocusLost(); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
@@ -134,6 +135,8 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
       break;
     case EventKind::FocusLost:
       gDisplay->suspend();
+      // A player in another window is not playing: the round pauses.
+      client.onFocusLost();
       break;
     case EventKind::PenDown:
       gPenX = penCoordinate(event.x);

@@ -18,6 +18,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
   xvfb desktop-file-utils appstream dpkg-dev
+  libboost-dev libpq-dev postgresql chromium
 )
 
 case "${1:-test}" in

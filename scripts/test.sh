@@ -8,7 +8,8 @@ bash scripts/setup.sh test
 
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan
+# One private PostgreSQL (in a temporary folder) for the score server's tests.
+bash server/tools/with_postgres.sh ctest --preset asan
 
 cmake --preset fuzz
 cmake --build --preset fuzz

@@ -135,6 +135,12 @@ void HeadlessPlatform::advanceScript() {
         }
         break;
       }
+      case ScriptCommand::Kind::FocusOut:
+        queued_.push_back(Event{EventKind::FocusLost, 0, 0, 0});
+        break;
+      case ScriptCommand::Kind::FocusIn:
+        queued_.push_back(Event{EventKind::FocusGained, 0, 0, 0});
+        break;
       case ScriptCommand::Kind::Close:
         queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
         closed_ = true;

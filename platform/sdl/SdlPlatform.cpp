@@ -221,6 +221,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
           event.kind = EventKind::FocusGained;
           return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:  // not every window manager takes the focus away too
           event.kind = EventKind::FocusLost;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
