@@ -6,6 +6,8 @@
 // automation.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -101,8 +103,15 @@ class WaveOut {
 };
 
 struct HttpResponse {
-  long status = 0;    // HTTP status; 0 when no answer came
+  long status = 0;    // HTTP status; 0 when no answer came (or it did not arrive whole)
   std::string body;   // at most the requested number of bytes
+};
+
+// Bounds an HTTP call made off the frame thread: it gives up at the
+// deadline, or soon after another thread sets `cancelled`.
+struct HttpLimit {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  const std::atomic<bool>* cancelled = nullptr;  // null: never cancelled
 };
 
 class Platform {
@@ -165,8 +174,20 @@ class Platform {
   virtual void setVolume(uint32_t volume) = 0;
 
   // --- network ---------------------------------------------------------------
-  // Plain HTTP GET; reads at most maxBytes of the body.
+  // Plain HTTP GET; keeps at most maxBytes of the body. An answer counts
+  // only when its body arrived whole, or filled maxBytes (then the rest is
+  // not read); with maxBytes 0 the body is read to its end and dropped.
   virtual HttpResponse httpGet(const std::string& url, std::size_t maxBytes) = 0;
+  // The same within a limit: no answer once the deadline has passed or the
+  // call was cancelled. Called from the online exchange's own thread.
+  virtual HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit&) {
+    return httpGet(url, maxBytes);
+  }
+  // True when time is a virtual clock that moves only as the program waits
+  // (scripted headless runs). Work done off the frame thread then takes no
+  // game time: the frame that looks for its result waits for it, so a
+  // script sees the same frames on every machine.
+  virtual bool virtualClock() const { return false; }
 };
 
 // The game's seedable pseudo-random numbers: non-negative, 0..0x7fff.

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kDefaultVolume = 0xffff;
+constexpr uint32_t kDefaultVolume = 0xffff;  // also the loudest
+constexpr uint32_t kLastTileSet = 5;
 constexpr char16_t kDefaultName[] = u"VORNAX";
 constexpr uint32_t kLettersPicture = 902;
 constexpr uint32_t kDigitsPicture = 905;
@@ -169,6 +170,10 @@ bool ScoreTable::load() {
   gTileSet = static_cast<int>(tileSet);
   settingsRead = settingsRead && bytes.readFlag(4, gSoundOn) && bytes.readFlag(5, gMusicOn) &&
                  bytes.read32(6, gVolume);
+  // A damaged file must not name a tile set that does not exist, nor a
+  // volume the sound device and the settings panel read differently.
+  if (tileSet > kLastTileSet) gTileSet = 0;
+  if (gVolume > kDefaultVolume) gVolume = kDefaultVolume;
   if (!settingsRead) return false;
   if (gInstance) gInstance->setVolume(gVolume);
 

@@ -1,11 +1,14 @@
 // HeadlessPlatform: the game without a window, for tests and automation.
 // Time is a virtual millisecond clock that moves only when the program
-// waits or sleeps, so a run is the same on every machine. Pen events, keys
-// and the closing of the window come from a script (or from a test); every
+// waits or sleeps, so a run is the same on every machine; or, on request,
+// the real clock, so the frame loop runs at its real pace beside real
+// servers and its frame gaps can be measured. Pen events, keys and
+// the closing of the window come from a script (or from a test); every
 // presented frame is kept as a hash, the last one in full (all of them in
 // full on request), and `shot` writes the last one as PNG.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -26,6 +29,7 @@ struct HeadlessConfig {
   uint32_t startTick = 0;              // the virtual clock's first reading
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
   bool keepFrames = false;             // keep a full copy of every presented frame
+  bool realTime = false;               // the real clock: waits and sleeps take their time
 };
 
 class HeadlessPlatform : public Platform {
@@ -41,8 +45,8 @@ class HeadlessPlatform : public Platform {
   bool pollEvent(Event& event) override;
   void waitForEvent(uint32_t timeoutMs) override;
   void gameFrameDone() override;
-  uint32_t tick() override { return now_; }
-  void sleepMs(uint32_t ms) override { now_ += ms; }
+  uint32_t tick() override;
+  void sleepMs(uint32_t ms) override;
   std::filesystem::path executablePath() override;
   std::filesystem::path dataFolder() override;
   std::filesystem::path saveFolder() override;
@@ -56,6 +60,8 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  bool virtualClock() const override { return !config_.realTime; }
 
   // --- for tests ---------------------------------------------------------
   // Delivered before the script's next command.
@@ -86,7 +92,8 @@ class HeadlessPlatform : public Platform {
   void advanceScript();
 
   HeadlessConfig config_;
-  uint32_t now_ = 0;                        // the virtual clock, ms
+  uint32_t now_ = 0;                        // the virtual clock, ms (real time: its last reading)
+  std::chrono::steady_clock::time_point started_;  // real time: the clock's zero
   std::size_t next_ = 0;                    // next script command
   bool closed_ = false;                     // the window's closing was delivered
   uint64_t gameFrames_ = 0;

@@ -359,4 +359,8 @@ void SdlPlatform::setVolume(uint32_t volume) {
 
 HttpResponse SdlPlatform::httpGet(const std::string& url, std::size_t maxBytes) { return curlHttpGet(url, maxBytes); }
 
+HttpResponse SdlPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  return curlHttpGet(url, maxBytes, limit);
+}
+
 }  // namespace platform

@@ -47,6 +47,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
 
   // --- for tests and tools -------------------------------------------------
   const WindowView& view() const { return view_; }
