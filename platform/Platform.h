@@ -18,7 +18,7 @@ namespace platform {
 // The eight window events the shell reacts to. Pen positions are already
 // canvas pixels (the platform undoes its scaling and turning).
 enum class EventKind {
-  Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM), 2 activated by a click
+  Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM, SIGHUP), 2 activated by a click
   KeyDown,      // swallowed by the game
   KeyUp,        // swallowed by the game
   FocusGained,  // display resume

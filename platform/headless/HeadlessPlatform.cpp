@@ -8,7 +8,9 @@
 
 namespace platform {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)), now_(config_.startTick) {}
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)), now_(config_.startTick) {
+  if (config_.catchSignals) signals_ = std::make_unique<SignalWatch>();
+}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
@@ -110,6 +112,11 @@ void HeadlessPlatform::advanceScript() {
 }
 
 bool HeadlessPlatform::pollEvent(Event& event) {
+  if (signals_ && SignalWatch::take() != 0 && !closed_) {
+    // Asked to end: the window closes now, ahead of whatever the script queued.
+    queued_.push_front(Event{EventKind::Activate, 0, 0, 0});
+    closed_ = true;
+  }
   advanceScript();
   if (queued_.empty()) return false;
   event = queued_.front();

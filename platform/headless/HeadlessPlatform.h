@@ -1,7 +1,8 @@
 // HeadlessPlatform: the game without a window, for tests and automation.
 // Time is a virtual millisecond clock that moves only when the program
 // waits or sleeps, so a run is the same on every machine. Pen events and
-// the closing of the window come from a script (or from a test); every
+// the closing of the window come from a script (or from a test; for the
+// kelo process also from SIGTERM, SIGINT and SIGHUP); every
 // presented frame is kept as a hash, the last one in full (all of them in
 // full on request), and `shot` writes the last one as PNG.
 #pragma once
@@ -9,12 +10,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/posix/SignalWatch.h"
 #include "platform/posix/SingleInstance.h"
 
 namespace platform {
@@ -24,6 +27,7 @@ struct HeadlessConfig {
   uint32_t startTick = 0;              // the virtual clock's first reading
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
   bool keepFrames = false;             // keep a full copy of every presented frame
+  bool catchSignals = false;           // SIGTERM, SIGINT, SIGHUP close the window (the kelo process)
 };
 
 class HeadlessPlatform : public Platform {
@@ -99,6 +103,7 @@ class HeadlessPlatform : public Platform {
   bool failed_ = false;
   HeadlessAudio audio_;
   SingleInstance instance_;
+  std::unique_ptr<SignalWatch> signals_;    // with catchSignals
 };
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // the canvas through a streaming RGB565 texture, turned for landscape
 // unless asked for portrait and scaled by a whole number; F11 toggles full
 // screen. The left mouse button and the first finger on a touch screen are
-// the pen; closing the window, SIGINT and SIGTERM deactivate the program;
+// the pen; closing the window, SIGINT, SIGTERM and SIGHUP deactivate the
+// program;
 // focus changes suspend and resume the display; every other key goes to
 // the game, which swallows it.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/SignalWatch.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
@@ -74,6 +76,7 @@ class SdlPlatform : public Platform {
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
   SingleInstance instance_;
+  SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 
