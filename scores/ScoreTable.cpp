@@ -3,7 +3,9 @@
 #include "scores/ScoreTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -33,19 +35,8 @@ uint32_t defaultScore(int k) { return 10000u - 100u * static_cast<uint32_t>(k); 
 // keeps the rest of its old value; a field that runs into the error fails.
 class FileBytes {
  public:
-  explicit FileBytes(std::FILE* file) {
-    bytes_.resize(ScoreTable::kFileSize);
-    std::size_t got = 0;
-    while (got < bytes_.size()) {
-      std::size_t n = std::fread(bytes_.data() + got, 1, bytes_.size() - got, file);
-      got += n;
-      if (n == 0) {
-        readError_ = std::ferror(file) != 0;
-        break;
-      }
-    }
-    bytes_.resize(got);
-  }
+  FileBytes(std::span<const uint8_t> bytes, bool readError)
+      : bytes_(bytes.first(std::min(bytes.size(), ScoreTable::kFileSize))), readError_(readError) {}
 
   // Copies what the file holds of [offset, offset + size) over dest.
   bool read(std::size_t offset, std::size_t size, uint8_t* dest) const {
@@ -71,9 +62,26 @@ class FileBytes {
   }
 
  private:
-  std::vector<uint8_t> bytes_;  // at most the file's first 2310 bytes
-  bool readError_ = false;      // the bytes end in a read error, not the file's end
+  std::span<const uint8_t> bytes_;  // at most the file's first 2310 bytes
+  bool readError_ = false;          // the bytes end in a read error, not the file's end
 };
+
+// Reads a file from where it stands to its end, or its first `limit` bytes;
+// `readError` when a read error, not the end, stopped it.
+std::vector<uint8_t> readFrom(std::FILE* file, std::size_t limit, bool& readError) {
+  std::vector<uint8_t> bytes;
+  readError = false;
+  char buffer[4096];
+  while (bytes.size() < limit) {
+    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file);
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    if (n == 0) {
+      readError = std::ferror(file) != 0;
+      break;
+    }
+  }
+  return bytes;
+}
 
 void put32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -97,18 +105,6 @@ std::vector<uint8_t> encodeFile(const ScoreTable& table) {
     put32(out, e.score);
   }
   return out;
-}
-
-// Copies the rest of `from`, beyond the table's own bytes, to `to`: a file
-// that holds more keeps it, as the save never shortens the file.
-bool copyTail(std::FILE* from, std::FILE* to) {
-  if (std::fseek(from, static_cast<long>(ScoreTable::kFileSize), SEEK_SET) != 0) return true;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
-    if (std::fwrite(buffer, 1, n, to) != n) return false;
-  }
-  return std::ferror(from) == 0;
 }
 
 }  // namespace
@@ -138,15 +134,28 @@ void ScoreTable::rebuildFilePath() {
   filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
 
-bool ScoreTable::load() {
-  rebuildFilePath();
-  fileReady_ = false;
+void ScoreTable::setDefaults() {
   gTileSet = 0;
   gSoundOn = true;
   gMusicOn = true;
   gVolume = kDefaultVolume;
   if (gInstance) gInstance->setVolume(kDefaultVolume);
-  if (filePath_.empty()) return false;
+  for (int k = 0; k < kRows; ++k) {
+    ScoreEntry& e = *entries_[k];
+    e.unsent = 0;
+    std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
+    std::fill(std::begin(e.name) + std::size(kDefaultName), std::end(e.name), 0);
+    e.score = defaultScore(k);
+  }
+}
+
+bool ScoreTable::load() {
+  rebuildFilePath();
+  fileReady_ = false;
+  if (filePath_.empty()) {
+    setDefaults();
+    return false;
+  }
 
   std::FILE* file = std::fopen(filePath_.c_str(), "rb");
   if (!file) {
@@ -156,11 +165,21 @@ bool ScoreTable::load() {
       if (std::FILE* created = std::fopen(filePath_.c_str(), "ab")) std::fclose(created);
       file = std::fopen(filePath_.c_str(), "rb");
     }
-    if (!file) return false;
+    if (!file) {
+      setDefaults();
+      return false;
+    }
   }
   fileReady_ = true;
-  FileBytes bytes(file);
+  bool readError = false;
+  const std::vector<uint8_t> head = readFrom(file, kFileSize, readError);
   std::fclose(file);
+  return loadBytes(head, readError);
+}
+
+bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
+  setDefaults();
+  const FileBytes bytes(file, endsInError);
 
   uint32_t tileSet = static_cast<uint32_t>(gTileSet);
   bool settingsRead = bytes.read32(0, tileSet);
@@ -188,6 +207,12 @@ bool ScoreTable::load() {
   return true;
 }
 
+std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) const {
+  std::vector<uint8_t> image = encodeFile(*this);
+  if (oldFile.size() > kFileSize) image.insert(image.end(), oldFile.begin() + kFileSize, oldFile.end());
+  return image;
+}
+
 bool ScoreTable::save() {
   rebuildFilePath();
   if (!fileReady_ || filePath_.empty()) return false;
@@ -205,10 +230,11 @@ bool ScoreTable::save() {
     std::fclose(old);
     return false;
   }
-  std::vector<uint8_t> image = encodeFile(*this);
-  bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
-  ok = ok && copyTail(old, out);
+  bool readError = false;
+  const std::vector<uint8_t> oldFile = readFrom(old, SIZE_MAX, readError);
   std::fclose(old);
+  const std::vector<uint8_t> image = saveBytes(oldFile);
+  bool ok = !readError && std::fwrite(image.data(), 1, image.size(), out) == image.size();
   ok = std::fflush(out) == 0 && ok;
   ok = std::fclose(out) == 0 && ok;
 
