@@ -181,7 +181,8 @@ std::vector<std::string> windowEnvironment(const std::string& display, const fs:
 
 // Plays headless into a round (normal difficulty) and closes the window
 // there: the folder then holds a saved round, which the next start resumes
-// paused.
+// paused. ScoreList.sav goes again, so that only the next run's shutdown
+// can write it (its start-up leaves an empty one).
 void saveARound(const fs::path& home) {
   platform::HeadlessScript script;
   std::string error;
@@ -196,6 +197,7 @@ void saveARound(const fs::path& home) {
   const std::string saved = readFile(home / "kelo.sav");
   ASSERT_EQ(saved.size(), 677u);
   ASSERT_EQ(saved[0], 1) << "a round in progress when the window closed";
+  fs::remove(home / "ScoreList.sav");
 }
 
 struct Signal {
