@@ -44,8 +44,9 @@ struct RemoveScratch {
 } removeScratch;
 
 // Frames mixed after each start: enough to cross a short sound's end and
-// a looped one's seam.
-constexpr std::size_t kMixFrames = 256;
+// a looped one's seam at the higher rates, where the mixer steps through
+// several of the sound's frames for each one it puts out.
+constexpr std::size_t kMixFrames = 64;
 
 }  // namespace
 

@@ -83,28 +83,28 @@ std::vector<uint8_t> readFrom(std::FILE* file, std::size_t limit, bool& readErro
   return bytes;
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+uint8_t* put32(uint8_t* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) *out++ = static_cast<uint8_t>(value >> (8 * i));
+  return out;
 }
 
 // The file's bytes for the current settings and entries.
 std::vector<uint8_t> encodeFile(const ScoreTable& table) {
-  std::vector<uint8_t> out;
-  out.reserve(ScoreTable::kFileSize);
-  put32(out, static_cast<uint32_t>(gTileSet));
-  out.push_back(gSoundOn ? 1 : 0);
-  out.push_back(gMusicOn ? 1 : 0);
-  put32(out, gVolume);
+  std::vector<uint8_t> file(ScoreTable::kFileSize);
+  uint8_t* out = put32(file.data(), static_cast<uint32_t>(gTileSet));
+  *out++ = gSoundOn ? 1 : 0;
+  *out++ = gMusicOn ? 1 : 0;
+  out = put32(out, gVolume);
   for (int k = 0; k < ScoreTable::kRows; ++k) {
     const ScoreEntry& e = table.entry(k);
-    out.push_back(e.unsent);
-    for (char16_t unit : e.name) {
-      out.push_back(static_cast<uint8_t>(unit));
-      out.push_back(static_cast<uint8_t>(unit >> 8));
+    *out++ = e.unsent;
+    for (int i = 0; i < 9; ++i) {
+      *out++ = static_cast<uint8_t>(e.name[i]);
+      *out++ = static_cast<uint8_t>(e.name[i] >> 8);
     }
-    put32(out, e.score);
+    out = put32(out, e.score);
   }
-  return out;
+  return file;
 }
 
 }  // namespace
