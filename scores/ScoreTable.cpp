@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
