@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,31 +239,20 @@ TEST(SignalsEndTheGameLikeClosingTheWindow, HeadlessRunMidRound) {
 TEST(SignalsEndTheGameLikeClosingTheWindow, RealWindowMidRound) {
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
-  // One copy per signal, each in its own folder, all at once.
-  struct Run {
-    Signal signal;
-    std::unique_ptr<uitest::TempFolder> folder;
-    std::unique_ptr<Child> child;
-  };
-  std::vector<Run> runs;
+  // One copy after the other: only one copy of the game runs at a time.
   for (const Signal& s : kSignals) {
-    Run run{s, std::make_unique<uitest::TempFolder>(), nullptr};
-    const fs::path folder = run.folder->path();
-    prepareFolder(folder, true);
-    saveARound(folder);
-    run.child = std::make_unique<Child>(std::vector<std::string>{(folder / "kelo").string(), "--scale", "1"},
-                                        windowEnvironment(x.display(), folder), folder / "run.log");
-    runs.push_back(std::move(run));
-  }
-  // Past the logo (about four seconds): the resumed round stands paused.
-  std::this_thread::sleep_for(std::chrono::seconds(6));
-  for (Run& run : runs) {
-    EXPECT_TRUE(run.child->running()) << run.signal.name;
-    run.child->signal(run.signal.number);
-  }
-  for (Run& run : runs) {
-    const int status = run.child->wait(std::chrono::seconds(30));
-    expectSavedOnDeactivation(status, run.folder->path(), run.signal.name);
+    SCOPED_TRACE(s.name);
+    uitest::TempFolder folder;
+    prepareFolder(folder.path(), true);
+    saveARound(folder.path());
+    Child kelo({(folder.path() / "kelo").string(), "--scale", "1"}, windowEnvironment(x.display(), folder.path()),
+               folder.path() / "run.log");
+    // Past the logo (about four seconds): the resumed round stands paused.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_TRUE(kelo.running());
+    kelo.signal(s.number);
+    const int status = kelo.wait(std::chrono::seconds(30));
+    expectSavedOnDeactivation(status, folder.path(), s.name);
   }
 }
 
