@@ -12,6 +12,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
   exit 2
 fi
 
+# clang and its fuzzing runtime come from the project's set-up.
+bash scripts/setup.sh
 cmake --preset fuzz
 cmake --build --preset fuzz
 
