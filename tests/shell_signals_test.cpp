@@ -168,9 +168,13 @@ void prepareFolder(const fs::path& folder, bool withExecutable) {
 }
 
 // Environment of a windowed child: the private display, no sound device,
-// every per-user place inside its own folder.
+// every per-user place inside its own folder. In a sanitizer build the
+// desktop's own libraries (D-Bus, the GL driver) keep memory to the end,
+// which the leak checker would count against the game; the headless runs
+// check the game's own shutdown for leaks.
 std::vector<std::string> windowEnvironment(const std::string& display, const fs::path& folder) {
   return {"DISPLAY=" + display,
+          "ASAN_OPTIONS=detect_leaks=0",
           "SDL_VIDEODRIVER=x11",
           "SDL_AUDIODRIVER=dummy",
           "XDG_RUNTIME_DIR=" + folder.string(),
