@@ -177,9 +177,9 @@ bool Autoplay::planMainMenu(Screen* screen, Tap& tap) {
 }
 
 bool Autoplay::planRound(GameScreen* game, Tap& tap) {
-  // A resumed round waits behind its pause cover with the board hidden, so
-  // the screen itself stays Entering until play goes on: only a screen on
-  // its way out is left alone.
+  // A round is played from its first frames on (the pause cover of a
+  // resumed round may still be sliding in): only a screen on its way out is
+  // left alone.
   if (!game || !game->board || game->state() == Element::Leaving || game->state() == Element::Hidden) return false;
   if (isShown(game->finishPanel) || isShown(game->levelDonePanel)) {
     tap = Tap{kInnerButtonX, kInnerButtonY};

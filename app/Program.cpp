@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/DataCheck.h"
 #include "app/Globals.h"
 #include "app/LogoSequence.h"
 #include "app/ScreenManager.h"
@@ -34,6 +36,7 @@ class ScreenManagerClient : public ShellClient {
   void onPenUp() override { gScreenManager->onPenUp(); }
   void onPenMove() override { gScreenManager->onPenMove(); }
   void onDeactivate() override { gScreenManager->onDeactivate(); }
+  void onFocusLost() override { gScreenManager->onFocusLost(); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
@@ -57,7 +60,7 @@ std::vector<platform::Event> initialise() {
 
   gDisplay = new Display(gInstance);
   gFrameTimer = new FrameTimer(kFrameInterval);
-  gArchive = new VexomZip(getProgramFolder() / "kelo.dat");
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat");
 
   // The pictures and screens load between the logo's two halves, while its
   // last fade-in frame stays on the screen.
@@ -136,6 +139,8 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
       break;
     case EventKind::FocusLost:
       gDisplay->suspend();
+      // A player in another window is not playing: the round pauses.
+      client.onFocusLost();
       break;
     case EventKind::PenDown:
       gPenX = penCoordinate(event.x);
@@ -196,8 +201,18 @@ int runProgram(platform::Platform& platform, const Options& options) {
   // 2. Only one copy: a running one comes to the front and this one ends
   //    before opening anything.
   if (!platform.claimInstance()) {
+    platform.warn("another copy is already running; it was brought to the front");
     gInstance = nullptr;
     return 0;
+  }
+  //    The data is looked over whole before anything is drawn from it.
+  if (options.checkData) {
+    std::string problem = DataCheck::problem(getDataFolder() / "kelo.dat");
+    if (!problem.empty()) {
+      platform.warn(problem);
+      gInstance = nullptr;
+      return 1;
+    }
   }
   // 3.-5. The window. Without one the program cannot run; that is a failure.
   if (!platform.openWindow()) {

@@ -2,9 +2,16 @@
 // and the saved-round flag of kelo.sav.
 #include "app/ScreenManager.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <sstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/Globals.h"
 #include "game/GameScreen.h"
@@ -125,26 +132,46 @@ void ScreenManager::onPenMove() {
 bool ScreenManager::resumeSavedRound() {
   GameScreen* game = gameScreen();
   if (!game) return false;
-  std::fstream file(getProgramFolder() / kSaveName, std::ios::in | std::ios::out | std::ios::binary);
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return false;
+  // Read only: a save file the player made read-only still resumes.
+  std::ifstream file(folder / kSaveName, std::ios::in | std::ios::binary);
   if (!file.is_open()) return false;
-  char flag = 0;
-  if (!file.get(flag) || flag == 0) return false;
+  // A little more than a round, so that nothing huge is read in.
+  std::vector<uint8_t> bytes(1 + GameScreen::kRoundSize + 1);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  file.close();
+  if (bytes.empty() || bytes[0] == 0) return false;
+  bytes.resize(std::min(bytes.size(), 1 + GameScreen::kRoundSize));
+  const std::span<const uint8_t> round(bytes.data() + 1, bytes.size() - 1);
+  // A round that cannot be played is not dealt out half saved, half new:
+  // the player starts at the menu and the file stays for them to keep.
+  if (const std::string fault = GameScreen::savedRoundFault(round); !fault.empty()) {
+    if (gInstance) {
+      gInstance->warn(std::string(kSaveName) + " is not resumed: " + fault + "; the file is left as it is");
+    }
+    return false;
+  }
+  // A saved round is resumed at most once: the flag is cleared (the file
+  // replaced whole, as a save does) before the round is taken up.
+  std::vector<uint8_t> cleared = bytes;
+  cleared[0] = 0;
+  if (const std::string why = replaceSaveFile(cleared); !why.empty()) {
+    if (gInstance) gInstance->warn(std::string(kSaveName) + " is not resumed: it cannot be marked as taken up: " + why);
+    return false;
+  }
   current_ = game;
   gNextScreen = kGame;
   game->start();  // a fresh round, which the saved one then overwrites
-  game->readRound(file);
-  // A saved round is resumed at most once.
-  file.clear();
-  file.seekp(0);
-  file.put(0);
-  file.flush();
+  std::istringstream saved(std::string(round.begin(), round.end()));
+  game->readRound(saved);
   return true;
 }
 
-void ScreenManager::saveRound() {
-  GameScreen* game = gameScreen();
-  if (!game) return;
-  const std::filesystem::path folder = getProgramFolder();
+std::string ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return "there is no folder to save it in";
   const std::filesystem::path target = folder / kSaveName;
   const std::filesystem::path temp = folder / kSaveTempName;
   std::error_code ignored;
@@ -152,30 +179,66 @@ void ScreenManager::saveRound() {
   // disk, so a crash or a full disk mid-save keeps the old round.
   bool written = false;
   {
+    errno = 0;
     std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return;
-    file.put(1);
-    game->writeRound(file);
+    if (!file.is_open()) {
+      const int error = errno;
+      std::filesystem::remove(temp, ignored);
+      return error ? std::strerror(error) : "cannot create " + temp.string();
+    }
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     written = !file.fail();
   }
   if (!written || !platform::syncFile(temp)) {
     std::filesystem::remove(temp, ignored);
-    return;
+    return "the file could not be written whole";
   }
   std::error_code renamed;
   std::filesystem::rename(temp, target, renamed);
   if (renamed) {
     std::filesystem::remove(temp, ignored);
-    return;
+    return renamed.message();
   }
   platform::syncFolder(folder);  // makes the rename itself durable
+  return {};
+}
+
+void ScreenManager::saveRound() {
+  GameScreen* game = gameScreen();
+  if (!game) return;
+  // A round caught between two steps goes on to one it can resume from; a
+  // round that turns out lost or finished is not written at all.
+  game->settleForSave();
+  if (!game->roundInProgress()) return;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) {
+    if (gInstance) gInstance->warn("the round was not saved: there is no folder to save it in");
+    return;
+  }
+  std::ostringstream round;
+  round.put(1);
+  game->writeRound(round);
+  const std::string text = round.str();
+  // Said once, with the reason, whenever the round could not be kept; the
+  // old file stays as it was and the game goes on.
+  if (const std::string why = replaceSaveFile(std::vector<uint8_t>(text.begin(), text.end())); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save the round to " + (folder / kSaveName).string() + ": " + why +
+                      "; the old file is kept");
+    }
+  }
 }
 
 void ScreenManager::onDeactivate() {
   GameScreen* game = gameScreen();
   if (game && current_ == game && game->roundInProgress()) saveRound();
   gRunning = false;
+}
+
+void ScreenManager::onFocusLost() {
+  GameScreen* game = gameScreen();
+  if (game && current_ == game) game->pauseWhileAway();
 }
 
 void requestScreen(int index) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class Canvas;
 class Image;
@@ -38,9 +40,16 @@ class ScreenManager {
   void onPenDown();
   void onPenUp();
   void onPenMove();
+  // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
+  // replacing the file). A file too short for a round, or with a board that
+  // cannot be played, is left alone and said so on stderr.
   bool resumeSavedRound();
+  // Writes kelo.sav with the running round, unless the round turns out to
+  // be over.
   void saveRound();
   void onDeactivate();
+  // The window lost the focus or was minimised: a round in play pauses.
+  void onFocusLost();
   Canvas& canvas();
 
   // The screen now current (null before createScreens) and the screens by
@@ -51,6 +60,10 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
+  // Replaces kelo.sav whole through a synced temporary file; empty, or why
+  // not, with the old file untouched.
+  std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
+
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
   std::array<std::unique_ptr<Screen>, kScreenCount> screens_;  // by index

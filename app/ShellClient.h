@@ -14,6 +14,8 @@ class ShellClient {
   virtual void onPenUp() = 0;
   virtual void onPenMove() = 0;
   virtual void onDeactivate() = 0;
+  // The window lost the focus or was minimised.
+  virtual void onFocusLost() {}
   virtual void tick(uint32_t elapsed) = 0;
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;

@@ -88,6 +88,17 @@ void Board::deal() {
   shuffle();
   cleared = false;
   stuck = false;
+  // A hint belongs to the board it was bought for.
+  hintShown = false;
+  hintFlashOn = false;
+  hintFlashCounter = kHintFlashUpdates;
+}
+
+int Board::difficultyOfLayout(int32_t columns, int32_t rows) {
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    if (kLayouts[difficulty].columns == columns && kLayouts[difficulty].rows == rows) return difficulty;
+  }
+  return -1;
 }
 
 // A removable pair can be made by some order of the tiles exactly when there
@@ -439,6 +450,18 @@ bool Board::containsPen() const {
 void Board::start() {
   FadeImage::start();
   selection.clear();
+}
+
+void Board::withdraw() {
+  if (state_ != Entering) {
+    leave();
+    return;
+  }
+  // The leaving fade at frame first + last - f has the opacity the
+  // entering fade had at frame f.
+  const int32_t reached = frame_;
+  becomeLeaving();
+  frame_ = std::max(0, firstFrame_ + lastFrame_ - reached);
 }
 
 void Board::onPenDown() {

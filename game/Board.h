@@ -61,6 +61,9 @@ class Board : public FadeImage {
   // --- element ---------------------------------------------------------------
   // Starts when Hidden; in every state the selection is emptied.
   void start() override;
+  // Leaves as leave() does, and a board still fading in fades back out from
+  // where it had got to, so a panel can always take the board away.
+  void withdraw();
   void draw(Canvas& canvas) override;
   // The tap rule at gPenX, gPenY; only while Shown.
   void onPenDown() override;
@@ -83,6 +86,9 @@ class Board : public FadeImage {
   // True if some pair of equal tiles can be connected; the first such pair
   // in row-major order goes to hintA/hintB. On false the hint is kept.
   bool findMove();
+  // The difficulty whose layout has this size (8 x 12, 9 x 14, 10 x 16:
+  // 0, 1, 2), or -1.
+  static int difficultyOfLayout(int32_t columns, int32_t rows);
   // True when no cell of the layout holds a tile.
   bool isEmpty() const;
   // True for a cell outside the layout or holding a tile.

@@ -40,16 +40,26 @@ void GameMenuPanel::draw(Canvas& canvas) {
               toFixed(kChoiceHeight), &highlight_, toFixed(kChoiceWidth * choice_), 0, kBlueKey);
 }
 
+// The choices are taken only from a menu that stands: a choice made while
+// the menu still slides in (or out) would be half carried out, since the
+// game screen cannot leave while one of its panels is still entering.
 void GameMenuPanel::onPress(Screen*) {
+  if (state_ != Shown) return;
   if (penOnChoices()) choice_ = choiceUnderPen();
 }
 
 void GameMenuPanel::onClick(Screen* screen) {
+  if (state_ != Shown) {
+    choice_ = -1;
+    return;
+  }
   // Released beside the choices, the choice made at the press stands.
   if (penOnChoices()) choice_ = choiceUnderPen();
   auto* game = dynamic_cast<GameScreen*>(screen);
   switch (choice_) {
     case kMainMenu:
+      // Given up: a window closed while the screen leaves saves nothing.
+      if (game) game->abandonRound();
       requestScreen(ScreenManager::kMainMenu);
       playSound(kButtonSound);
       break;

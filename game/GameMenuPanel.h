@@ -20,9 +20,11 @@ class GameMenuPanel : public Button {
 
   // The panel (never a pressed face) and the chosen item highlighted.
   void draw(Canvas& canvas) override;
-  // A press on the choices (x 70..153, y 89..221) picks the one under it.
+  // A press on the choices (x 70..153, y 89..221) picks the one under it,
+  // once the panel stands.
   void onPress(Screen* screen) override;
   // A release on the choices picks again; then the choice is carried out.
+  // A panel still moving takes no choice.
   void onClick(Screen* screen) override;
 
   const Image& highlight() const { return highlight_; }

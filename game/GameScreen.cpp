@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
@@ -133,6 +134,8 @@ void GameScreen::start() {
   playing = true;
   // A shuffle still owed by the last round has nothing to do with this one.
   reshufflePending = 0;
+  roundOver = false;
+  awayPausePending = false;
   resumeMusicIfOn();
   Screen::start();
 }
@@ -143,9 +146,21 @@ void GameScreen::leave() {
 }
 
 void GameScreen::onPenDown() {
-  // A covered board still hears the pen; it ignores it unless Shown.
-  if (board->containsPen()) board->onPenDown();
+  // A board under a panel takes no tap, even one caught Shown behind it.
+  if (!boardCovered() && board->containsPen()) board->onPenDown();
   Screen::onPenDown();
+}
+
+void GameScreen::stepEntering() {
+  Screen::stepEntering();
+  if (state_ != Entering || board->state() != Hidden) return;
+  for (const auto& child : mainChildren_) {
+    if (child.get() != board && child->state() != Shown) return;
+  }
+  // Without this a resumed round (its board hidden behind the pause cover)
+  // would stay entering until the player unpaused, and a screen that is
+  // entering cannot leave: the in-game menu's choices would come to nothing.
+  finishEntering();
 }
 
 void GameScreen::stepShown() {
@@ -166,7 +181,9 @@ void GameScreen::stepShown() {
     case Hidden:
       if (timeBar->remaining() <= 0) {
         loseRound();
-      } else if (board->cleared && board->pathTimer == 0) {
+      } else if (board->cleared && board->pathTimer == 0 && board->state() == Shown) {
+        // Seen by the player first: a resumed round whose board came back
+        // empty ends its level once play goes on, not behind the pause cover.
         clearLevel();
       } else if (board->state() == Shown) {
         if (board->stuck && board->pathTimer == 0) {
@@ -179,7 +196,9 @@ void GameScreen::stepShown() {
             playSound(kShuffleSound);
           }
         } else {
-          gClockRunning = true;
+          // In play, unless a panel is over the board (it may have come up
+          // while the board was still fading in).
+          gClockRunning = !boardCovered();
         }
       }
       break;
@@ -197,6 +216,41 @@ void GameScreen::stepShown() {
     if (!board->isEmpty()) board->shuffle();
     board->start();
   }
+  pauseIfAway();
+}
+
+bool GameScreen::boardCovered() const {
+  for (const Element* panel : {static_cast<const Element*>(gameMenuPanel), static_cast<const Element*>(pauseCover),
+                               static_cast<const Element*>(settingsPanel),
+                               static_cast<const Element*>(tileSetPanel)}) {
+    if (panel->state() == Entering || panel->state() == Shown) return true;
+  }
+  return false;
+}
+
+void GameScreen::pauseWhileAway() {
+  if (!roundOver) awayPausePending = true;
+}
+
+void GameScreen::pauseIfAway() {
+  if (!awayPausePending) return;
+  // Whatever comes of it, the clock does not run for a player who is away.
+  gClockRunning = false;
+  const bool levelDoneUp = levelDonePanel->state() == Entering || levelDonePanel->state() == Shown;
+  if (roundOver || finishPanel->state() != Hidden || gameOverBanner->state() != Hidden || levelDoneUp ||
+      boardCovered()) {
+    // Nothing runs that the player could miss: the end panels and the
+    // level-done panel wait for a tap, and a panel over the board already
+    // stops the clock.
+    awayPausePending = false;
+    return;
+  }
+  // A pause cover still on its way out cannot come back yet.
+  if (pauseCover->state() != Hidden) return;
+  hideBoard();
+  pauseCover->start();
+  pauseMusic();
+  awayPausePending = false;
 }
 
 void GameScreen::clearLevel() {
@@ -216,6 +270,7 @@ void GameScreen::clearLevel() {
 }
 
 void GameScreen::loseRound() {
+  roundOver = true;
   playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
@@ -243,6 +298,10 @@ void GameScreen::advanceClock(uint32_t elapsed) {
 
 void GameScreen::continueToNextLevel() {
   if (levelDonePanel->state() != Shown) return;
+  nextLevel();
+}
+
+void GameScreen::nextLevel() {
   while (timeBar->remaining() > 0) moveUnitToTotal();
   if (gScore) gScore->setValue(levelDonePanel->total().value());
   levelDonePanel->leave();
@@ -254,6 +313,7 @@ void GameScreen::continueToNextLevel() {
 }
 
 void GameScreen::finishGame() {
+  roundOver = true;
   while (timeBar->remaining() > 0) {
     timeBar->setRemaining(timeBar->remaining() - 1);
     timeBar->setFlashOn(true);
@@ -264,12 +324,61 @@ void GameScreen::finishGame() {
 }
 
 bool GameScreen::roundInProgress() const {
-  return finishPanel->state() == Hidden && gameOverBanner->state() == Hidden;
+  return !roundOver && finishPanel->state() == Hidden && gameOverBanner->state() == Hidden;
 }
+
+void GameScreen::settleForSave() {
+  if (roundOver) return;
+  if (gameOverBanner->state() != Hidden) {
+    roundOver = true;
+    return;
+  }
+  if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
+    // What the next update would find; see stepShown.
+    if (timeBar->remaining() <= 0) {
+      roundOver = true;  // lost as the time ran out
+      return;
+    }
+    if (board->cleared) {
+      clearLevel();  // the blast of the last pair may still be playing
+    } else if (board->stuck) {
+      NumberImage& shuffles = shuffleButton->count();
+      if (shuffles.value() == 0) {
+        roundOver = true;  // lost: stuck with no shuffle left
+        return;
+      }
+      shuffles.setValue(shuffles.value() - 1);
+      reshufflePending = 1;
+    }
+  }
+  // Whatever this starts is put away at once: the program ends as soon as
+  // the round is written, and a panel left entering would keep the screen
+  // from leaving (the in-game menu's quit would be lost).
+  if (finishPanel->state() != Hidden) {
+    finishGame();
+    finishPanel->becomeHidden();
+    return;
+  }
+  // The level-done panel counting the time bonus: the rest at once and the
+  // next level dealt, so the round resumes on a board with tiles.
+  if (levelDonePanel->state() == Entering || levelDonePanel->state() == Shown) {
+    nextLevel();
+    levelDonePanel->becomeHidden();
+    board->becomeHidden();
+    playing = false;
+  }
+  // A board saved before its owed shuffle might come back without a move.
+  if (reshufflePending != 0 && !board->isEmpty()) {
+    board->shuffle();
+    reshufflePending = 0;
+  }
+}
+
+void GameScreen::abandonRound() { roundOver = true; }
 
 void GameScreen::hideBoard() {
   playing = false;
-  board->leave();
+  board->withdraw();
 }
 
 void GameScreen::showBoard() {
@@ -325,12 +434,57 @@ void GameScreen::readRound(std::istream& file) {
     return v >= toFixed(-kMaxOriginPixels) && v <= toFixed(kMaxOriginPixels);
   };
   if (originOk(0) && originOk(4)) board->loadFrom(std::span<const uint8_t>(record.data(), got));
+  // The file keeps no difficulty, but each difficulty has its own layout:
+  // the round goes on with its own points, time units and next layouts.
+  if (const int difficulty = Board::difficultyOfLayout(board->columns, board->rows); difficulty >= 0) {
+    gDifficulty = difficulty;
+  }
+  // An empty board is a level cleared just before the save: the level's
+  // end comes once play goes on. A board without a move gets the shuffle it
+  // was owed.
+  board->cleared = board->isEmpty();
+  board->stuck = false;
+  if (!board->cleared && !board->findMove()) board->shuffle();
 
   // Shown paused: the player picks up with the pause button.
   board->becomeHidden();
   pauseCover->start();
   pauseMusic();
   playing = false;
+}
+
+std::string GameScreen::savedRoundFault(std::span<const uint8_t> round) {
+  if (round.size() < kRoundSize) {
+    return "it is cut short (" + std::to_string(round.size() + 1) + " of " + std::to_string(kRoundSize + 1) +
+           " bytes)";
+  }
+  const auto at = [&](std::size_t offset) {
+    return static_cast<int32_t>(round[offset] | (round[offset + 1] << 8) | (round[offset + 2] << 16) |
+                                (static_cast<uint32_t>(round[offset + 3]) << 24));
+  };
+  constexpr std::size_t kBoardAt = Board::kRecordOffset - 1;  // the round starts after the flag
+  const int32_t columns = at(kBoardAt + 8);
+  const int32_t rows = at(kBoardAt + 12);
+  if (Board::difficultyOfLayout(columns, rows) < 0) {
+    return "its board of " + std::to_string(columns) + " x " + std::to_string(rows) + " cells is none of the game's";
+  }
+  // Every kind is dealt four times and leaves in pairs.
+  std::array<int, Board::kKindCount> counts{};
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t column = 0; column < columns; ++column) {
+      const int32_t kind = at(kBoardAt + 16 + 4 * static_cast<std::size_t>(row * Board::kGridColumns + column));
+      if (kind < 0) continue;
+      if (kind >= Board::kKindCount) return "it holds a tile of unknown kind " + std::to_string(kind);
+      ++counts[kind];
+    }
+  }
+  for (int kind = 0; kind < Board::kKindCount; ++kind) {
+    if (counts[kind] % 2 != 0 || counts[kind] > 4) {
+      return "its tiles of kind " + std::to_string(kind) + " number " + std::to_string(counts[kind]) +
+             ", not 0, 2 or 4";
+    }
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <istream>
 #include <ostream>
+#include <span>
+#include <string>
 
 #include "ui/Screen.h"
 
@@ -43,16 +45,38 @@ class GameScreen : public Screen {
   void start() override;
   void leave() override;
   void onPenDown() override;
+  // The Screen's entering; a board hidden on purpose (a resumed round waits
+  // paused, or the menu came up as the round began) does not hold it back.
+  void stepEntering() override;
   void stepShown() override;
 
   // Runs the round clock by the milliseconds of one game frame.
   void advanceClock(uint32_t elapsed);
-  // True while a round can be saved: no end-of-round panel is showing.
+  // True while a round can be saved: no end-of-round panel is showing and
+  // the round has not been lost, finished or given up.
   bool roundInProgress() const;
+  // Just before the round is written: a round caught between two of its
+  // steps is carried on to the next point it can be resumed from. A
+  // cleared level is counted in full and the next one dealt (after the last
+  // level the round is finished, as if the player had tapped through); a
+  // shuffle owed is made; time run out or a stuck board with no shuffle
+  // left loses the round, which is then not saved.
+  void settleForSave();
+  // The player chose the main menu: the round is given up and never saved.
+  void abandonRound();
+  // The window lost the focus or was minimised: the round pauses behind the
+  // pause cover, as with the pause button, in the first frame it can; the
+  // player resumes it with the pause button.
+  void pauseWhileAway();
   // The round after the flag byte of kelo.sav.
   void writeRound(std::ostream& file);
   // Reads that round over the fresh one start() has just set up.
   void readRound(std::istream& file);
+  // Why a saved round (the file's bytes after the flag) cannot be played,
+  // or empty when it can: the file ends before the whole round, the board
+  // has none of the three layouts, or its tiles are not what pairs taken
+  // from four of each kind leave behind.
+  static std::string savedRoundFault(std::span<const uint8_t> round);
   // Takes the board away at once / brings it back (the in-game menu).
   void hideBoard();
   void showBoard();
@@ -92,6 +116,8 @@ class GameScreen : public Screen {
   bool playing = true;                     // the board is meant to be in play (read by the pause button)
   int32_t reshufflePending = 0;            // 1: shuffle once the board has left
   int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
+  bool roundOver = false;                  // lost, finished or given up: nothing left to save
+  bool awayPausePending = false;           // the window was left; pause at the first chance
   // The four small buttons on the right edge; children without a role of their own.
   Button* menuButton = nullptr;
   Button* tileSetButton = nullptr;
@@ -103,5 +129,13 @@ class GameScreen : public Screen {
   void clearLevel();
   // One time unit moves from the bar to the level-done panel's total.
   void moveUnitToTotal();
+  // The rest of the time bonus into the total, the score, then the next
+  // level dealt (the level-done panel's button, without its checks).
+  void nextLevel();
+  // A panel that hides the board is coming or standing: no tile takes a tap
+  // and the clock stands.
+  bool boardCovered() const;
+  // Carries out a pending pause for a window left, when it can.
+  void pauseIfAway();
   bool allHidden(std::initializer_list<const Element*> elements) const;
 };

@@ -1,6 +1,8 @@
 // Plain HTTP GET over libcurl, shared by the desktop and the headless
 // platform: no proxy, no cache, short time-outs and a cap on what is read,
-// so a dead, slow or flooding server never holds the window for long.
+// so a dead, slow or flooding server never holds the caller for long. A
+// call can be given a deadline and a cancel flag, and ends soon after
+// either; only an answer that arrived whole (or filled the cap) counts.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,6 @@
 
 namespace platform {
 
-HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes);
+HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes, const HttpLimit& limit = {});
 
 }  // namespace platform

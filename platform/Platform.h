@@ -6,12 +6,17 @@
 // automation.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+// The command line is read by the platform's own rules (getopt_long).
+#include "platform/posix/LongOptions.h"
 
 namespace platform {
 
@@ -62,8 +67,15 @@ class WaveOut {
 };
 
 struct HttpResponse {
-  long status = 0;    // HTTP status; 0 when no answer came
+  long status = 0;    // HTTP status; 0 when no answer came (or it did not arrive whole)
   std::string body;   // at most the requested number of bytes
+};
+
+// Bounds an HTTP call made off the frame thread: it gives up at the
+// deadline, or soon after another thread sets `cancelled`.
+struct HttpLimit {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  const std::atomic<bool>* cancelled = nullptr;  // null: never cancelled
 };
 
 class Platform {
@@ -95,6 +107,13 @@ class Platform {
   // --- files -------------------------------------------------------------
   // Full path of the running executable (headless: the home folder's "kelo").
   virtual std::filesystem::path executablePath() = 0;
+  // The folder holding kelo.dat and sound/ (default: the executable's).
+  virtual std::filesystem::path dataFolder() { return executablePath().parent_path(); }
+  // The folder the save files go to (default: the executable's); empty
+  // when there is nowhere to write them.
+  virtual std::filesystem::path saveFolder() { return executablePath().parent_path(); }
+  // One line for the player on the error stream (a save that failed).
+  virtual void warn(const std::string& line);
 
   // --- user messages ---------------------------------------------------------
   // A message with an empty caption and one OK button.
@@ -119,8 +138,20 @@ class Platform {
   virtual void setVolume(uint32_t volume) = 0;
 
   // --- network ---------------------------------------------------------------
-  // Plain HTTP GET; reads at most maxBytes of the body.
+  // Plain HTTP GET; keeps at most maxBytes of the body. An answer counts
+  // only when its body arrived whole, or filled maxBytes (then the rest is
+  // not read); with maxBytes 0 the body is read to its end and dropped.
   virtual HttpResponse httpGet(const std::string& url, std::size_t maxBytes) = 0;
+  // The same within a limit: no answer once the deadline has passed or the
+  // call was cancelled. Called from the online exchange's own thread.
+  virtual HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit&) {
+    return httpGet(url, maxBytes);
+  }
+  // True when time is a virtual clock that moves only as the program waits
+  // (scripted headless runs). Work done off the frame thread then takes no
+  // game time: the frame that looks for its result waits for it, so a
+  // script sees the same frames on every machine.
+  virtual bool virtualClock() const { return false; }
 };
 
 // The game's seedable pseudo-random numbers: non-negative, 0..0x7fff.

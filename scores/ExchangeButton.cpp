@@ -3,7 +3,7 @@
 
 #include "app/Sound.h"
 #include "scores/HighScoreScreen.h"
-#include "ui/SlideImage.h"
+#include "scores/ExchangeBanner.h"
 
 ExchangeButton::ExchangeButton(int32_t firstFrame, int32_t lastFrame)
     : Button(toFixed(240), toFixed(63), toFixed(240), toFixed(63), toFixed(207), toFixed(63), toFixed(29), toFixed(133),

@@ -2,8 +2,15 @@
 #include "scores/HighScoreScreen.h"
 
 #include <limits>
+#include <optional>
 
+#include "app/Globals.h"
+#include "platform/Platform.h"
+#include "scores/ExchangeBanner.h"
 #include "scores/ExchangeButton.h"
+#include "scores/ExchangeWorker.h"
+#include "scores/OnlineExchange.h"
+#include "scores/ScoreServer.h"
 #include "scores/ScoreTable.h"
 #include "scores/ScoresCloseButton.h"
 #include "scores/ScrollDownButton.h"
@@ -35,11 +42,14 @@ HighScoreScreen::HighScoreScreen() {
   addButton(exchangeButton_, true);
   addButton(closeButton_, true);
   // In from the left edge, out to the right one.
-  exchangeBanner_ = std::make_unique<SlideImage>(toFixed(-39), toFixed(71), toFixed(240), toFixed(71), toFixed(136),
-                                                 toFixed(71), toFixed(39), toFixed(170), 0, 20, 912, 913);
+  exchangeBanner_ = std::make_unique<ExchangeBanner>();
+  exchange_ = std::make_unique<ExchangeWorker>();
 }
 
 HighScoreScreen::~HighScoreScreen() {
+  // An exchange still on its way is given up first (its thread ends at
+  // once); the entries it was sending stay unsent in the file.
+  exchange_.reset();
   table_.reset();
   exchangeBanner_.reset();
 }
@@ -47,12 +57,46 @@ HighScoreScreen::~HighScoreScreen() {
 void HighScoreScreen::update() {
   Screen::update();
   table_->scrollStep();
+  if (state() == Leaving || state() == Hidden) endVisit();
   exchangeBanner_->update();
-  if (exchangeBanner_->state() == Shown) {
-    // Blocks until the server has answered or failed; the last frame drawn,
-    // with the banner at rest, stays on the display meanwhile.
-    table_->exchangeOnline();
+  stepExchange();
+}
+
+void HighScoreScreen::stepExchange() {
+  if (exchangeBanner_->waiting() && !exchangeStarted_) {
+    // The platform is the HTTP client; without it nothing can be shared.
+    if (gInstance == nullptr) {
+      exchangeBanner_->showResult(false);
+      return;
+    }
+    // A cancelled exchange of an earlier visit may still be ending: then
+    // the start waits for a later frame.
+    exchangeStarted_ = exchange_->start(*gInstance, OnlineExchange(scoreServerBaseUrl()).plan(*table_));
+  }
+  if (!exchangeStarted_) return;
+  std::optional<OnlineExchange::Result> result = exchange_->poll(gInstance != nullptr && gInstance->virtualClock());
+  if (!result) return;
+  exchangeStarted_ = false;
+  OnlineExchange::apply(*result, *table_);
+  exchangeBanner_->showResult(result->outcome == OnlineExchange::Outcome::Shared);
+}
+
+void HighScoreScreen::endVisit() {
+  if (exchangeStarted_) {
+    // An exchange that has just ended still counts; one still waiting for
+    // the server is given up, and its entries go at the next share.
+    std::optional<OnlineExchange::Result> result = exchange_->poll(false);
+    if (result) OnlineExchange::apply(*result, *table_);
+    else exchange_->cancel();
+    exchangeStarted_ = false;
+  }
+  // A banner at rest leaves with the screen; one still coming in, or any
+  // left when the screen is gone, is taken away, so the next visit starts
+  // without it and shares only when the player asks.
+  if (exchangeBanner_->state() == Shown && state() == Leaving) {
     exchangeBanner_->leave();
+  } else if (exchangeBanner_->state() == Entering || state() == Hidden) {
+    exchangeBanner_->reset();
   }
 }
 

@@ -2,7 +2,9 @@
 // player scrolls with two held-down buttons, a button that runs the online
 // score exchange behind a banner, and the way back to the main menu. It owns
 // the score table, which the rest of the program reaches through
-// lowestHighScore and addHighScore.
+// lowestHighScore and addHighScore. The exchange runs on a thread of its
+// own while the frames go on; what it brings is applied between frames. The
+// banner and the exchange belong to the visit: leaving the screen ends both.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +13,13 @@
 #include "ui/Screen.h"
 
 class Canvas;
+class ExchangeBanner;
 class ExchangeButton;
+class ExchangeWorker;
 class ScoreTable;
 class ScoresCloseButton;
 class ScrollDownButton;
 class ScrollUpButton;
-class SlideImage;
 
 class HighScoreScreen : public Screen {
  public:
@@ -26,8 +29,9 @@ class HighScoreScreen : public Screen {
   // The table first (it writes ScoreList.sav), then the banner, then the children.
   ~HighScoreScreen() override;
 
-  // The Screen's update, one scroll step, the banner's update, and the
-  // exchange in the update in which the banner comes to rest.
+  // The Screen's update, one scroll step, the banner's update; the exchange
+  // starts in the update in which the banner comes to rest, and its result
+  // is applied in the first update after it has ended.
   void update() override;
   // The children; the rows only while Shown; the banner always.
   void draw(Canvas& canvas) override;
@@ -37,17 +41,24 @@ class HighScoreScreen : public Screen {
   void insertScore(const char16_t* name, uint32_t score);
 
   ScoreTable& table() { return *table_; }
-  SlideImage& exchangeBanner() { return *exchangeBanner_; }
+  ExchangeBanner& exchangeBanner() { return *exchangeBanner_; }
   ScrollUpButton* scrollUpButton() const { return scrollUpButton_; }
   ScrollDownButton* scrollDownButton() const { return scrollDownButton_; }
   ScoresCloseButton* closeButton() const { return closeButton_; }
   ExchangeButton* exchangeButton() const { return exchangeButton_; }
 
  private:
+  // Starts the exchange once the banner stands; applies its result.
+  void stepExchange();
+  // The screen is leaving or gone: the exchange is dropped and the banner goes.
+  void endVisit();
+
   ScrollUpButton* scrollUpButton_ = nullptr;      // children, owned by the Screen's lists
   ScrollDownButton* scrollDownButton_ = nullptr;
   ScoresCloseButton* closeButton_ = nullptr;
   ExchangeButton* exchangeButton_ = nullptr;
   std::unique_ptr<ScoreTable> table_;             // the scores and the settings file
-  std::unique_ptr<SlideImage> exchangeBanner_;    // stands while the exchange runs; not a child
+  std::unique_ptr<ExchangeBanner> exchangeBanner_;  // stands while the exchange runs; not a child
+  std::unique_ptr<ExchangeWorker> exchange_;        // the exchange's thread
+  bool exchangeStarted_ = false;                    // this banner's exchange is on its way
 };

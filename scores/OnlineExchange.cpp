@@ -2,8 +2,10 @@
 // OnlineExchange.h.
 #include "scores/OnlineExchange.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "app/Globals.h"
 #include "platform/Platform.h"
@@ -19,25 +21,51 @@ std::string OnlineExchange::submissionUrl(const ScoreEntry& entry) const {
          "&myscore=" + std::to_string(entry.score);
 }
 
-void OnlineExchange::run(ScoreTable& table) const {
-  // The platform is the HTTP client; without it nothing is sent or changed.
-  if (gInstance == nullptr) return;
-
+OnlineExchange::Plan OnlineExchange::plan(const ScoreTable& table) const {
+  Plan plan;
   for (int k = 0; k < ScoreTable::kRows; ++k) {
-    if (!table.entry(k).unsent) continue;
-    // Any answer counts: the entry stays unsent until a fetched record
+    if (table.entry(k).unsent) plan.submissions.push_back(submissionUrl(table.entry(k)));
+  }
+  plan.fetch = baseUrl_;
+  return plan;
+}
+
+OnlineExchange::Result OnlineExchange::perform(platform::Platform& platform, const Plan& plan,
+                                               const platform::HttpLimit& limit) {
+  auto givenUp = [&] { return limit.cancelled != nullptr && limit.cancelled->load(std::memory_order_acquire); };
+  Result result;
+  for (const std::string& url : plan.submissions) {
+    // Any whole answer counts: the entry stays unsent until a fetched record
     // replaces it, so a score the server refused or lost goes again next time.
-    platform::HttpResponse sent = gInstance->httpGet(submissionUrl(table.entry(k)), 0);
-    if (sent.status == 0) return;
+    platform::HttpResponse sent = platform.httpGetWithin(url, 0, limit);
+    if (givenUp()) result.outcome = Outcome::Cancelled;
+    if (sent.status == 0 || givenUp()) return result;
   }
 
-  platform::HttpResponse fetched = gInstance->httpGet(baseUrl_, kMaxResponse);
-  if (fetched.status == 0) return;
+  platform::HttpResponse fetched = platform.httpGetWithin(plan.fetch, kMaxResponse, limit);
+  if (givenUp()) result.outcome = Outcome::Cancelled;
+  if (fetched.status == 0 || givenUp()) return result;
   // Only the server's table is read: an error page (a proxy's, or another
   // web server on that host) must not be taken for names and scores.
-  if (fetched.status < 200 || fetched.status > 299) return;
+  if (fetched.status < 200 || fetched.status > 299) return result;
   if (fetched.body.size() > kMaxResponse) fetched.body.resize(kMaxResponse);
-  applyResponse(fetched.body, table);
+  result.outcome = Outcome::Shared;
+  result.table = std::move(fetched.body);
+  return result;
+}
+
+void OnlineExchange::apply(const Result& result, ScoreTable& table) {
+  if (result.outcome == Outcome::Shared) applyResponse(result.table, table);
+}
+
+OnlineExchange::Outcome OnlineExchange::run(ScoreTable& table) const {
+  // The platform is the HTTP client; without it nothing is sent or changed.
+  if (gInstance == nullptr) return Outcome::NotShared;
+  platform::HttpLimit limit;
+  limit.deadline = std::chrono::steady_clock::now() + kDeadline;
+  Result result = perform(*gInstance, plan(table), limit);
+  apply(result, table);
+  return result.outcome;
 }
 
 uint32_t OnlineExchange::parseScore(std::string_view text, std::size_t at) {

@@ -3,10 +3,12 @@
 #include "scores/ScoreTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kDefaultVolume = 0xffff;
+constexpr uint32_t kDefaultVolume = 0xffff;  // also the loudest
+constexpr uint32_t kLastTileSet = 5;
 constexpr char16_t kDefaultName[] = u"VORNAX";
 constexpr uint32_t kLettersPicture = 902;
 constexpr uint32_t kDigitsPicture = 905;
@@ -128,8 +131,8 @@ ScoreTable::ScoreTable() {
 ScoreTable::~ScoreTable() { save(); }
 
 void ScoreTable::rebuildFilePath() {
-  std::filesystem::path folder = getProgramFolder();
-  // Without a program folder there is no file of ours: never fall back on
+  std::filesystem::path folder = getSaveFolder();
+  // Without a save folder there is no file of ours: never fall back on
   // whatever folder the program happens to run in.
   filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
@@ -186,6 +189,10 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
   gTileSet = static_cast<int>(tileSet);
   settingsRead = settingsRead && bytes.readFlag(4, gSoundOn) && bytes.readFlag(5, gMusicOn) &&
                  bytes.read32(6, gVolume);
+  // A damaged file must not name a tile set that does not exist, nor a
+  // volume the sound device and the settings panel read differently.
+  if (tileSet > kLastTileSet) gTileSet = 0;
+  if (gVolume > kDefaultVolume) gVolume = kDefaultVolume;
   if (!settingsRead) return false;
   if (gInstance) gInstance->setVolume(gVolume);
 
@@ -215,20 +222,30 @@ std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) con
 
 bool ScoreTable::save() {
   rebuildFilePath();
-  if (!fileReady_ || filePath_.empty()) return false;
+  if (filePath_.empty()) return false;
+  // Told once, with the reason, when the table could not be kept; the old
+  // file stays as it was.
+  auto failed = [this](const std::string& why) {
+    if (gInstance) gInstance->warn("cannot save the high scores to " + filePath_.string() + ": " + why);
+    return false;
+  };
+  if (!fileReady_) return failed("the file could not be opened at start");
   // The save replaces only a file that is there and open to writing, as the
   // load left it; one removed or locked meanwhile is left alone.
+  errno = 0;
   std::FILE* old = std::fopen(filePath_.c_str(), "r+b");
-  if (!old) return false;
+  if (!old) return failed(errno ? std::strerror(errno) : "cannot open it");
 
   // The new contents go to a file beside the old one and replace it in one
   // rename, so a crash or a kill mid-save leaves the old file whole.
   std::filesystem::path temporary = filePath_;
   temporary += ".tmp";
+  errno = 0;
   std::FILE* out = std::fopen(temporary.c_str(), "wb");
   if (!out) {
+    const int error = errno;
     std::fclose(old);
-    return false;
+    return failed(error ? std::strerror(error) : "cannot create " + temporary.string());
   }
   bool readError = false;
   const std::vector<uint8_t> oldFile = readFrom(old, SIZE_MAX, readError);
@@ -250,7 +267,7 @@ bool ScoreTable::save() {
   }
   if (!ok) {
     std::filesystem::remove(temporary, ec);
-    return false;
+    return failed("the new file could not be written whole; the old one is kept");
   }
   platform::syncFolder(filePath_.parent_path());
   return true;

@@ -77,7 +77,9 @@ class ScoreTable {
   // The ten visible rows, from the caches only.
   void drawRows(Canvas& canvas) const;
 
-  // Sends the unsent entries to the score server and takes its table.
+  // Sends the unsent entries to the score server and takes its table, on
+  // the calling thread and within the exchange's deadline (the high-score
+  // screen runs the same steps on a thread of its own).
   void exchangeOnline();
 
   ScoreEntry& entry(int index) { return *entries_[index]; }

@@ -35,14 +35,24 @@ NameEntryScreen::NameEntryScreen() {
 
 NameEntryScreen::~NameEntryScreen() = default;
 
+void NameEntryScreen::start() {
+  if (state() == Hidden) roundStored_ = false;
+  Screen::start();
+}
+
 void NameEntryScreen::appendKey(int32_t column, int32_t row) { nameDisplay_->appendKey(column, row); }
 
 void NameEntryScreen::deleteLastKey() { nameDisplay_->deleteLastKey(); }
 
 void NameEntryScreen::commitName() {
-  if (nameDisplay_->keyCount() > 0) {
+  // A second OK (tapped quickly, while the screen leaves, or again after
+  // one whose change of screen was refused while the screen entered) only
+  // asks for the high scores again: a duplicate would push a real entry
+  // off the table.
+  if (nameDisplay_->keyCount() > 0 && !roundStored_) {
     // The table takes the pair only while the score still beats its last entry.
     addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, currentScore())));
+    roundStored_ = true;
   }
   requestScreen(ScreenManager::kHighScores);
 }

@@ -1,7 +1,9 @@
 // NameEntryScreen: screen 3, where the player types a name for a score that
 // made the high-score table, on an on-screen keyboard. OK stores the name
 // with the round's score and goes to the high-score screen; the close button
-// goes there without storing. The typed name stays for the next visit.
+// goes there without storing. The typed name stays for the next visit. Each
+// visit is one qualifying round, and a round's score is stored at most once
+// however often OK is tapped.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +19,14 @@ class NameEntryScreen : public Screen {
   NameEntryScreen();
   ~NameEntryScreen() override;
 
+  // A visit begins: the new round's score has not been stored yet.
+  void start() override;
+
   // The keypad's work on the name display.
   void appendKey(int32_t column, int32_t row);
   void deleteLastKey();
-  // Stores the typed name (if any) with the round's score, then asks for the
-  // high-score screen.
+  // Stores the typed name (if any) with the round's score, unless this
+  // visit's score is already in the table, then asks for the high-score screen.
   void commitName();
 
   NameDisplay* nameDisplay() const { return nameDisplay_; }
@@ -30,4 +35,5 @@ class NameEntryScreen : public Screen {
  private:
   NameDisplay* nameDisplay_ = nullptr;  // children, owned by the Screen's lists
   KeyPad* keyPad_ = nullptr;
+  bool roundStored_ = false;  // this visit's score went into the table
 };

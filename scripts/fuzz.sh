@@ -13,7 +13,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
 fi
 
 # clang and its fuzzing runtime come from the project's set-up.
-bash scripts/setup.sh
+bash scripts/setup.sh test
 cmake --preset fuzz
 cmake --build --preset fuzz
 

@@ -1,148 +1,128 @@
-// ScoreServer: routes every GET to RequestHandler and refuses the rest.
+// ScoreServer: binds, accepts within the connection caps, and runs the
+// network thread until stop().
 #include "server/ScoreServer.h"
 
-#include "server/BoundedTaskQueue.h"
-#include "server/LimitedSocketStream.h"
+#include "server/HttpSession.h"
+#include "server/ServerContext.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <vector>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
+namespace asio = boost::asio;
+using asio::ip::tcp;
 
 namespace {
 
-// Set by a handler whose answer must end the connection; read by the
-// connection loop on the same thread once the answer is written.
-thread_local bool tCloseAfterAnswer = false;
-
-void answerAndClose(httplib::Response &res, int status, const std::string &text) {
-  res.status = status;
-  res.set_header("Connection", "close");
-  res.set_content(text, "text/plain");
-  tCloseAfterAnswer = true;
+// Refused at once: too many connections in all, or from this address. The
+// answer is sent if the socket takes it right away; either way it is closed.
+void refuse(tcp::socket &socket) {
+  static const char kBusy[] =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n"
+      "Retry-After: 1\r\nConnection: close\r\n\r\nbusy\n";
+  boost::system::error_code ec;
+  socket.non_blocking(true, ec);
+  socket.write_some(asio::buffer(kBusy, sizeof kBusy - 1), ec);
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  socket.close(ec);
 }
 
-// A refused connection is answered at once or not at all: it runs on the
-// accepting thread.
-constexpr std::chrono::milliseconds kShedDeadline{1000};
+std::string addressOf(const tcp::endpoint &endpoint) {
+  asio::ip::address address = endpoint.address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  return address.to_string();
+}
+
+void admit(ScoreServer::Context &context, tcp::socket socket) {
+  boost::system::error_code ec;
+  tcp::endpoint remote = socket.remote_endpoint(ec);
+  if (ec) return; // already gone
+  std::string address = addressOf(remote);
+  if (static_cast<std::size_t>(context.metrics.openConnections()) >= context.options.maxConnections ||
+      !context.limits.addConnection(address)) {
+    context.metrics.connectionRefused();
+    refuse(socket);
+    return;
+  }
+  std::make_shared<HttpSession>(context, std::move(socket), std::move(address))->start();
+}
+
+void acceptNext(ScoreServer::Context &context) {
+  context.acceptor.async_accept([&context](const boost::system::error_code &ec, tcp::socket socket) {
+    if (!context.acceptor.is_open() || ec == asio::error::operation_aborted) return;
+    if (ec) {
+      // Out of descriptors or memory: wait a little instead of spinning;
+      // the connections wait in the backlog meanwhile.
+      context.acceptRetry.expires_after(std::chrono::milliseconds(50));
+      context.acceptRetry.async_wait([&context](const boost::system::error_code &waitError) {
+        if (!waitError) acceptNext(context);
+      });
+      return;
+    }
+    admit(context, std::move(socket));
+    acceptNext(context);
+  });
+}
 
 } // namespace
 
-bool ScoreServer::HttpServer::widenBacklog(int backlog) {
-  // Listening again on a listening socket only changes its backlog.
-  return ::listen(svr_sock_, backlog) == 0;
-}
-
-// Replaces the library's loop over the requests of one connection, which
-// reads without a byte limit: the same keep-alive rules, our stream.
-bool ScoreServer::HttpServer::process_and_close_socket(socket_t sock) {
-  int one = 1;
-  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  bool shedding = BoundedTaskQueue::shedding();
-  LimitedSocketStream stream(sock, options_.readTimeout, options_.readTimeout);
-  auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-  bool ok = false;
-  bool closeGently = false;
-  std::size_t left = shedding ? 1 : std::max<std::size_t>(options_.keepAliveMaxCount, 1);
-  while (left > 0 && stream.waitForRequest(shedding ? kShedDeadline : options_.keepAlive, stopping)) {
-    stream.beginRequest(kMaxRequestBytes, shedding ? kShedDeadline : options_.requestDeadline);
-    tCloseAfterAnswer = false;
-    bool connectionClosed = false;
-    ok = process_request(stream, left == 1, connectionClosed, nullptr);
-    closeGently = tCloseAfterAnswer;
-    if (!ok || connectionClosed || tCloseAfterAnswer || stream.overLimit()) break;
-    --left;
-  }
-  if (closeGently) stream.closeGently();
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return ok;
-}
-
 ScoreServer::ScoreServer(RequestHandler &handler, Options options)
     : handler_(handler), options_(std::move(options)) {
-  configure();
+  context_ = std::make_unique<Context>(handler_, options_, metrics_);
+  handler_.setMetrics(&metrics_);
 }
 
-ScoreServer::~ScoreServer() { stop(); }
-
-void ScoreServer::configure() {
-  http_.new_task_queue = [this]() -> httplib::TaskQueue * {
-    return new BoundedTaskQueue(options_.threads, options_.queueCapacity, &shedCount_);
-  };
-  // Time-outs and keep-alive are applied by our connection loop; the
-  // library only announces them in its Keep-Alive header.
-  http_.set_payload_max_length(kMaxBodyLength);
-  http_.set_keep_alive_timeout(std::max<long long>(1, options_.keepAlive.count() / 1000));
-  http_.set_keep_alive_max_count(std::max<std::size_t>(options_.keepAliveMaxCount, 1));
-
-  http_.set_pre_routing_handler([](const httplib::Request &, httplib::Response &res) {
-    if (!BoundedTaskQueue::shedding()) return httplib::Server::HandlerResponse::Unhandled;
-    res.set_header("Retry-After", "1");
-    answerAndClose(res, 503, "busy\n");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  http_.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
-    // HEAD is served by GET handlers; it may look at the table but never
-    // store anything.
-    if (req.method == "HEAD" && req.target.find('?') != std::string::npos) {
-      res.status = 405;
-      res.set_header("Allow", "GET");
-      res.set_content("submit with GET\n", "text/plain");
-      return;
-    }
-    // No request of the game has a body. One on GET is refused, and the
-    // connection ended, so its bytes can never be taken as a next request.
-    if (req.has_header("Transfer-Encoding") ||
-        (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
-      answerAndClose(res, 413, "no body expected\n");
-      return;
-    }
-    Reply reply = handler_.handle(req.target);
-    res.status = reply.status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(reply.body, "text/plain");
-  });
-
-  http_.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
-    res.status = 500;
-    res.set_content("internal error\n", "text/plain");
-  });
+ScoreServer::~ScoreServer() {
+  stop();
+  context_->workers.join();
+  context_.reset();
+  handler_.setMetrics(nullptr);
 }
 
 bool ScoreServer::bind() {
-  if (options_.port == 0) {
-    port_ = http_.bind_to_any_port(options_.host);
-    if (port_ <= 0) port_ = -1;
-  } else if (http_.bind_to_port(options_.host, options_.port)) {
-    port_ = options_.port;
+  boost::system::error_code ec;
+  asio::ip::address address = asio::ip::make_address(options_.host, ec);
+  if (!ec) {
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
+    tcp::acceptor &acceptor = context_->acceptor;
+    if (acceptor.is_open()) acceptor.close(ec);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(kListenBacklog, ec);
+    if (!ec) port_ = acceptor.local_endpoint(ec).port();
+    if (ec) acceptor.close();
   }
-  if (port_ < 0) {
-    error_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+  if (ec) {
+    port_ = -1;
+    error_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " + ec.message();
     return false;
   }
-  http_.widenBacklog(kListenBacklog);
   return true;
 }
 
 bool ScoreServer::run() {
-  runStarted_ = true;
-  bool ok = !stopRequested_ && (port_ >= 0 || bind()) && http_.listen_after_bind();
-  runFinished_ = true;
-  return ok || stopRequested_;
+  if (port_ < 0 && !bind()) return false;
+  Context &context = *context_;
+  acceptNext(context);
+  running_ = true;
+  context.io.run(); // until stop()
+  running_ = false;
+
+  // Close every connection; let the workers finish what they hold (a
+  // commit under way still completes), then let the network thread's last
+  // handlers run down so every connection is released.
+  boost::system::error_code ec;
+  context.acceptor.close(ec);
+  context.acceptRetry.cancel();
+  std::vector<HttpSession *> open(context.sessions.begin(), context.sessions.end());
+  for (HttpSession *session : open) session->abort();
+  context.workers.join();
+  context.io.restart();
+  context.io.run();
+  return true;
 }
 
 void ScoreServer::stop() {
-  // The library ignores a stop that comes before it is listening, so a stop
-  // racing with the start waits for one or the other: run() either sees the
-  // request before it listens or is listening when we stop it.
-  stopRequested_ = true;
-  while (runStarted_ && !runFinished_ && !http_.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (http_.is_running()) http_.stop();
+  // The io_context remembers a stop that comes before it runs.
+  if (context_) context_->io.stop();
 }

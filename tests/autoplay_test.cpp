@@ -208,8 +208,8 @@ TEST_F(AutoplayTest, FindsItsWayBackFromTheCoverPageAndThePageBrowser) {
 }
 
 // A round saved by closing the window mid-round is resumed paused at the
-// next start, the game screen still entering behind its pause cover; the
-// pause button takes it on to the end.
+// next start, its board hidden behind the pause cover; the pause button
+// takes it on to the end.
 TEST_F(AutoplayTest, GoesOnWithASavedRound) {
   {
     WatchingPlatform first(config(400));

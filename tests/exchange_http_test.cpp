@@ -2,43 +2,26 @@
 // reads, and how it gives up on a dead, silent, broken or flooding server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/CurlHttp.h"
 #include "score_test_support.h"
 
 namespace {
 
+using scoretest::Gate;
 using scoretest::TestServer;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Holds a handler until the test ends, so a server "never answers" without
-// keeping the test waiting once the client has given up.
-class Gate {
- public:
-  void wait(std::chrono::seconds longest) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait_for(lock, longest, [this] { return open_; });
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 TEST(CurlHttp, PlainGetWithOurUserAgentAndNoCache) {
   TestServer server;
@@ -146,6 +129,54 @@ TEST(CurlHttp, SilentServerTimesOut) {
   EXPECT_LT(took, 8.0);  // and gave up after its few seconds
 }
 
+// A call given a limit ends at its deadline, or soon after it is cancelled
+// from another thread, with no answer, while the server still sits on the
+// request; a call whose limit has already passed sends nothing at all.
+TEST(CurlHttp, CallEndsAtItsDeadlineOrWhenCancelled) {
+  Gate gate;
+  TestServer server;
+  server.server().Get("/silent", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    gate.wait(std::chrono::seconds(30));
+    res.set_content(";LATE,1", "text/plain");
+  });
+  std::atomic<bool> cancelled{false};
+
+  platform::HttpLimit byDeadline;
+  byDeadline.deadline = Clock::now() + std::chrono::milliseconds(300);
+  auto start = Clock::now();
+  platform::HttpResponse r = platform::curlHttpGet(server.url("/silent"), 100, byDeadline);
+  double deadlineTook = secondsSince(start);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.body.empty());
+
+  platform::HttpLimit byCancel;
+  byCancel.cancelled = &cancelled;
+  std::thread canceller([&] {
+    while (server.seen().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancelled = true;
+  });
+  start = Clock::now();
+  r = platform::curlHttpGet(server.url("/silent"), 100, byCancel);
+  double cancelTook = secondsSince(start);
+  canceller.join();
+  EXPECT_EQ(r.status, 0);
+
+  platform::HttpLimit passed;
+  passed.deadline = Clock::now() - std::chrono::milliseconds(1);
+  r = platform::curlHttpGet(server.url("/silent"), 100, passed);
+  EXPECT_EQ(r.status, 0);
+  cancelled = true;
+  r = platform::curlHttpGet(server.url("/silent"), 100, byCancel);
+  EXPECT_EQ(r.status, 0);
+  gate.open();
+  EXPECT_EQ(server.seen().size(), 2u) << "nothing sent past the limit";
+  // Both ended well inside the request's own five-second time-out.
+  EXPECT_LT(deadlineTook, 4.0);
+  EXPECT_LT(cancelTook, 4.0);
+}
+
 // A server that never stops sending: the client takes the cap and hangs up
 // at once instead of reading until the time-out.
 TEST(CurlHttp, FloodingServerIsCutOffAtTheCap) {
@@ -172,20 +203,35 @@ TEST(CurlHttp, FloodingServerIsCutOffAtTheCap) {
   EXPECT_LT(sent.load(), 1600L * 1000 * 1000);  // nowhere near the whole stream was taken
 }
 
-// The answer's head arrives but its body breaks off: the answer counts, its
-// cut-off text does not.
-TEST(CurlHttp, BodyBrokenOffYieldsNoText) {
-  TestServer server;
-  server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(1000, "text/plain", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-      if (offset > 0) return false;  // the connection drops after the first piece
-      sink.write(";AAA,12", 7);
-      return true;
+// The answer's head arrives but its body does not come whole: it breaks
+// off, or stalls until the client gives up, also for a call that keeps no
+// text (a submission). Such a request is no answer at all, so an exchange
+// does not go on as if the server had taken the score.
+TEST(CurlHttp, BodyThatDoesNotArriveWholeIsNoAnswer) {
+  struct Case {
+    const char* what;
+    bool stalls;  // false: the connection drops after the first piece
+    std::size_t cap;
+  };
+  for (Case c : {Case{"drops", false, 8191}, Case{"stalls", true, 8191}, Case{"stalls, no text kept", true, 0}}) {
+    SCOPED_TRACE(c.what);
+    Gate gate;
+    TestServer server;
+    server.server().Get("/broken", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1000, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0) {
+          if (c.stalls) gate.wait(std::chrono::seconds(30));
+          return false;
+        }
+        sink.write(";AAA,12", 7);
+        return true;
+      });
     });
-  });
-  platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), 8191);
-  EXPECT_EQ(r.status, 200);
-  EXPECT_TRUE(r.body.empty());
+    platform::HttpResponse r = platform::curlHttpGet(server.url("/broken"), c.cap);
+    gate.open();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.empty());
+  }
 }
 
 }  // namespace

@@ -5,11 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "scores/ScoreServer.h"
@@ -19,68 +15,15 @@
 namespace {
 
 using scoretest::ProgramFolder;
+using scoretest::ServerProcess;
+using scoretest::ServerSetting;
+using scoretest::kServerBinary;
 
 std::u16string nameOf(const ScoreEntry& e) {
   std::u16string s;
   for (int i = 0; i < 9 && e.name[i] != 0; ++i) s += e.name[i];
   return s;
 }
-
-const std::string kServerBinary = std::string(KELO_BINARY_DIR) + "/kelo-score-server";
-
-// kelo-score-server on 127.0.0.1 and a free port, with its table in `db`.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& db) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execl(kServerBinary.c_str(), kServerBinary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    // "kelo-score-server: listening on 127.0.0.1:PORT, table in ..."
-    FILE* lines = fdopen(out[0], "r");
-    char line[512] = {};
-    if (lines && std::fgets(line, sizeof line, lines)) {
-      const char* at = std::strstr(line, "127.0.0.1:");
-      if (at) port_ = std::atoi(at + std::strlen("127.0.0.1:"));
-    }
-    if (lines) std::fclose(lines);
-  }
-  ~ServerProcess() { kill(SIGTERM); }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  bool running() const { return pid_ > 0 && port_ > 0; }
-  std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-
-  void kill(int signal) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
-class ServerSetting {
- public:
-  explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { EXPECT_TRUE(setScoreServer(server)); }
-  ~ServerSetting() { setScoreServer(previous_); }
-
- private:
-  std::string previous_;
-};
 
 class ExchangeWithServer : public ::testing::Test {
  protected:

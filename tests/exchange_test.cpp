@@ -3,9 +3,15 @@
 // that end an exchange, and the server setting.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "scores/ExchangeWorker.h"
 #include "scores/NameText.h"
 #include "scores/OnlineExchange.h"
 #include "scores/ScoreServer.h"
@@ -258,6 +264,97 @@ TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
 }
 
+// A server that sends its answer's head (and perhaps a first piece of its
+// body) and then nothing: the first submission gets no whole answer, so the
+// exchange ends there instead of feeding the next entries into the same
+// stall one time-out after another.
+TEST(ExchangeSubmit, ServerThatStallsAfterItsHeadEndsTheExchangeAtTheFirstRequest) {
+  for (bool firstPiece : {false, true}) {
+    SCOPED_TRACE(firstPiece ? "head and a first piece" : "head only");
+    ProgramFolder home;
+    scoretest::Gate gate;
+    TestServer server;
+    server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+      server.record(req);
+      res.set_content_provider(100, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (firstPiece && offset == 0) {
+          sink.write("OK", 2);
+          return true;
+        }
+        gate.wait(std::chrono::seconds(60));
+        return false;
+      });
+    });
+    ServerSetting setting(server.hostPort());
+    ScoreTable table;
+    for (int k : {2, 3, 4, 5}) table.entry(k).unsent = 1;
+    table.exchangeOnline();
+    gate.open();
+    EXPECT_EQ(server.seen().size(), 1u);
+    for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
+    EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
+  }
+}
+
+// One deadline for the whole exchange, however many entries wait: a server
+// that takes its time over each answer gets only the submissions that fit,
+// the exchange ends unshared, and the table is left as it was.
+TEST(ExchangeSubmit, OneDeadlineForTheWholeExchange) {
+  ProgramFolder home;
+  TestServer server;
+  server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.set_content("OK", "text/plain");
+  });
+  ServerSetting setting(server.hostPort());
+  ScoreTable table;
+  for (int k = 0; k < 40; ++k) table.entry(k).unsent = 1;
+  OnlineExchange exchange(scoreServerBaseUrl());
+  platform::HttpLimit limit;
+  limit.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  OnlineExchange::Result result = OnlineExchange::perform(home.platform(), exchange.plan(table), limit);
+  EXPECT_EQ(result.outcome, OnlineExchange::Outcome::NotShared);
+  EXPECT_TRUE(result.table.empty());
+  std::size_t seen = server.seen().size();
+  EXPECT_GE(seen, 2u);
+  EXPECT_LE(seen, 6u) << "a second's worth of 200 ms answers, not all forty";
+  for (const auto& request : server.seen()) EXPECT_TRUE(request.hasQuery) << "the fetch never came";
+  for (int k = 0; k < 40; ++k) EXPECT_EQ(table.entry(k).unsent, 1);
+}
+
+// The plan is the table's unsent entries in order and the fetch; a
+// cancelled exchange comes back as such and is applied as nothing.
+TEST(ExchangeSubmit, PlanAndCancelledResult) {
+  ProgramFolder home;
+  ScoreTable table;
+  table.entry(7).unsent = 1;
+  setName(table.entry(7), u"ZOE");
+  table.entry(3).unsent = 1;
+  setName(table.entry(3), u"AL");
+  OnlineExchange exchange("http://h/Kelo/updateScore_ppc.php");
+  OnlineExchange::Plan plan = exchange.plan(table);
+  EXPECT_EQ(plan.submissions, (std::vector<std::string>{"http://h/Kelo/updateScore_ppc.php?myname=AL&myscore=9700",
+                                                        "http://h/Kelo/updateScore_ppc.php?myname=ZOE&myscore=9300"}));
+  EXPECT_EQ(plan.fetch, "http://h/Kelo/updateScore_ppc.php");
+
+  std::atomic<bool> cancelled{false};
+  home.platform().scriptedHttp = [&](const std::string&, std::size_t) {
+    cancelled = true;  // the player left while this request was on its way
+    platform::HttpResponse r;
+    r.status = 200;
+    r.body = ";X,1";
+    return r;
+  };
+  platform::HttpLimit limit;
+  limit.cancelled = &cancelled;
+  OnlineExchange::Result result = OnlineExchange::perform(home.platform(), plan, limit);
+  EXPECT_EQ(result.outcome, OnlineExchange::Outcome::Cancelled);
+  EXPECT_EQ(home.platform().requests.size(), 1u);
+  OnlineExchange::apply(result, table);
+  EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
+}
+
 TEST(ExchangeSubmit, NoServerListeningChangesNothing) {
   ProgramFolder home;
   int port;
@@ -285,6 +382,54 @@ TEST(ExchangeSubmit, WithoutAPlatformNothingHappens) {
   gInstance = saved;
   EXPECT_TRUE(home.platform().requests.empty());
   EXPECT_EQ(table.entry(0).unsent, 1);
+}
+
+// --- the worker thread ----------------------------------------------------
+
+// The worker hands back nothing while the server sits on a request, drops
+// the result of a cancelled exchange, takes a new exchange once the
+// cancelled one's thread has ended, and hands that one's result back once.
+TEST(ExchangeWorkerThread, CancelThenANewExchange) {
+  ProgramFolder home;
+  scoretest::Gate gate;
+  TestServer silent;
+  silent.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response&) {
+    silent.record(req);
+    gate.wait(std::chrono::seconds(30));
+  });
+  TestServer answering;
+  answering.serveScores(";NEW,20000");
+  ScoreTable table;
+  table.entry(9).unsent = 1;
+
+  ExchangeWorker worker;
+  ASSERT_TRUE(worker.start(home.platform(), OnlineExchange(silent.url("/Kelo/updateScore_ppc.php")).plan(table)));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (silent.seen().empty() && std::chrono::steady_clock::now() < until) {
+    EXPECT_FALSE(worker.poll(false).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(silent.seen().size(), 1u);
+  EXPECT_FALSE(worker.poll(false).has_value());
+  worker.cancel();
+  EXPECT_FALSE(worker.poll(false).has_value());
+
+  OnlineExchange::Plan second = OnlineExchange(answering.url("/Kelo/updateScore_ppc.php")).plan(table);
+  bool started = false;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!(started = worker.start(home.platform(), second)) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(started) << "the cancelled exchange's thread ended";
+  std::optional<OnlineExchange::Result> result = worker.poll(true);
+  gate.open();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->outcome, OnlineExchange::Outcome::Shared);
+  EXPECT_EQ(result->table, ";NEW,20000");
+  EXPECT_FALSE(worker.poll(true).has_value()) << "handed back once";
+  EXPECT_EQ(silent.seen().size(), 1u) << "the cancelled exchange sent nothing more";
+  EXPECT_EQ(answering.seen().size(), 2u);
+  EXPECT_EQ(table.entry(9).unsent, 1) << "the worker never touches the table";
 }
 
 // --- the parts on their own -------------------------------------------------

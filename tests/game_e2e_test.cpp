@@ -63,10 +63,10 @@ class GameEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(writeArchive(home_.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
   }
-  int run(BotPlatform::Player player) {
+  int run(BotPlatform::Player player, const std::string& text = "wait 60000\n") {
     platform::HeadlessScript script;
     std::string error;
-    EXPECT_TRUE(script.parse("wait 60000\n", error)) << error;
+    EXPECT_TRUE(script.parse(text, error)) << error;
     platform::HeadlessConfig config;
     config.home = home_.path();
     config.script = script.commands();
@@ -230,6 +230,54 @@ TEST_F(GameEndToEnd, TheExampleRoundIsSavedByClosingTheWindowAndResumedPaused) {
   const std::string after = saveFile();
   ASSERT_EQ(after.size(), 677u);
   EXPECT_EQ(after[0], 0);
+}
+
+// The window loses the focus in the middle of a round (the script's
+// `focus out`): the round pauses behind the pause cover and its clock
+// stands for as long as the player is away; coming back does not resume it,
+// the pause button does.
+TEST_F(GameEndToEnd, LosingTheFocusPausesTheRoundUntilThePlayerResumes) {
+  int menuFrames = 0;
+  int unitsAway = -1, unitsBack = -1;
+  bool coverAway = false, coverBack = false, resumed = false;
+  int unitsAfterResume = -1;
+  auto bot = [&](BotPlatform& p) {
+    const uint64_t frame = p.gameFrames();
+    if (gScreenManager && gScreenManager->current() == gScreenManager->screen(ScreenManager::kMainMenu)) {
+      ++menuFrames;
+      if (menuFrames == 60) p.tapAt(72, 60);
+      if (menuFrames == 120) p.tapAt(70, 180);
+      return;
+    }
+    GameScreen* g = gameOnScreen();
+    if (!g) return;
+    // The script: focus out after frame 500, focus in after frame 1400.
+    if (frame == 520) {
+      unitsAway = g->timeBar->remaining();
+      coverAway = g->pauseCover->state() != Element::Hidden;
+    } else if (frame == 1400) {
+      coverAway = coverAway && g->pauseCover->state() == Element::Shown;
+      unitsBack = g->timeBar->remaining();
+    } else if (frame == 1450) {
+      coverBack = g->pauseCover->state() == Element::Shown;
+      p.tapAt(227, 129);  // the pause button
+    } else if (frame == 1450 + 60) {
+      resumed = g->board->state() == Element::Shown && g->pauseCover->state() == Element::Hidden;
+    } else if (frame == 1450 + 400) {
+      unitsAfterResume = g->timeBar->remaining();
+    }
+  };
+  ASSERT_EQ(run(bot, "wait 500\nfocus out\nwait 900\nfocus in\nwait 600\nclose\n"), 0);
+  EXPECT_TRUE(coverAway) << "no pause cover while the window was left";
+  EXPECT_GT(unitsAway, 0);
+  EXPECT_EQ(unitsBack, unitsAway) << "the clock ran while the window was left";
+  EXPECT_TRUE(coverBack) << "coming back alone resumed the round";
+  EXPECT_TRUE(resumed);
+  EXPECT_LT(unitsAfterResume, unitsBack);
+  // Closed while in play again: the round waits for the next start.
+  const std::string saved = saveFile();
+  ASSERT_EQ(saved.size(), 677u);
+  EXPECT_EQ(saved[0], 1);
 }
 
 }  // namespace

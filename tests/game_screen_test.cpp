@@ -337,7 +337,7 @@ TEST_F(GameScreenTest, MenuOverTheLevelDonePanelDealsTheNextLevelBehindIt) {
   tap(s, kSmallX, kMenuY);
   EXPECT_EQ(gScore->value(), total + units * 20);  // 4 x (level 0 + 5)
   EXPECT_EQ(gLevel, 1);
-  EXPECT_EQ(s.board->state(), Element::Entering);  // keeps entering behind the menu
+  EXPECT_EQ(s.board->state(), Element::Leaving);  // dealt, and taken away behind the menu
   EXPECT_EQ(s.board->columns, 10);
   EXPECT_EQ(s.gameMenuPanel->state(), Element::Entering);
 }
@@ -384,6 +384,169 @@ TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
   EXPECT_TRUE(s.playing);
   EXPECT_EQ(s.tileSetPanel->state(), Element::Leaving);
   EXPECT_EQ(s.board->state(), Element::Entering);
+}
+
+// The menu tapped while the board is still fading in (after a shuffle, over
+// the level-done panel, as the round begins): the board must not come into
+// play behind the menu. The clock stands and no tile takes a tap.
+TEST_F(GameScreenTest, TheMenuOverABoardFadingInStopsTheClockAndTheTiles) {
+  enum class Before { Shuffle, LevelDone, RoundStart };
+  struct Case {
+    const char* name;
+    Before before;
+    int frames;  // game frames of the board's fade-in before the menu is tapped
+  };
+  const Case cases[] = {
+      {"first frame after a shuffle", Before::Shuffle, 0},
+      {"mid fade after a shuffle", Before::Shuffle, 4},
+      {"last frames after a shuffle", Before::Shuffle, 9},
+      {"over the level-done panel", Before::LevelDone, 0},
+      {"as the round begins", Before::RoundStart, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameScreen& s = begin();
+    if (c.before == Before::Shuffle) {
+      tap(s, kSmallX, kShuffleY);
+      ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Entering; }, 100));
+    } else if (c.before == Before::LevelDone) {
+      smallBoard({"....", ".aa.", "...."});
+      ASSERT_TRUE(tapHintPair(s));
+      ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 200));
+    } else {
+      s.leave();
+      ASSERT_TRUE(runUntil(s, [&] { return s.state() == Element::Hidden; }, 200));
+      s.start();
+    }
+    gameFrames(s, c.frames);
+    tap(s, kSmallX, kMenuY);
+    ASSERT_NE(s.gameMenuPanel->state(), Element::Hidden);
+    gameFrames(s, 40);
+    ASSERT_EQ(s.gameMenuPanel->state(), Element::Shown);
+    const int units = remaining();
+    gameFrames(s, 300);
+    EXPECT_EQ(remaining(), units) << "the clock ran behind the menu";
+    EXPECT_NE(s.board->state(), Element::Shown);
+    ASSERT_TRUE(s.board->findMove());
+    tapCell(s, s.board->hintA.column, s.board->hintA.row);
+    EXPECT_TRUE(s.board->selection.empty()) << "a tile took a tap behind the menu";
+    // Resume brings the board back into play.
+    tap(s, 140, 150);
+    ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200));
+    gameFrames(s, 100);
+    EXPECT_LT(remaining(), units);
+  }
+}
+
+// A hint is bought for one board: neither the next level's board nor the
+// next round's comes with it shown.
+TEST_F(GameScreenTest, AHintIsNotCarriedIntoTheNextBoard) {
+  struct Case {
+    const char* name;
+    bool nextRound;
+  };
+  for (const Case& c : {Case{"bought as the level's last pair goes", false}, Case{"bought, then a new round", true}}) {
+    SCOPED_TRACE(c.name);
+    GameScreen& s = begin();
+    if (c.nextRound) {
+      tap(s, kSmallX, kHintY);
+      ASSERT_TRUE(s.board->hintShown);
+      s.leave();
+      ASSERT_TRUE(runUntil(s, [&] { return s.state() == Element::Hidden; }, 200));
+      s.start();
+      EXPECT_EQ(hints(), 5);
+    } else {
+      smallBoard({"....", ".aa.", "...."});
+      ASSERT_TRUE(tapHintPair(s));
+      gameFrame(s);
+      ASSERT_TRUE(s.board->cleared);
+      tap(s, kSmallX, kHintY);  // within the line's last updates
+      ASSERT_TRUE(s.board->hintShown);
+      ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 200));
+      tap(s, 140, 160);  // on to the next level
+      ASSERT_EQ(gLevel, 1);
+    }
+    EXPECT_FALSE(s.board->hintShown);
+    ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 200));
+    gameFrames(s, 30);
+    EXPECT_FALSE(s.board->hintFlashOn);
+  }
+}
+
+// The window left (focus lost or minimised) in each situation of a round:
+// a round in play pauses behind the pause cover at the first frame it can,
+// and the player resumes it with the pause button; where the clock already
+// stands nothing changes.
+TEST_F(GameScreenTest, LeavingTheWindowPausesTheRound) {
+  enum class Situation { InPlay, FadingIn, CoverLeaving, MenuUp, LevelDone };
+  struct Case {
+    const char* name;
+    Situation situation;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"in play", Situation::InPlay, true},
+      {"board fading in after a shuffle", Situation::FadingIn, true},
+      {"pause cover just lifted", Situation::CoverLeaving, true},
+      {"menu up", Situation::MenuUp, false},
+      {"level-done panel up", Situation::LevelDone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMusicOn = true;
+    GameScreen& s = begin();
+    switch (c.situation) {
+      case Situation::InPlay:
+        break;
+      case Situation::FadingIn:
+        tap(s, kSmallX, kShuffleY);
+        ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Entering; }, 100));
+        break;
+      case Situation::CoverLeaving:
+        tap(s, kSmallX, kPauseY);
+        ASSERT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+        tap(s, kSmallX, kPauseY);
+        ASSERT_EQ(s.pauseCover->state(), Element::Leaving);
+        break;
+      case Situation::MenuUp:
+        tap(s, kSmallX, kMenuY);
+        ASSERT_TRUE(runUntil(s, [&] { return !s.isBusy(); }, 100));
+        break;
+      case Situation::LevelDone:
+        smallBoard({"....", ".aa.", "...."});
+        ASSERT_TRUE(tapHintPair(s));
+        ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 200));
+        break;
+    }
+    s.pauseWhileAway();
+    const int units = remaining();
+    const int level = gLevel;
+    gameFrames(s, 300);
+    if (!c.pauses) {
+      EXPECT_EQ(s.pauseCover->state(), Element::Hidden);
+      EXPECT_EQ(gLevel, level);
+      if (c.situation == Situation::MenuUp) {
+        EXPECT_EQ(remaining(), units);
+        EXPECT_EQ(s.gameMenuPanel->state(), Element::Shown);
+      }
+      continue;
+    }
+    EXPECT_EQ(s.pauseCover->state(), Element::Shown);
+    EXPECT_EQ(s.board->state(), Element::Hidden);
+    EXPECT_FALSE(s.playing);
+    EXPECT_FALSE(platform_.musicPlaying);
+    EXPECT_LE(units - remaining(), 1) << "the clock ran while the window was left";
+    const int paused = remaining();
+    gameFrames(s, 300);
+    EXPECT_EQ(remaining(), paused);
+    // The player comes back and resumes with the pause button.
+    tap(s, kSmallX, kPauseY);
+    EXPECT_TRUE(s.playing);
+    EXPECT_TRUE(platform_.musicPlaying);
+    ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200));
+    gameFrames(s, 100);
+    EXPECT_LT(remaining(), paused);
+  }
 }
 
 TEST_F(GameScreenTest, ReshufflePendingFromAnEarlierRoundIsNotCarriedIn) {

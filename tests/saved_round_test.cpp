@@ -8,6 +8,7 @@
 
 #include "board_fixture.h"
 #include "game/HintButton.h"
+#include "game/LevelDonePanel.h"
 #include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
@@ -107,14 +108,93 @@ TEST_F(SavedRoundTest, AFileThatEndsEarlyLeavesTheFreshValues) {
   EXPECT_EQ(empty->timeBar->remaining(), 142);
 }
 
-TEST_F(SavedRoundTest, ABoardOfDifficultyTwoComesBackAtDifficultyZero) {
-  auto saved = fresh(2);
-  const std::string bytes = example(*saved);
-  auto s = resume(bytes, 0);
-  EXPECT_EQ(s->board->columns, 10);
-  EXPECT_EQ(s->board->rows, 16);
-  EXPECT_EQ(gDifficulty, 0);
-  EXPECT_EQ(s->board->grid, saved->board->grid);
+// The file has no room for the difficulty; the layout tells it, and with it
+// the points of a pair, the length of a time unit and the next layouts.
+TEST_F(SavedRoundTest, TheDifficultyComesBackFromTheSavedLayout) {
+  struct Case {
+    int saved, startUp;
+    int columns, rows;
+    int pairAtLevelFour;  // points of a pair at level index 3
+    uint32_t unitMs;
+  };
+  const Case cases[] = {
+      {0, 2, 8, 12, 3, 500},
+      {1, 0, 9, 14, 8, 600},
+      {2, 0, 10, 16, 21, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    auto saved = fresh(c.saved);
+    const std::string bytes = example(*saved);
+    auto s = resume(bytes, c.startUp);
+    EXPECT_EQ(s->board->columns, c.columns);
+    EXPECT_EQ(s->board->rows, c.rows);
+    EXPECT_EQ(s->board->grid, saved->board->grid);
+    EXPECT_EQ(gDifficulty, c.saved);
+    EXPECT_EQ(gLevel, 3);
+    EXPECT_EQ(pairPoints(), c.pairAtLevelFour);
+    // One whole unit after the first: a unit's milliseconds less one keep it.
+    s->timeBar->setUnitLeft(0);
+    s->advanceClock(11);
+    const int units = s->timeBar->remaining();
+    s->advanceClock(c.unitMs - 1);
+    EXPECT_EQ(s->timeBar->remaining(), units);
+    s->advanceClock(1);
+    s->advanceClock(11);
+    EXPECT_EQ(s->timeBar->remaining(), units - 1);
+    // The next level is dealt in the same layout.
+    s->board->deal();
+    EXPECT_EQ(s->board->columns, c.columns);
+  }
+}
+
+// Boards an older save could hold: an empty one (closed after a level's
+// last pair) and one with tiles but no pair (closed before its shuffle).
+// Either way the round goes on once the player unpauses: the level's end
+// comes, or the board is shuffled so that a pair can be taken.
+TEST_F(SavedRoundTest, AResumedBoardWithoutAPairStillGoesOn) {
+  struct Case {
+    const char* name;
+    boardtest::Picture tiles;  // laid into the inner area from its top left
+    bool levelEnds;
+  };
+  const Case cases[] = {
+      {"empty board", {}, true},
+      {"tiles but no pair", {"bbcd", "..dc"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto saved = fresh(0);
+    saved->board->grid.fill(Board::kEmpty);
+    for (std::size_t r = 0; r < c.tiles.size(); ++r)
+      for (std::size_t col = 0; col < c.tiles[r].size(); ++col)
+        saved->board->grid[(r + 1) * Board::kGridColumns + col + 1] = boardtest::kindOf(c.tiles[r][col]);
+    if (!c.tiles.empty()) {
+      // b b taken leaves the cross of c and d: no pair.
+      saved->board->grid[1 * Board::kGridColumns + 1] = Board::kEmpty;
+      saved->board->grid[1 * Board::kGridColumns + 2] = Board::kEmpty;
+      ASSERT_FALSE(saved->board->findMove());
+    }
+    const std::string bytes = example(*saved);
+    auto s = resume(bytes);
+    // Nothing happens behind the pause cover.
+    ASSERT_TRUE(runUntil(*s, [&] { return !s->isBusy() && s->state() == Element::Shown; }, 200));
+    gameFrames(*s, 50);
+    EXPECT_EQ(s->levelDonePanel->state(), Element::Hidden);
+    EXPECT_EQ(s->shuffleButton->count().value(), 2);
+    tap(*s, kSmallX, kPauseY);
+    ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
+    gameFrames(*s, 3);
+    if (c.levelEnds) {
+      EXPECT_NE(s->levelDonePanel->state(), Element::Hidden);
+    } else {
+      EXPECT_TRUE(s->board->findMove());
+      EXPECT_EQ(s->shuffleButton->count().value(), 2) << "the owed shuffle was charged again";
+      EXPECT_TRUE(tapHintPair(*s));
+      gameFrames(*s, 3);
+      EXPECT_GT(gScore->value(), 850);
+    }
+  }
 }
 
 TEST_F(SavedRoundTest, ImpossibleValuesAreHeldToTheRules) {

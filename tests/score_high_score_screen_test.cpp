@@ -3,13 +3,17 @@
 // banner, the way back to the menu, and the save when the screen goes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "media/Canvas.h"
+#include "scores/ExchangeBanner.h"
 #include "scores/ExchangeButton.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
@@ -22,13 +26,18 @@
 
 namespace {
 
+using scoretest::Gate;
 using scoretest::ProgramFolder;
+using scoretest::ServerSetting;
+using scoretest::TestServer;
 using uitest::facesPicture;
 using uitest::solidPicture;
 
 constexpr uint16_t kPanel = 0x8410;
 constexpr uint16_t kOpaqueMask = 0x001F;
 constexpr uint16_t kCanvasFill = 0x0020;
+constexpr uint16_t kSharedFace = 0x07FF;
+constexpr uint16_t kNotSharedFace = 0xF81F;
 
 uint16_t digitColour(int d) { return static_cast<uint16_t>(0x0841 * (d + 1)); }
 uint16_t glyphColour(int column, int row) { return static_cast<uint16_t>(0xF001 | column << 8 | row << 4); }
@@ -67,7 +76,9 @@ std::vector<ArchivePicture> screenPictures() {
           facesPicture(910, 29, 133, uitest::kWhite, uitest::kRed),
           facesPicture(911, 29, 133, kOpaqueMask, kOpaqueMask),
           solidPicture(912, 39, 170, uitest::kGreen),
-          solidPicture(913, 39, 170, kOpaqueMask)};
+          solidPicture(913, 39, 170, kOpaqueMask),
+          solidPicture(917, 39, 170, kSharedFace),
+          solidPicture(918, 39, 170, kNotSharedFace)};
 }
 
 class HighScoreScreenTest : public ::testing::Test {
@@ -91,6 +102,15 @@ class HighScoreScreenTest : public ::testing::Test {
     screen_->start();
     for (int i = 0; i < 200 && !(screen_->state() == Element::Shown && !screen_->isBusy()); ++i) screen_->update();
     ASSERT_EQ(screen_->state(), Element::Shown);
+  }
+  // One frame as the screen manager runs it: a pending change of screen
+  // asks the screen to leave, then the screen's update.
+  void frame() {
+    if (gScreenChangePending) {
+      screen_->leave();
+      gScreenChangePending = false;
+    }
+    screen_->update();
   }
   void pen(int x, int y) {
     gPenX = toFixed(x);
@@ -218,39 +238,160 @@ TEST_F(HighScoreScreenTest, HeldScrollButtonMovesOneRowPerFrame) {
   EXPECT_EQ(buttonSounds(), 3);
 }
 
-TEST_F(HighScoreScreenTest, ExchangeRunsOnceWhileTheBannerStands) {
-  settle();
-  std::vector<int> bannerStates;
-  std::vector<Fixed> bannerX;
-  home_.platform().scriptedHttp = [&](const std::string&, std::size_t) {
-    bannerStates.push_back(screen_->exchangeBanner().state());
-    bannerX.push_back(screen_->exchangeBanner().x());
-    platform::HttpResponse r;
-    r.status = 200;
-    r.body = ";NEW,12345";
-    return r;
+// A click brings the banner in; in the update in which it comes to rest the
+// exchange starts, once. The banner then says how the exchange ended as
+// soon as it has, stands long enough to be read, and leaves.
+TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsHowItEnded) {
+  struct Case {
+    const char* what;
+    long status;  // of every answer; 0: no answer
+    ExchangeBanner::Face face;
+    uint16_t drawn;
+    uint32_t firstScore;  // entry 0 afterwards
   };
-  tap(215, 120);
-  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Entering);
-  EXPECT_EQ(buttonSounds(), 1);
-  screen_->update();
-  tap(215, 120);  // while it moves: only the sound
-  EXPECT_EQ(buttonSounds(), 2);
-  int updates = 1;
-  while (home_.platform().requests.empty() && updates < 100) {
+  for (Case c : {Case{"shared", 200, ExchangeBanner::Face::Shared, kSharedFace, 12345},
+                 Case{"server not reached", 0, ExchangeBanner::Face::NotShared, kNotSharedFace, 10000}}) {
+    SCOPED_TRACE(c.what);
+    screen_ = std::make_unique<HighScoreScreen>();
+    home_.platform().effects.clear();
+    home_.platform().requests.clear();
+    settle();
+    home_.platform().scriptedHttp = [c](const std::string&, std::size_t) {
+      platform::HttpResponse r;
+      r.status = c.status;
+      if (c.status != 0) r.body = ";NEW,12345";
+      return r;
+    };
+    tap(215, 120);
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Entering);
+    EXPECT_EQ(buttonSounds(), 1);
     screen_->update();
-    ++updates;
+    tap(215, 120);  // while it moves: only the sound
+    EXPECT_EQ(buttonSounds(), 2);
+    int updates = 1;
+    while (screen_->exchangeBanner().state() != Element::Shown && updates < 100) {
+      screen_->update();
+      ++updates;
+    }
+    EXPECT_EQ(updates, 22);  // window 0..20, at rest in the update with frame 21
+    EXPECT_EQ(screen_->exchangeBanner().x(), toFixed(136));
+
+    // The exchange runs beside the frames; its ending shows in the first
+    // update after it has come.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen_->exchangeBanner().face() == ExchangeBanner::Face::Sharing &&
+           std::chrono::steady_clock::now() < until) {
+      screen_->update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screen_->exchangeBanner().face(), c.face);
+    EXPECT_EQ(home_.platform().requestCount(), 1u);  // the fetch; nothing was unsent
+    EXPECT_EQ(screen_->table().entry(0).score, c.firstScore);
+    EXPECT_EQ(screen_->exchangeBanner().x(), toFixed(136));
+    EXPECT_EQ(drawn()->at(137, 102), c.drawn);
+
+    for (int i = 0; i < ExchangeBanner::kResultFrames; ++i) screen_->update();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Leaving);
+    for (int i = 0; i < 40; ++i) screen_->update();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+    EXPECT_NEAR(screen_->exchangeBanner().x(), toFixed(240), toFixed(1));  // off the right edge
+    EXPECT_EQ(home_.platform().requestCount(), 1u);
   }
-  ASSERT_EQ(home_.platform().requests.size(), 1u);  // the fetch; nothing was unsent
-  EXPECT_EQ(updates, 22);  // window 0..20, Shown in the update with frame 21
-  EXPECT_EQ(bannerStates[0], Element::Shown);
-  EXPECT_EQ(bannerX[0], toFixed(136));
-  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Leaving);
-  EXPECT_EQ(screen_->table().entry(0).score, 12345u);
-  for (int i = 0; i < 40; ++i) screen_->update();
+}
+
+// The banner belongs to the visit: leaving the screen takes it away, so the
+// next visit opens without a stale banner and shares only when the player
+// taps again.
+TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
+  struct Case {
+    const char* what;
+    int leaveFramesBeforeShare;  // -1: share first, then close at once
+  };
+  for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
+    SCOPED_TRACE(c.what);
+    screen_ = std::make_unique<HighScoreScreen>();
+    gScreenChangePending = false;
+    settle();
+    home_.platform().scriptedHttp = [](const std::string&, std::size_t) {
+      platform::HttpResponse r;
+      r.status = 200;
+      r.body = ";NEW,12345";
+      return r;
+    };
+    std::size_t requestsBefore = home_.platform().requestCount();
+    if (c.leaveFramesBeforeShare < 0) {
+      tap(215, 120);
+      ASSERT_EQ(screen_->exchangeBanner().state(), Element::Entering);
+      tap(215, 30);
+    } else {
+      tap(215, 30);
+      for (int i = 0; i < c.leaveFramesBeforeShare; ++i) frame();
+      ASSERT_EQ(screen_->state(), Element::Leaving);
+      // The share button where it stands now, on its way out.
+      tap(fixedToInt(screen_->exchangeButton()->x()) + 4, 120);
+      ASSERT_EQ(screen_->exchangeBanner().state(), Element::Entering);
+    }
+    for (int i = 0; i < 200 && screen_->state() != Element::Hidden; ++i) frame();
+    ASSERT_EQ(screen_->state(), Element::Hidden);
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+
+    // The next visit: no banner, and no exchange without a tap.
+    screen_->start();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+    EXPECT_NE(drawn()->at(137, 102), uitest::kGreen);
+    settle();
+    for (int i = 0; i < 80; ++i) frame();
+    EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
+    EXPECT_EQ(home_.platform().requestCount(), requestsBefore);
+    EXPECT_EQ(screen_->table().entry(0).score, 10000u);
+  }
+}
+
+// The exchange does not hold the screen's frames: while the server sits on
+// the request, every update returns at once and the banner keeps moving
+// where it stands. Leaving the screen then drops the exchange; the entry it
+// was sending stays unsent, to go at the next share.
+TEST_F(HighScoreScreenTest, ExchangeRunsBesideTheFrames) {
+  Gate gate;
+  TestServer server;
+  server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
+    server.record(req);
+    gate.wait(std::chrono::seconds(30));
+    res.set_content(";LATE,1", "text/plain");
+  });
+  ServerSetting setting(server.hostPort());
+  screen_->insertScore(u"ALICE", 9750);
+  settle();
+  tap(215, 120);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (server.seen().empty() && std::chrono::steady_clock::now() < until) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(server.seen()[0].name, "ALICE");
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Shown) << "still waiting for the answer";
+
+  std::set<Fixed> places;
+  for (int i = 0; i < 60; ++i) {
+    frame();
+    places.insert(screen_->exchangeBanner().x());
+  }
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Shown);
+  EXPECT_GT(places.size(), 2u) << "the banner moves while it waits";
+  EXPECT_EQ(server.seen().size(), 1u);
+
+  tap(215, 30);
+  for (int i = 0; i < 200 && screen_->state() != Element::Hidden; ++i) frame();
+  EXPECT_EQ(screen_->state(), Element::Hidden);
   EXPECT_EQ(screen_->exchangeBanner().state(), Element::Hidden);
-  EXPECT_EQ(home_.platform().requests.size(), 1u);
-  EXPECT_NEAR(screen_->exchangeBanner().x(), toFixed(240), toFixed(1));  // off the right edge
+  screen_.reset();  // writes ScoreList.sav
+  gate.open();
+  std::vector<uint8_t> saved = home_.readScoreFile();
+  ASSERT_EQ(saved.size(), 2310u);
+  const std::size_t alice = 10 + 23 * 3;
+  EXPECT_EQ(saved[alice], 1) << "still unsent";
+  EXPECT_EQ(saved[alice + 1], 'A');
 }
 
 TEST_F(HighScoreScreenTest, BannerIsDrawnOverTheRows) {

@@ -123,6 +123,22 @@ class NameEntryTest : public ::testing::Test {
     return s;
   }
 
+  // One frame of the name entry as the screen manager runs it: a pending
+  // change of screen asks the screen to leave (a refusal drops the request),
+  // then the screen's update.
+  void frame() {
+    if (gScreenChangePending) {
+      screen_->leave();
+      gScreenChangePending = false;
+    }
+    screen_->update();
+  }
+  int entriesOf(const std::u16string& name, uint32_t score) {
+    int n = 0;
+    for (int k = 0; k < 100; ++k) n += nameAt(k) == name && table().entry(k).score == score;
+    return n;
+  }
+
   ProgramFolder home_;
   uitest::ArchiveFixture archive_;
   std::unique_ptr<ScreenManager> manager_;
@@ -238,12 +254,63 @@ TEST_F(NameEntryTest, OkStoresTheNameWithTheRoundsScore) {
   EXPECT_EQ(nameAt(50), u"ZED");
   EXPECT_EQ(table().entry(50).score, 5050u);
   EXPECT_EQ(table().entry(50).unsent, 1);
-  // The name stays for the next visit; OK again stores it again while the
-  // score still beats the last entry.
-  EXPECT_EQ(typed(), "ZED");
-  tapKey(2, 0);
-  EXPECT_EQ(nameAt(51), u"ZED");
-  EXPECT_EQ(buttonSounds(), 5);
+  EXPECT_EQ(typed(), "ZED");  // the name stays for the next visit
+  EXPECT_EQ(buttonSounds(), 4);
+}
+
+// One qualifying round gives at most one entry, however often and whenever
+// the player taps OK during its visit: twice in a row, again while the
+// screen leaves, or once while it still enters (when the change of screen
+// is refused) and again once it stands. The next round's visit stores its
+// own score.
+TEST_F(NameEntryTest, OkStoresOneEntryPerRoundWhateverThePlayerTaps) {
+  struct Case {
+    const char* what;
+    bool firstWhileEntering;  // the first OK lands while the screen enters
+    int framesBetween;        // frames between the two OKs
+  };
+  const Case cases[] = {
+      {"twice at once", false, 0},
+      {"again while leaving", false, 16},
+      {"while entering, then at rest", true, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFolder home;  // a fresh table for each case
+    manager_.reset();
+    manager_ = std::make_unique<ScreenManager>();
+    gScreenManager = manager_.get();
+    manager_->createScreens();
+    screen_ = static_cast<NameEntryScreen*>(manager_->screen(ScreenManager::kNameEntry));
+    gScreenChangePending = false;
+
+    gScore->setValue(5050);
+    screen_->start();
+    if (!c.firstWhileEntering) {
+      for (int i = 0; i < 200 && !(screen_->state() == Element::Shown && !screen_->isBusy()); ++i) frame();
+    } else {
+      // The keypad has all but arrived; the screen still enters.
+      for (int i = 0; i < 200 && screen_->keyPad()->x() > toFixed(108); ++i) frame();
+      ASSERT_EQ(screen_->state(), Element::Entering);
+    }
+    type("ZED");
+    tapKey(2, 0);
+    for (int i = 0; i < c.framesBetween; ++i) frame();
+    tapKey(2, 0);
+    for (int i = 0; i < 200 && screen_->state() != Element::Hidden; ++i) frame();
+    EXPECT_EQ(screen_->state(), Element::Hidden) << "the screen went on to the high scores";
+    EXPECT_EQ(entriesOf(u"ZED", 5050), 1);
+    EXPECT_EQ(table().entry(99).score, 200u) << "only the old last entry dropped out";
+
+    // The next round's visit: its score goes in as well, once.
+    gScore->setValue(6060);
+    screen_->start();
+    for (int i = 0; i < 200 && !(screen_->state() == Element::Shown && !screen_->isBusy()); ++i) frame();
+    tapKey(2, 0);
+    tapKey(2, 0);
+    EXPECT_EQ(entriesOf(u"ZED", 6060), 1);
+    EXPECT_EQ(entriesOf(u"ZED", 5050), 1);
+  }
 }
 
 TEST_F(NameEntryTest, OkWithoutKeysOrWithALowScoreStoresNothing) {

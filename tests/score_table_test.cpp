@@ -149,16 +149,17 @@ TEST(ScoreTableFile, ShortFileOverlaysOnlyTheBytesItHolds) {
     uint32_t score;         // its expected score
   };
   std::size_t entry3 = kEntryAt + kEntrySize * 3;
+  // The file's volume, 0x0001abcd, is out of range whole; its low half alone is not.
   const Case cases[] = {
-      {8, 0x00005678u, 0, u"VORNAX", 10000},  // low half from the file over the default 0x0000ffff
-      {entry3 + 1 + 4, 0x12345678u, 3, u"P3RNAX", 9700},       // two name units of "P3"
-      {entry3 + 1 + 18 + 1, 0x12345678u, 3, u"P3", 9700 - 9700 % 256 + (50000 - 3) % 256},
-      {entry3 + kEntrySize, 0x12345678u, 3, u"P3", 50000 - 3},
+      {8, 0x0000abcdu, 0, u"VORNAX", 10000},  // low half from the file over the default 0x0000ffff
+      {entry3 + 1 + 4, 0xffffu, 3, u"P3RNAX", 9700},       // two name units of "P3"
+      {entry3 + 1 + 18 + 1, 0xffffu, 3, u"P3", 9700 - 9700 % 256 + (50000 - 3) % 256},
+      {entry3 + kEntrySize, 0xffffu, 3, u"P3", 50000 - 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     ProgramFolder home;
-    std::vector<uint8_t> b = makeFile(1, 1, 1, 0x12345678u);
+    std::vector<uint8_t> b = makeFile(1, 1, 1, 0x0001abcdu);
     b.resize(c.length);
     home.writeScoreFile(b);
     ScoreTable table;
@@ -166,6 +167,41 @@ TEST(ScoreTableFile, ShortFileOverlaysOnlyTheBytesItHolds) {
     EXPECT_EQ(nameOf(table.entry(c.entry)), c.name);
     EXPECT_EQ(table.entry(c.entry).score, c.score);
     expectDefaultEntry(table, c.entry + 1);
+  }
+}
+
+// Settings out of their range (a damaged or hand-edited file) are brought
+// into it as they are read: a tile set that names no set is the first one,
+// a volume past full is full. The sound device, the settings panel and the
+// file written at exit all see the same value.
+TEST(ScoreTableFile, DamagedSettingsAreClampedOnLoad) {
+  struct Case {
+    uint32_t tileSetInFile;
+    uint32_t volumeInFile;
+    int tileSet;      // as loaded
+    uint32_t volume;  // as loaded
+  };
+  const Case cases[] = {
+      {5, 0xffff, 5, 0xffff},           {0, 0, 0, 0},           {3, 0x8000, 3, 0x8000},  // in range: as read
+      {6, 0x10000, 0, 0xffff},          {0xffffffffu, 0xffffffffu, 0, 0xffff},          // -1 as a tile set
+      {0x80000000u, 0x12345678u, 0, 0xffff}, {1000, 0x0001ffffu, 0, 0xffff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tile set " + std::to_string(c.tileSetInFile) + ", volume " + std::to_string(c.volumeInFile));
+    ProgramFolder home;
+    home.writeScoreFile(makeFile(static_cast<int>(c.tileSetInFile), 1, 1, c.volumeInFile));
+    {
+      ScoreTable table;
+      EXPECT_EQ(gTileSet, c.tileSet);
+      EXPECT_EQ(gVolume, c.volume);
+      ASSERT_FALSE(home.platform().volumes.empty());
+      EXPECT_EQ(home.platform().volumes.back(), c.volume);
+      EXPECT_EQ(nameOf(table.entry(7)), wide(fileName(7)));  // the entries are read as ever
+    }
+    std::vector<uint8_t> b = home.readScoreFile();
+    ASSERT_EQ(b.size(), 2310u);
+    EXPECT_EQ(le32(b, 0), static_cast<uint32_t>(c.tileSet));
+    EXPECT_EQ(le32(b, 6), c.volume);
   }
 }
 

@@ -1,13 +1,20 @@
 // Test support for the high-score tests: a platform that lives in a
 // temporary program folder, records volume changes and HTTP requests and
 // sends its requests through the real libcurl client (or a scripted answer),
-// and a small HTTP server on a loopback port standing in for the score server.
+// a small HTTP server on a loopback port standing in for the score server,
+// and the real kelo-score-server run as a child process.
 #pragma once
 
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +27,7 @@
 #include "app/Globals.h"
 #include "platform/CurlHttp.h"
 #include "platform/Platform.h"
+#include "scores/ScoreServer.h"
 
 namespace scoretest {
 
@@ -42,10 +50,22 @@ class TestPlatform : public platform::Platform {
   void setVolume(uint32_t volume) override { volumes.push_back(volume); }
 
   platform::HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override {
-    requests.push_back(url);
-    requestCaps.push_back(maxBytes);
+    note(url, maxBytes);
     if (scriptedHttp) return scriptedHttp(url, maxBytes);
     return platform::curlHttpGet(url, maxBytes);
+  }
+
+  platform::HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes,
+                                       const platform::HttpLimit& limit) override {
+    note(url, maxBytes);
+    if (scriptedHttp) return scriptedHttp(url, maxBytes);
+    return platform::curlHttpGet(url, maxBytes, limit);
+  }
+
+  // The number of requests so far; safe while an exchange runs on its own thread.
+  std::size_t requestCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests.size();
   }
 
   std::vector<uint32_t> volumes;          // every volume handed to the sound device
@@ -55,7 +75,14 @@ class TestPlatform : public platform::Platform {
   std::function<platform::HttpResponse(const std::string&, std::size_t)> scriptedHttp;  // unset: libcurl
 
  private:
+  void note(const std::string& url, std::size_t maxBytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests.push_back(url);
+    requestCaps.push_back(maxBytes);
+  }
+
   std::filesystem::path home_;
+  std::mutex mutex_;  // the request log is written from the exchange's thread
 };
 
 // A fresh program folder with the test platform installed as gInstance and
@@ -100,6 +127,86 @@ class ProgramFolder {
   std::filesystem::path folder_;
   std::unique_ptr<TestPlatform> platform_;
   platform::Platform* previous_ = nullptr;
+};
+
+// Points the exchange at a server for the length of a test.
+class ServerSetting {
+ public:
+  explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { setScoreServer(server); }
+  ~ServerSetting() { setScoreServer(previous_); }
+  ServerSetting(const ServerSetting&) = delete;
+  ServerSetting& operator=(const ServerSetting&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Holds a server's handler until the test opens it (or `longest` passes),
+// so a server "never answers" without keeping the test waiting once the
+// client has given up.
+class Gate {
+ public:
+  void wait(std::chrono::seconds longest) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, longest, [this] { return open_; });
+  }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+inline const std::string kServerBinary = std::string(KELO_BINARY_DIR) + "/kelo-score-server";
+
+// kelo-score-server on 127.0.0.1 and a free port, with its table in `db`.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& db) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(kServerBinary.c_str(), kServerBinary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // "kelo-score-server: listening on 127.0.0.1:PORT, table in ..."
+    FILE* lines = fdopen(out[0], "r");
+    char line[512] = {};
+    if (lines && std::fgets(line, sizeof line, lines)) {
+      const char* at = std::strstr(line, "127.0.0.1:");
+      if (at) port_ = std::atoi(at + std::strlen("127.0.0.1:"));
+    }
+    if (lines) std::fclose(lines);
+  }
+  ~ServerProcess() { kill(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool running() const { return pid_ > 0 && port_ > 0; }
+  std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  void kill(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
 // One request as the test server saw it.

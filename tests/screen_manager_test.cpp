@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
+#include "game/Board.h"
 #include "game/GameScreen.h"
 #include "media/Canvas.h"
 #include "media/NumberImage.h"
@@ -39,6 +42,37 @@ ArchivePicture backgroundPicture() {
   }
   return picture;
 }
+
+void putInt(Bytes& bytes, std::size_t at, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// A whole kelo.sav: level index 3, 90 units, score 850, 2 shuffles, 6 hints
+// and an 8 x 12 board whose inner cells hold four tiles of each of 15 kinds,
+// each kind's four side by side.
+Bytes wholeSave(unsigned char flag = 1) {
+  Bytes bytes(677, 0);
+  bytes[0] = flag;
+  putInt(bytes, 1, 3);
+  putInt(bytes, 5, 90);
+  putInt(bytes, 9, 850);
+  putInt(bytes, 13, 2);
+  putInt(bytes, 17, 6);
+  putInt(bytes, 21, toFixed(40));
+  putInt(bytes, 25, toFixed(40));
+  putInt(bytes, 29, 8);
+  putInt(bytes, 33, 12);
+  for (int cell = 0; cell < 160; ++cell) {
+    const int column = cell % 10;
+    const int row = cell / 10;
+    const bool inner = column >= 1 && column <= 6 && row >= 1 && row <= 10;
+    putInt(bytes, 37 + 4 * cell, inner ? ((row - 1) * 6 + column - 1) / 4 : -1);
+  }
+  return bytes;
+}
+
+// The cell (column, row) of wholeSave's board.
+std::size_t cellAt(int column, int row) { return 37 + 4 * static_cast<std::size_t>(row * 10 + column); }
 
 // The program as the shell leaves it after initialisation, minus the
 // display: globals at their start values, a platform whose program folder
@@ -334,7 +368,7 @@ TEST_F(ScreenManagerTest, PenGoesToTheCurrentScreenInEveryState) {
 }
 
 TEST_F(ScreenManagerTest, FlagOfOneResumesTheRoundOnceAndClearsTheFlag) {
-  const Bytes saved = {1, 4, 0, 0, 0, 90, 0, 0, 0, 0x52, 3, 0, 0};
+  const Bytes saved = wholeSave();
   writeSave(saved);
   {
     ScreenManager& manager = makeManager();
@@ -360,8 +394,11 @@ TEST_F(ScreenManagerTest, SaveFileThatDoesNotCallForAResumeStartsTheMainMenu) {
     bool resumes;
   };
   const std::vector<Case> cases = {
-      {"missing", false, {}, false},    {"empty", true, {}, false},       {"flag 0", true, {0, 1, 2, 3}, false},
-      {"flag 1 alone", true, {1}, true}, {"flag 7", true, {7, 9, 9}, true},
+      {"missing", false, {}, false},
+      {"empty", true, {}, false},
+      {"flag 0", true, {0, 1, 2, 3}, false},
+      {"flag 0 on a whole round", true, wholeSave(0), false},
+      {"flag 7 on a whole round", true, wholeSave(7), true},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(savePath());
@@ -397,8 +434,7 @@ TEST_F(ScreenManagerTest, SaveWritesTheFlagAndReplacesTheOldFile) {
 }
 
 TEST_F(ScreenManagerTest, SaveThatCannotBeCompletedKeepsTheOldFile) {
-  const Bytes old = {1, 2, 3, 4, 5};
-  writeSave(old);
+  writeSave(wholeSave());
   ScreenManager& manager = makeManager();
   manager.createScreens();
   ASSERT_EQ(manager.current(), manager.screen(5));  // resumed: flag now 0
@@ -439,6 +475,99 @@ TEST_F(ScreenManagerTest, DeactivationSavesOnlyAGameInProgress) {
   EXPECT_FALSE(gRunning);
   ASSERT_TRUE(std::filesystem::exists(savePath()));
   EXPECT_EQ(readSave().at(0), 1);
+}
+
+// A save that cannot give a playable board is not mixed with a fresh deal:
+// the menu starts, stderr says why, and the file is left as it was.
+TEST_F(ScreenManagerTest, ASaveCutShortOrWithImpossibleTilesIsNotResumed) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool resumes;
+    const char* said;  // part of the message on stderr
+  };
+  const auto cut = [](std::size_t size) {
+    Bytes bytes = wholeSave();
+    bytes.resize(size);
+    return bytes;
+  };
+  const auto withCell = [](int column, int row, int32_t kind) {
+    Bytes bytes = wholeSave();
+    putInt(bytes, cellAt(column, row), kind);
+    return bytes;
+  };
+  const auto withLayout = [](int32_t columns, int32_t rows) {
+    Bytes bytes = wholeSave();
+    putInt(bytes, 29, columns);
+    putInt(bytes, 33, rows);
+    return bytes;
+  };
+  Bytes pairGone = withCell(1, 1, -1);  // kind 0's first two tiles taken as a pair
+  putInt(pairGone, cellAt(2, 1), -1);
+  Bytes sixOfAKind = withCell(1, 3, 0);  // two more of kind 0 in place of two of kind 3
+  putInt(sixOfAKind, cellAt(2, 3), 0);
+  const std::vector<Case> cases = {
+      {"flag alone", cut(1), false, "cut short (1 of 677 bytes)"},
+      {"cut inside the values", cut(15), false, "cut short (15 of 677 bytes)"},
+      {"cut before the grid", cut(37), false, "cut short"},
+      {"cut inside the grid", cut(400), false, "cut short (400 of 677 bytes)"},
+      {"last cell missing", cut(676), false, "cut short (676 of 677 bytes)"},
+      {"a tile gone alone", withCell(1, 1, -1), false, "kind 0 number 3"},
+      {"a tile changed into another", withCell(1, 1, 1), false, "kind 0 number 3"},
+      {"six of a kind", sixOfAKind, false, "kind 0 number 6"},
+      {"an unknown kind", withCell(1, 1, 28), false, "unknown kind 28"},
+      {"a layout of no difficulty", withLayout(8, 14), false, "8 x 14"},
+      {"a whole round", wholeSave(), true, ""},
+      {"a pair gone", pairGone, true, ""},
+      {"longer than a round", [] { Bytes b = wholeSave(); b.resize(900, 7); return b; }(), true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSave(c.bytes);
+    gNextScreen = 0;
+    testing::internal::CaptureStderr();
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(manager.current(), manager.screen(c.resumes ? 5 : 0));
+    Bytes expect = c.bytes;
+    if (c.resumes) {
+      expect[0] = 0;
+      expect.resize(677);  // the round is kept, whatever followed it
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(gLevel, 3);
+      EXPECT_EQ(manager.gameScreen()->board->columns, 8);
+    } else {
+      EXPECT_NE(said.find("kelo.sav"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(readSave(), expect);
+  }
+}
+
+// Resuming only reads kelo.sav; the flag is cleared by replacing the file
+// whole, as a save does, so a read-only file is taken up all the same.
+TEST_F(ScreenManagerTest, AReadOnlySaveIsResumedAndReplacedToClearItsFlag) {
+  const Bytes saved = wholeSave();
+  writeSave(saved);
+  namespace fs = std::filesystem;
+  fs::permissions(savePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  struct stat before {};
+  ASSERT_EQ(::stat(savePath().c_str(), &before), 0);
+  ScreenManager& manager = makeManager();
+  manager.createScreens();
+  EXPECT_EQ(manager.current(), manager.screen(5));
+  EXPECT_EQ(gLevel, 3);
+  Bytes after = saved;
+  after[0] = 0;
+  EXPECT_EQ(readSave(), after);
+  struct stat replaced {};
+  ASSERT_EQ(::stat(savePath().c_str(), &replaced), 0);
+  EXPECT_NE(replaced.st_ino, before.st_ino) << "the flag was written into the old file in place";
+  EXPECT_FALSE(fs::exists(folder_.path() / "kelo.sav.tmp"));
+  ScreenManager& again = makeManager();
+  again.createScreens();
+  EXPECT_EQ(again.current(), again.screen(0));
 }
 
 TEST_F(ScreenManagerTest, ForwardsAreSafeWithoutAManager) {

@@ -57,6 +57,28 @@ TEST(HeadlessScript, ReadsEveryCommand) {
   EXPECT_EQ(c[7].line, 10);
 }
 
+TEST(HeadlessScript, FocusOutAndInAreWindowEvents) {
+  HeadlessScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("focus out\nfocus in\n", error)) << error;
+  ASSERT_EQ(script.commands().size(), 2u);
+  EXPECT_EQ(script.commands()[0].kind, ScriptCommand::Kind::FocusOut);
+  EXPECT_EQ(script.commands()[1].kind, ScriptCommand::Kind::FocusIn);
+  // The headless window hands them on as focus events, in script order.
+  platform::HeadlessConfig config;
+  config.script = script.commands();
+  platform::HeadlessPlatform headless(config);
+  platform::Event event;
+  ASSERT_TRUE(headless.pollEvent(event));
+  EXPECT_EQ(event.kind, platform::EventKind::FocusLost);
+  ASSERT_TRUE(headless.pollEvent(event));
+  EXPECT_EQ(event.kind, platform::EventKind::FocusGained);
+  for (const char* bad : {"focus\n", "focus away\n", "focus out now\n"}) {
+    EXPECT_FALSE(script.parse(bad, error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  }
+}
+
 TEST(HeadlessScript, BadLinesAreNamedWithTheirNumber) {
   struct Case {
     const char* line;
@@ -247,7 +269,9 @@ TEST(SingleInstance, SecondProgramEndsWithZeroBeforeOpeningAnything) {
 TEST(KeloBinary, HeadlessScriptRunsAndWritesItsShot) {
   TempFolder home;
   ArchivePicture background = shelltest::randomPicture(101, 99);
-  ASSERT_TRUE(writeArchive(home / "kelo.dat", {background}));
+  // The program checks kelo.dat whole at start: every picture of the game,
+  // the background a known one.
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", shelltest::builtPicturesWith(background)));
   shelltest::writeText(home / "s.txt", "wait 2\nshot " + (home / "b.png").string() + "\nclose\n");
   auto result = shelltest::runKelo("--headless --script '" + (home / "s.txt").string() + "' --home '" +
                                        home.path().string() + "'",

@@ -37,6 +37,7 @@ class Recorder : public ShellClient {
     note("deactivate");
     if (stopOnDeactivate) gRunning = false;
   }
+  void onFocusLost() override { note("focus lost"); }
   void tick(uint32_t elapsed) override {
     note("tick");
     calls.back().elapsed = elapsed;
@@ -137,7 +138,7 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
       {{EventKind::Activate, 0}, true, false, {"deactivate"}, 0, 0},
       {{EventKind::KeyDown, 'a'}, true, true, {}, 0, 0},
       {{EventKind::KeyUp, 'a'}, true, true, {}, 0, 0},
-      {{EventKind::FocusLost}, true, true, {}, 1, 0},
+      {{EventKind::FocusLost}, true, true, {"focus lost"}, 1, 0},  // the round pauses
       {{EventKind::FocusGained}, true, true, {}, 0, 1},
   };
   int suspends = 0, resumes = 0;
@@ -153,7 +154,7 @@ TEST_F(ShellTest, ActivationKeysAndFocus) {
     for (const auto& call : client.calls) calls.push_back(call.what);
     EXPECT_EQ(calls, c.calls);
     // The deactivation is passed on with the window already inactive.
-    if (!client.calls.empty()) {
+    if (!client.calls.empty() && client.calls[0].what == "deactivate") {
       EXPECT_FALSE(client.calls[0].active);
     }
     EXPECT_EQ(gPenX, 77) << "only pen events move the pen";

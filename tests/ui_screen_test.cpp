@@ -128,6 +128,31 @@ TEST(Screen, LeaveWhileEnteringIsLostEvenForTheScreenItself) {
   EXPECT_EQ(screen.state(), Element::Shown);
 }
 
+// The update in which the last child arrives, after the screen's own check:
+// every child is Shown, the screen still Entering. A leave then must be
+// refused, or the children would go while the screen waits for them to be
+// Shown, and it would be entering for ever.
+TEST(Screen, LeaveIsRefusedWhileTheScreenItselfEntersWithEveryChildShown) {
+  Screen screen;
+  auto* fast = screen.addChild(still(20), true);
+  auto* slow = screen.addChild(still(30), true);
+  screen.start();
+  for (int i = 0; i < 16; ++i) screen.update();
+  ASSERT_EQ(fast->state(), Element::Shown);
+  ASSERT_EQ(slow->state(), Element::Shown);
+  ASSERT_EQ(screen.state(), Element::Entering);
+  screen.leave();
+  EXPECT_EQ(fast->state(), Element::Shown);
+  EXPECT_EQ(slow->state(), Element::Shown);
+  screen.update();
+  EXPECT_EQ(screen.state(), Element::Shown);
+  // The refused request is gone; a new one is taken.
+  screen.leave();
+  EXPECT_EQ(screen.state(), Element::Leaving);
+  EXPECT_LT(updatesUntil(screen, Element::Hidden), 500);
+  EXPECT_EQ(screen.state(), Element::Hidden);
+}
+
 TEST(Screen, IsBusyWhileAnyChildMoves) {
   Screen screen;
   auto* a = screen.addChild(new Element, true);

@@ -1,6 +1,7 @@
 // The high-score screen's pictures (9xx): the table panel with its column
 // heads, the small letter and digit fonts the rows are drawn with, the
-// scroll, exchange and close buttons and the exchange banner.
+// scroll, exchange and close buttons and the exchange banner with its two
+// endings.
 #include <string>
 
 #include "Icons.h"
@@ -61,16 +62,34 @@ Raster smallDigits(Kit& kit) {
   return strip;
 }
 
-// The banner shown while scores travel, upright 170 x 39.
-Raster exchangeBanner(Kit& kit) {
+// The banner of the exchange, upright 170 x 39: while scores travel, and
+// the two endings, shared or not. All three share one outline, so they share
+// the one mask (913).
+Raster exchangeBanner(Kit& kit, Colour edge, Colour top, Colour bottom, Icon icon, Colour iconColour,
+                      const std::string& caption, Colour captionColour) {
   Raster body(170, 39);
-  body.fillShape(roundRect(1, 1, 164, 33, 8), hex(0xB5652C));
-  body.fillShape(roundRect(2, 2, 162, 31, 7), gradient(0, 2, shade(palette::gold, 1.15f), 0, 33, palette::amber));
-  drawIcon(body, Icon::Globe, 20, 17.5f, 20, palette::ink);
-  drawCaption(body, kit.bold, "SHARING SCORES\u2026", Box{34, 3, 126, 29}, palette::ink, 13.0f);
+  body.fillShape(roundRect(1, 1, 164, 33, 8), edge);
+  body.fillShape(roundRect(2, 2, 162, 31, 7), gradient(0, 2, top, 0, 33, bottom));
+  drawIcon(body, icon, 20, 17.5f, 20, iconColour);
+  drawCaption(body, kit.bold, caption, Box{34, 3, 126, 29}, captionColour, 13.0f);
   Raster r = shadowOf(body, 2, 2, 1, 0.6f);
   r.draw(body, 0, 0);
   return r;
+}
+
+Raster sharingBanner(Kit& kit) {
+  return exchangeBanner(kit, hex(0xB5652C), shade(palette::gold, 1.15f), palette::amber, Icon::Globe, palette::ink,
+                        "SHARING SCORES\u2026", palette::ink);
+}
+
+Raster sharedBanner(Kit& kit) {
+  return exchangeBanner(kit, shade(palette::teal, 0.6f), shade(palette::teal, 1.25f), palette::teal, Icon::Tick,
+                        palette::ivory, "SCORES SHARED", palette::ivory);
+}
+
+Raster notReachedBanner(Kit& kit) {
+  return exchangeBanner(kit, shade(palette::red, 0.6f), shade(palette::coral, 1.1f), palette::red, Icon::Close,
+                        palette::ivory, "SERVER NOT REACHED", palette::ivory);
 }
 
 // The close button's two faces are 29 wide but share the 31-wide buttons'
@@ -101,7 +120,9 @@ void addScorePictures(PictureSet& set, Kit& kit) {
   set.addMasked(916, -1, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowUp)));
   set.addMasked(908, -1, closeButton());
   set.addMasked(910, 911, captionButton(kit, 133, 29, "SHARE ONLINE", static_cast<int>(Icon::Globe)));
-  set.addMasked(912, 913, exchangeBanner(kit).turnedToCanvas());
+  set.addMasked(912, 913, sharingBanner(kit).turnedToCanvas());
+  set.addMasked(917, -1, sharedBanner(kit).turnedToCanvas());
+  set.addMasked(918, -1, notReachedBanner(kit).turnedToCanvas());
   set.addMasked(914, 915, topRibbon(kit, 170, 27, "HIGH SCORES", U'\U0001F3C6').turnedToCanvas());
   set.addMasked(903, 904, bottomRibbon(kit, 215, 26, "Hold \u25B2 or \u25BC to scroll").turnedToCanvas());
 }

@@ -2,14 +2,33 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <iostream>
+#include <thread>
 
 #include "platform/CurlHttp.h"
 #include "platform/headless/PngWriter.h"
 
 namespace platform {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)), now_(config_.startTick) {
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config)
+    : config_(std::move(config)), now_(config_.startTick), started_(std::chrono::steady_clock::now()) {
   if (config_.catchSignals) signals_ = std::make_unique<SignalWatch>();
+}
+
+uint32_t HeadlessPlatform::tick() {
+  if (config_.realTime) {
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    now_ = config_.startTick + static_cast<uint32_t>(elapsed.count());
+  }
+  return now_;
+}
+
+void HeadlessPlatform::sleepMs(uint32_t ms) {
+  if (config_.realTime) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    tick();
+  } else {
+    now_ += ms;
+  }
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;
@@ -24,6 +43,21 @@ std::filesystem::path HeadlessPlatform::executablePath() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::current_path() / "kelo" : self;
+}
+
+std::filesystem::path HeadlessPlatform::dataFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+  return folders_->dataFolder();
+}
+
+std::filesystem::path HeadlessPlatform::saveFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+  return folders_->saveFolder();
+}
+
+void HeadlessPlatform::warn(const std::string& line) {
+  warnings_.push_back(line);
+  Platform::warn(line);
 }
 
 void HeadlessPlatform::messageBox(const std::string& text) {
@@ -42,7 +76,7 @@ uint64_t HeadlessPlatform::hashFrame(const uint16_t* pixels) {
 
 void HeadlessPlatform::present(const uint16_t* pixels) {
   frameHashes_.push_back(hashFrame(pixels));
-  presentTicks_.push_back(now_);
+  presentTicks_.push_back(tick());
   lastFrame_.assign(pixels, pixels + kWidth * kHeight);
   if (config_.keepFrames) frames_.push_back(lastFrame_);
 }
@@ -103,6 +137,12 @@ void HeadlessPlatform::advanceScript() {
         }
         break;
       }
+      case ScriptCommand::Kind::FocusOut:
+        queued_.push_back(Event{EventKind::FocusLost, 0, 0, 0});
+        break;
+      case ScriptCommand::Kind::FocusIn:
+        queued_.push_back(Event{EventKind::FocusGained, 0, 0, 0});
+        break;
       case ScriptCommand::Kind::Close:
         queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
         closed_ = true;
@@ -117,6 +157,7 @@ bool HeadlessPlatform::pollEvent(Event& event) {
     queued_.push_front(Event{EventKind::Activate, 0, 0, 0});
     closed_ = true;
   }
+  tick();  // on the real clock, a `sleep` ends by the time that has passed
   advanceScript();
   if (queued_.empty()) return false;
   event = queued_.front();
@@ -126,6 +167,7 @@ bool HeadlessPlatform::pollEvent(Event& event) {
 
 void HeadlessPlatform::waitForEvent(uint32_t timeoutMs) {
   ++waits_;
+  tick();
   if (eventReady()) return;
   // Nothing happens before the time-out except the end of a `sleep`.
   uint32_t step = timeoutMs;
@@ -133,7 +175,7 @@ void HeadlessPlatform::waitForEvent(uint32_t timeoutMs) {
     uint32_t left = sleepUntil_ - now_;
     if (static_cast<int32_t>(left) > 0 && left < step) step = left;
   }
-  now_ += step;
+  sleepMs(step);
 }
 
 void HeadlessPlatform::playEffect(const std::filesystem::path& file) { audio_.playEffect(file); }
@@ -146,6 +188,10 @@ void HeadlessPlatform::setVolume(uint32_t volume) { audio_.setVolume(volume); }
 
 HttpResponse HeadlessPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
   return curlHttpGet(url, maxBytes);
+}
+
+HttpResponse HeadlessPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  return curlHttpGet(url, maxBytes, limit);
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 // HeadlessPlatform: the game without a window, for tests and automation.
 // Time is a virtual millisecond clock that moves only when the program
-// waits or sleeps, so a run is the same on every machine. Pen events and
+// waits or sleeps, so a run is the same on every machine; or, on request,
+// the real clock, so the frame loop runs at its real pace beside real
+// servers and its frame gaps can be measured. Pen events and
 // the closing of the window come from a script (or from a test; for the
 // kelo process also from SIGTERM, SIGINT and SIGHUP); every
 // presented frame is kept as a hash, the last one in full (all of them in
 // full on request), and `shot` writes the last one as PNG.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/posix/SignalWatch.h"
+#include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 
 namespace platform {
@@ -28,6 +32,7 @@ struct HeadlessConfig {
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
   bool keepFrames = false;             // keep a full copy of every presented frame
   bool catchSignals = false;           // SIGTERM, SIGINT, SIGHUP close the window (the kelo process)
+  bool realTime = false;               // the real clock: waits and sleeps take their time
 };
 
 class HeadlessPlatform : public Platform {
@@ -43,9 +48,12 @@ class HeadlessPlatform : public Platform {
   bool pollEvent(Event& event) override;
   void waitForEvent(uint32_t timeoutMs) override;
   void gameFrameDone() override;
-  uint32_t tick() override { return now_; }
-  void sleepMs(uint32_t ms) override { now_ += ms; }
+  uint32_t tick() override;
+  void sleepMs(uint32_t ms) override;
   std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
+  void warn(const std::string& line) override;
   void messageBox(const std::string& text) override;
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override { ++suspends_; }
@@ -55,6 +63,8 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  bool virtualClock() const override { return !config_.realTime; }
 
   // --- for tests ---------------------------------------------------------
   // Delivered before the script's next command.
@@ -71,6 +81,7 @@ class HeadlessPlatform : public Platform {
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
   const std::vector<std::string>& messages() const { return messages_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // A `shot` could not be written.
   bool failed() const { return failed_; }
   HeadlessAudio& audio() { return audio_; }
@@ -84,7 +95,8 @@ class HeadlessPlatform : public Platform {
   void advanceScript();
 
   HeadlessConfig config_;
-  uint32_t now_ = 0;                        // the virtual clock, ms
+  uint32_t now_ = 0;                        // the virtual clock, ms (real time: its last reading)
+  std::chrono::steady_clock::time_point started_;  // real time: the clock's zero
   std::size_t next_ = 0;                    // next script command
   bool closed_ = false;                     // the window's closing was delivered
   uint64_t gameFrames_ = 0;
@@ -100,10 +112,12 @@ class HeadlessPlatform : public Platform {
   int suspends_ = 0;
   int resumes_ = 0;
   std::vector<std::string> messages_;       // message boxes shown
+  std::vector<std::string> warnings_;       // lines said on the error stream
   bool failed_ = false;
   HeadlessAudio audio_;
   SingleInstance instance_;
   std::unique_ptr<SignalWatch> signals_;    // with catchSignals
+  std::unique_ptr<GameFolders> folders_;    // made at the first question
 };
 
 }  // namespace platform

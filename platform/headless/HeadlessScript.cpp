@@ -100,6 +100,9 @@ bool HeadlessScript::parse(const std::string& text, std::string& error) {
       // The rest of the line is the file name, so names may hold blanks.
       command.file = trim(line.substr(name.size()));
       if (command.file.empty()) return fail("shot needs a file name");
+    } else if (name == "focus") {
+      if (args.size() != 1 || (args[0] != "out" && args[0] != "in")) return fail("focus takes out or in");
+      command.kind = args[0] == "out" ? ScriptCommand::Kind::FocusOut : ScriptCommand::Kind::FocusIn;
     } else if (name == "close") {
       command.kind = ScriptCommand::Kind::Close;
       if (!args.empty()) return fail("close takes nothing");

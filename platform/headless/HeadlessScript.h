@@ -1,6 +1,6 @@
 // HeadlessScript: the commands that drive a headless run, one a line
 // (`#` starts a comment): wait N, sleep MS, down/move/up/tap X Y, shot FILE,
-// close. The whole script is checked before the run starts, so a typo never
+// close, focus out / focus in (the window loses or regains the focus). The whole script is checked before the run starts, so a typo never
 // leaves a half-played session behind.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace platform {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Sleep, Down, Move, Up, Tap, Shot, Close };
+  enum class Kind { Wait, Sleep, Down, Move, Up, Tap, Shot, Close, FocusOut, FocusIn };
   Kind kind = Kind::Close;
   int line = 0;        // 1-based line in the script, for messages
   uint32_t count = 0;  // frames (wait) or milliseconds (sleep)

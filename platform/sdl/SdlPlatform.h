@@ -15,6 +15,7 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/SignalWatch.h"
+#include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
@@ -36,6 +37,8 @@ class SdlPlatform : public Platform {
   uint32_t tick() override { return SDL_GetTicks(); }
   void sleepMs(uint32_t ms) override { SDL_Delay(ms); }
   std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
   void messageBox(const std::string& text) override;
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override {}
@@ -45,6 +48,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
 
   // --- for tests and tools -------------------------------------------------
   const WindowView& view() const { return view_; }
@@ -60,6 +64,8 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // The window's icon, from kelo.png beside the data; none when it is missing.
+  void setIcon();
   // Clears the window and shows the texture at the current layout.
   void redraw();
 
@@ -77,6 +83,7 @@ class SdlPlatform : public Platform {
   uint64_t uploads_ = 0;
   SingleInstance instance_;
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
+  std::unique_ptr<GameFolders> folders_;  // made at the first question
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 

@@ -21,10 +21,22 @@ struct RawAnswer {
 
 class RawConnection {
 public:
-  explicit RawConnection(int port) {
+  // from: the loopback address to connect from (127.0.0.x), so a test can
+  // stand for several clients; empty: the system's choice.
+  explicit RawConnection(int port, const std::string &from = "") {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     timeval tv{10, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (!from.empty()) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));

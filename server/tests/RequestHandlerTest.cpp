@@ -111,10 +111,65 @@ TEST_F(RequestHandlerTest, BadInputIsAnswered400AndStoresNothing) {
   EXPECT_EQ(handler.handle(kBase).body, before);
 }
 
-TEST_F(RequestHandlerTest, OtherPathsAreNotFound) {
-  EXPECT_EQ(handler.handle("/").status, 404);
-  EXPECT_EQ(handler.handle("/Kelo/updateScore.php?myname=A&myscore=5").status, 404);
+TEST_F(RequestHandlerTest, EachPathHasItsAnswer) {
+  struct Case {
+    std::string target;
+    int status;
+    std::string contentType;
+    std::string bodyStart;
+  };
+  const std::vector<Case> cases = {
+      {"/", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
+      {"/Kelo/", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
+      {"/?utm=x", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
+      {"/api/scores", 200, "application/json", "{\"scores\":[{\"rank\":1,\"name\":\"VORNAX\",\"score\":10000},"},
+      {"/healthz", 200, "text/plain", "ok"},
+      // Without a server's counters there is nothing to show.
+      {"/metrics", 404, "text/plain", "not found"},
+      {"/Kelo", 404, "text/plain", "not found"},
+      {"/index.html", 404, "text/plain", "not found"},
+      {"/api/scores/", 404, "text/plain", "not found"},
+      {"/Kelo/updateScore.php?myname=A&myscore=5", 404, "text/plain", "not found"},
+  };
+  for (const Case &c : cases) {
+    Reply reply = handler.handle(c.target);
+    EXPECT_EQ(reply.status, c.status) << c.target;
+    EXPECT_EQ(reply.contentType, c.contentType) << c.target;
+    EXPECT_EQ(reply.body.rfind(c.bodyStart, 0), 0u) << c.target << ": " << reply.body.substr(0, 80);
+  }
   EXPECT_EQ(store.rowCount(), 100);
+}
+
+TEST_F(RequestHandlerTest, PageAndJsonFollowTheTable) {
+  ASSERT_EQ(handler.handle(submission("TOP", 20000)).status, 200);
+  EXPECT_FALSE(handler.answersAtOnce("/")) << "the table changed since it was last read";
+  std::string page = handler.handle("/").body;
+  EXPECT_TRUE(handler.answersAtOnce("/")) << "a second reading comes from memory";
+  EXPECT_NE(page.find("<td class=\"name\">TOP</td><td class=\"score\">20000</td>"), std::string::npos);
+  EXPECT_EQ(handler.handle("/api/scores").body.rfind("{\"scores\":[{\"rank\":1,\"name\":\"TOP\",\"score\":20000},", 0), 0u);
+  // A new row makes the kept table stale.
+  ASSERT_EQ(handler.handle(submission("NEWER", 30000)).status, 200);
+  EXPECT_FALSE(handler.answersAtOnce("/api/scores"));
+  EXPECT_EQ(handler.handle("/api/scores").body.rfind("{\"scores\":[{\"rank\":1,\"name\":\"NEWER\"", 0), 0u);
+  // Submissions always need the store.
+  EXPECT_FALSE(handler.answersAtOnce(submission("X", 1)));
+}
+
+TEST_F(RequestHandlerTest, RefusedSubmissionIsAnswered429AndNotStored) {
+  int asked = 0;
+  RequestHandler::SubmitGate refuse = [&](int &retryAfter) {
+    ++asked;
+    retryAfter = 17;
+    return false;
+  };
+  Reply reply = handler.handle(submission("LIMIT", 5), refuse);
+  EXPECT_EQ(reply.status, 429);
+  EXPECT_EQ(reply.retryAfter, 17);
+  EXPECT_FALSE(store.contains("LIMIT", 5));
+  // Only valid submissions count against the rate.
+  EXPECT_EQ(handler.handle(kBase, refuse).status, 200);
+  EXPECT_EQ(handler.handle(kBase + "?myname=bad&myscore=5", refuse).status, 400);
+  EXPECT_EQ(asked, 1);
 }
 
 TEST(RequestHandlerStorage, StoreFailureIsNotAcknowledged) {
@@ -122,6 +177,8 @@ TEST(RequestHandlerStorage, StoreFailureIsNotAcknowledged) {
   RequestHandler handler(closed);
   EXPECT_EQ(handler.handle(submission("LOST", 5)).status, 500);
   EXPECT_EQ(handler.handle(kBase).status, 500);
+  EXPECT_EQ(handler.handle("/").status, 500);
+  EXPECT_EQ(handler.handle("/healthz").status, 503);
 }
 
 } // namespace

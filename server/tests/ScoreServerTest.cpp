@@ -87,6 +87,42 @@ TEST_F(ScoreServerTest, KeepAliveConnectionServesSeveralRequests) {
   EXPECT_EQ(server.store().rowCount(), 103);
 }
 
+TEST_F(ScoreServerTest, PipelinedRequestsAreAnsweredInOrder) {
+  // Three requests in one write, the last asking to close: three answers in
+  // the order asked, then the connection ends.
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send("GET " + submission("PIPE", 41) + " HTTP/1.1\r\nHost: x\r\n\r\n" + "GET /healthz HTTP/1.1\r\n\r\n" +
+                     "GET " + kBase + " HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  RawAnswer first = c.read();
+  RawAnswer second = c.read();
+  RawAnswer third = c.read();
+  EXPECT_EQ(first.body, "OK\n");
+  EXPECT_EQ(second.body, "ok\n");
+  EXPECT_EQ(third.status, 200);
+  EXPECT_EQ(third.body.rfind(";VORNAX,10000;", 0), 0u);
+  EXPECT_NE(third.head.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(c.closedByPeer());
+  EXPECT_TRUE(server.store().contains("PIPE", 41));
+}
+
+TEST_F(ScoreServerTest, Http10ClosesAfterItsAnswerAndHeadHasNoBody) {
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send("GET " + kBase + " HTTP/1.0\r\n\r\n"));
+  RawAnswer answer = c.read();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(c.closedByPeer());
+
+  RawConnection h(server.port());
+  ASSERT_TRUE(h.send("HEAD / HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  RawAnswer head = h.read();
+  EXPECT_EQ(head.status, 200);
+  EXPECT_NE(head.head.find("Content-Type: text/html"), std::string::npos);
+  // HEAD's Content-Length tells the page's size, but no body follows: the
+  // next bytes are the next answer. (The reader takes Content-Length bytes
+  // as the body, so read the raw head of the second answer instead.)
+  EXPECT_EQ(head.body.rfind("HTTP/1.1 200 OK", 0), 0u) << head.body.substr(0, 40);
+}
+
 TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
   struct Case {
     std::string request;
@@ -187,6 +223,33 @@ TEST(ScoreServerLimits, SlowRequestIsDroppedAtItsDeadline) {
   EXPECT_FALSE(server.store().contains("SLOW", 5));
 }
 
+TEST(ScoreServerLimits, SilenceWithinARequestIsLimitedNotItsBytes) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.readTimeout = std::chrono::milliseconds(300);
+  options.requestDeadline = std::chrono::milliseconds(3000);
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  const std::string request = "GET " + submission("TRICKLE", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+  // A byte every 50 ms takes longer than the longest silence in all, but
+  // is never silent that long: it is served.
+  RawConnection steady(server.port());
+  for (std::size_t i = 0; i < request.size(); i += 4) {
+    ASSERT_TRUE(steady.send(request.substr(i, 4))) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(steady.read().status, 200);
+  EXPECT_TRUE(server.store().contains("TRICKLE", 5));
+
+  // Half a request, then silence past the limit: dropped unanswered.
+  RawConnection stalled(server.port());
+  ASSERT_TRUE(stalled.send(request.substr(0, 30)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  stalled.send(request.substr(30)); // may fail: the server has closed
+  EXPECT_EQ(stalled.read().status, -1);
+}
+
 TEST(ScoreServerStop, IdleConnectionsDoNotHoldUpTheStop) {
   TempDir dir;
   ScoreServer::Options options;
@@ -242,40 +305,73 @@ TEST(ScoreServerRestart, TableSurvivesARestart) {
   EXPECT_EQ(second.store().rowCount(), 102);
 }
 
-TEST(ScoreServerQueue, ConnectionsBeyondTheQueueAreAnsweredBusy) {
+TEST(ScoreServerLimits, ConnectionsBeyondTheAddressCapAreAnsweredBusy) {
   TempDir dir;
   ScoreServer::Options options;
-  options.threads = 1;
-  options.queueCapacity = 1;
+  options.maxConnectionsPerAddress = 2;
   RunningServer server(dir.file("scores.db"), options);
   ASSERT_TRUE(server.ok());
   auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
 
-  // The only worker waits on a connection that sends nothing yet; the next
-  // connection takes the one place in the queue.
-  RawConnection holder(server.port());
+  // Two connections from one address are held; a third from it is
+  // answered 503 and closed, without storing.
+  RawConnection first(server.port(), "127.0.0.2");
+  RawConnection second(server.port(), "127.0.0.2");
   settle();
-  RawConnection waiting(server.port());
-  settle();
-  ASSERT_TRUE(waiting.send("GET " + submission("WAIT", 7) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
-
-  // A third finds no room: it is answered 503 and closed, without storing.
-  RawConnection refused(server.port());
-  ASSERT_TRUE(refused.send("GET " + submission("SHED", 9) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  RawConnection refused(server.port(), "127.0.0.2");
+  refused.send("GET " + submission("SHED", 9) + " HTTP/1.1\r\nHost: x\r\n\r\n");
   RawAnswer busy = refused.read();
-  EXPECT_EQ(busy.status, 503);
-  EXPECT_NE(busy.head.find("Connection: close"), std::string::npos);
-  EXPECT_EQ(busy.body, "busy\n");
-  EXPECT_TRUE(refused.closedByPeer());
+  EXPECT_TRUE(busy.status == 503 || busy.status == -1) << busy.status;
+  if (busy.status == 503) {
+    EXPECT_EQ(busy.body, "busy\n");
+  }
+  EXPECT_TRUE(busy.status == -1 || refused.closedByPeer());
   EXPECT_FALSE(server.store().contains("SHED", 9));
-  EXPECT_EQ(server.server().shedCount(), 1u);
+  EXPECT_EQ(server.server().metrics().refusedCount(), 1u);
 
-  // Once the holder is served and gone, the queued connection is served.
-  ASSERT_TRUE(holder.send("GET " + submission("HOLD", 8) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
-  EXPECT_EQ(holder.read().status, 200);
-  EXPECT_EQ(waiting.read().status, 200);
-  EXPECT_TRUE(server.store().contains("WAIT", 7));
-  EXPECT_TRUE(server.store().contains("HOLD", 8));
+  // Another address is not held up by it.
+  RawConnection other(server.port(), "127.0.0.3");
+  ASSERT_TRUE(other.send("GET " + submission("OTHER", 8) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_EQ(other.read().status, 200);
+
+  // The held ones are served, and once one is gone its place is free again.
+  ASSERT_TRUE(first.send("GET " + submission("HOLD", 7) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(first.read().status, 200);
+  EXPECT_TRUE(first.closedByPeer());
+  // The server reads off what the client might still send for a moment
+  // before it lets the connection go.
+  for (int i = 0; i < 3; ++i) settle();
+  RawConnection third(server.port(), "127.0.0.2");
+  ASSERT_TRUE(third.send("GET " + submission("THIRD", 5) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_EQ(third.read().status, 200);
+  EXPECT_TRUE(server.store().contains("HOLD", 7));
+  EXPECT_TRUE(server.store().contains("THIRD", 5));
+}
+
+TEST(ScoreServerLimits, SubmissionsOverTheAddressRateAreRefused429) {
+  TempDir dir;
+  ScoreServer::Options options;
+  options.submissionsPerMinute = 3;
+  RunningServer server(dir.file("scores.db"), options);
+  ASSERT_TRUE(server.ok());
+  RawConnection client(server.port(), "127.0.0.4");
+  auto send = [&](RawConnection &c, const std::string &target) {
+    EXPECT_TRUE(c.send("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    return c.read();
+  };
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(send(client, submission("RATE", static_cast<std::uint32_t>(i))).status, 200);
+  RawAnswer refused = send(client, submission("RATE", 4));
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.head.find("Retry-After: 20"), std::string::npos) << refused.head;
+  EXPECT_FALSE(server.store().contains("RATE", 4));
+  // Fetches and bad input are not submissions; another address has its own
+  // allowance.
+  EXPECT_EQ(send(client, kBase).status, 200);
+  EXPECT_EQ(send(client, kBase + "?myname=bad&myscore=1").status, 400);
+  RawConnection other(server.port(), "127.0.0.5");
+  EXPECT_EQ(send(other, submission("OTHER", 4)).status, 200);
+  EXPECT_EQ(server.server().metrics().rateLimitedCount(), 1u);
+  EXPECT_EQ(server.server().metrics().requests(429), 1u);
 }
 
 TEST(ScoreServerStop, StopBeforeOrDuringStartEndsRun) {

@@ -21,7 +21,8 @@ trap cleanup EXIT
 # Starts the server on $1 (ADDR:PORT) and waits for its "listening" line;
 # sets pid and port.
 start_server() {
-  "$server" --listen "$1" --db "$work/scores.db" >"$work/server.out" 2>&1 &
+  # The load comes from one address: no per-address limits here.
+  "$server" --listen "$1" --db "$work/scores.db" --max-per-address 0 --submit-rate 0 >"$work/server.out" 2>&1 &
   pid=$!
   for _ in $(seq 1 200); do
     if grep -q "listening on" "$work/server.out"; then

@@ -1,19 +1,30 @@
-// kelo-score-loadtest: drives a score server on this machine with concurrent
-// clients for a bounded time and prints throughput and latency; and checks a
-// database against the list of submissions the server acknowledged.
+// kelo-score-loadtest: drives score servers on this machine with concurrent
+// clients for a bounded time, optionally while holding many idle or
+// trickling connections open, and prints throughput, latency and errors;
+// checks a table against the list of submissions the servers acknowledged;
+// and compares the tables several servers answer.
 //
-//   kelo-score-loadtest --target 127.0.0.1:PORT [--clients N] [--seconds S]
+//   kelo-score-loadtest --target 127.0.0.1:PORT [--target ...] [--clients N] [--seconds S]
 //                       [--fetch-percent P] [--acked FILE] [--seed N]
-//   kelo-score-loadtest --verify DBFILE --acked FILE
+//                       [--holders N] [--holder-mode idle|trickle|mixed]
+//                       [--holders-per-address N] [--server-pid PID]
+//   kelo-score-loadtest --verify DBFILE|URI --acked FILE
+//   kelo-score-loadtest --compare --target ... --target ...
 //
-// Each client keeps one HTTP/1.1 connection (reconnecting when the server
-// closes it or is gone) and sends, like the game, submissions
-// "?myname=NAME&myscore=N" and plain fetches. Every submission answered 200
-// is written to the --acked file, one "NAME SCORE" a line. Only loopback
-// targets are accepted: this tool is for measuring our own server.
+// Each client keeps one HTTP/1.1 connection to its target (clients are
+// spread over the targets; reconnecting when the server closes it or is
+// gone) and sends, like the game, submissions "?myname=NAME&myscore=N" and
+// plain fetches. Every submission answered 200 is written to the --acked
+// file, one "NAME SCORE" a line. Holders are opened before the clients
+// start and kept open (opened again when the server drops them) until they
+// end: idle ones send nothing, trickling ones send a request head one byte a
+// second and never finish it. They connect from 127.0.0.2 upwards, at most
+// --holders-per-address from each. Only loopback targets are accepted: this
+// tool is for measuring our own servers.
 #include "server/ScoreStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,8 +40,11 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,10 +52,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Options {
+struct Target {
   std::string host = "127.0.0.1";
   int port = 8080;
+};
+
+struct Options {
+  std::vector<Target> targets;
+  std::string host = "127.0.0.1"; // the target of the client being set up
+  int port = 8080;
   int clients = 8;
+  int holders = 0;
+  std::string holderMode = "mixed";
+  int holdersPerAddress = 1000;
+  int serverPid = 0;
+  bool compare = false;
   double seconds = 5.0;
   int fetchPercent = 20;
   std::string ackedPath;
@@ -60,9 +86,12 @@ struct ClientResult {
 };
 
 const char *const kUsage =
-    "usage: kelo-score-loadtest --target 127.0.0.1:PORT [--clients N] [--seconds S]\n"
+    "usage: kelo-score-loadtest --target 127.0.0.1:PORT [--target ...] [--clients N] [--seconds S]\n"
     "                           [--fetch-percent P] [--acked FILE] [--seed N]\n"
-    "       kelo-score-loadtest --verify DBFILE --acked FILE\n";
+    "                           [--holders N] [--holder-mode idle|trickle|mixed]\n"
+    "                           [--holders-per-address N] [--server-pid PID]\n"
+    "       kelo-score-loadtest --verify DBFILE|URI --acked FILE\n"
+    "       kelo-score-loadtest --compare --target 127.0.0.1:PORT --target ...\n";
 
 bool parseInt(std::string_view text, long low, long high, long &out) {
   if (text.empty() || text.size() > 9) return false;
@@ -260,15 +289,237 @@ double percentile(std::vector<std::uint32_t> &samples, double p) {
   return samples[index] / 1000.0;
 }
 
+// Holds connections open against the first target from one thread: idle
+// ones send nothing; trickling ones send an endless request head a byte a
+// second. A connection the server drops is opened again at once.
+class Holders {
+public:
+  Holders(const Options &options) : options_(options) {}
+  ~Holders() {
+    stop();
+    for (Slot &slot : slots_)
+      if (slot.fd >= 0) ::close(slot.fd);
+    if (epoll_ >= 0) ::close(epoll_);
+  }
+
+  void start() {
+    epoll_ = epoll_create1(0);
+    slots_.resize(static_cast<std::size_t>(options_.holders));
+    // The first connects are spread over the ramp, so the holders' time-outs
+    // at the server are spread too and they do not all go and come back at
+    // once.
+    auto now = Clock::now();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const std::string &mode = options_.holderMode;
+      slots_[i].trickle = mode == "trickle" || (mode == "mixed" && i % 2 == 1);
+      slots_[i].retryAt = now + std::chrono::milliseconds(kRampMillis * static_cast<long long>(i) /
+                                                          static_cast<long long>(slots_.size()));
+    }
+    thread_ = std::thread([this] { loop(); });
+  }
+  void stop() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // Holders are first opened over this time.
+  static constexpr long long kRampMillis = 10000;
+
+  int open() const { return open_.load(); }
+  std::uint64_t reconnects() const { return reconnects_.load(); }
+  std::uint64_t failedConnects() const { return failedConnects_.load(); }
+  // The fewest open at once since the last call.
+  int takeLowest() { return lowest_.exchange(open_.load()); }
+
+private:
+  struct Slot {
+    int fd = -1;
+    bool connected = false;
+    bool trickle = false;
+    std::size_t sent = 0;        // bytes of the endless head sent
+    Clock::time_point nextByte;  // when a trickling holder sends again
+    Clock::time_point retryAt;   // when to connect: first, or again after a failure
+  };
+
+  void connect(std::size_t index) {
+    Slot &slot = slots_[index];
+    slot = Slot{-1, false, slot.trickle, 0, Clock::now(), Clock::now()};
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      slot.retryAt = Clock::now() + std::chrono::milliseconds(100);
+      ++failedConnects_;
+      return;
+    }
+    int one = 1;
+#ifdef IP_BIND_ADDRESS_NO_PORT
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+#endif
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    std::size_t address = 2 + index / static_cast<std::size_t>(std::max(1, options_.holdersPerAddress));
+    local.sin_addr.s_addr = htonl(0x7f000000u | static_cast<std::uint32_t>(address & 0xffffff));
+    ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(options_.targets[0].port));
+    std::string host = options_.targets[0].host == "localhost" ? "127.0.0.1" : options_.targets[0].host;
+    inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+    int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    if (rc != 0 && errno != EINPROGRESS) {
+      ::close(fd);
+      slot.retryAt = Clock::now() + std::chrono::milliseconds(100);
+      ++failedConnects_;
+      return;
+    }
+    slot.fd = fd;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP;
+    event.data.u64 = index;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+  }
+
+  void drop(std::size_t index, bool wasOpen) {
+    Slot &slot = slots_[index];
+    if (slot.fd >= 0) ::close(slot.fd); // also leaves the epoll set
+    slot.fd = -1;
+    if (wasOpen) {
+      --open_;
+      ++reconnects_;
+      int now = open_.load();
+      int low = lowest_.load();
+      while (now < low && !lowest_.compare_exchange_weak(low, now)) {
+      }
+    }
+    connect(index);
+  }
+
+  void loop() {
+    static const std::string kHead = "GET /Kelo/updateScore_ppc.php HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    std::vector<epoll_event> events(1024);
+    auto nextTrickle = Clock::now();
+    while (!stopping_) {
+      int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 20);
+      for (int k = 0; k < n; ++k) {
+        std::size_t index = events[static_cast<std::size_t>(k)].data.u64;
+        Slot &slot = slots_[index];
+        std::uint32_t what = events[static_cast<std::size_t>(k)].events;
+        if (slot.fd < 0) continue;
+        if (!slot.connected) {
+          int error = 0;
+          socklen_t length = sizeof error;
+          getsockopt(slot.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+          if (error != 0 || (what & (EPOLLERR | EPOLLHUP))) {
+            ++failedConnects_;
+            drop(index, false);
+            continue;
+          }
+          if (what & EPOLLOUT) {
+            slot.connected = true;
+            ++open_;
+            epoll_event event{};
+            event.events = EPOLLIN | EPOLLRDHUP;
+            event.data.u64 = index;
+            epoll_ctl(epoll_, EPOLL_CTL_MOD, slot.fd, &event);
+          }
+          continue;
+        }
+        if (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+          // The server answered (refused or timed out) or closed: start over.
+          char sink[512];
+          while (::recv(slot.fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+          }
+          drop(index, true);
+        }
+      }
+      auto now = Clock::now();
+      if (now >= nextTrickle) {
+        nextTrickle = now + std::chrono::milliseconds(20);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+          Slot &slot = slots_[i];
+          if (slot.fd < 0) {
+            if (now >= slot.retryAt) connect(i);
+            continue;
+          }
+          if (!slot.trickle || !slot.connected || now < slot.nextByte) continue;
+          char byte = slot.sent < kHead.size() ? kHead[slot.sent] : 'a';
+          if (::send(slot.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) ++slot.sent;
+          slot.nextByte = now + std::chrono::seconds(1);
+        }
+      }
+    }
+  }
+
+  const Options &options_;
+  int epoll_ = -1;
+  std::vector<Slot> slots_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> open_{0};
+  std::atomic<int> lowest_{1 << 30};
+  std::atomic<std::uint64_t> reconnects_{0};
+  std::atomic<std::uint64_t> failedConnects_{0};
+};
+
+// The server's resident memory in KiB (VmRSS), 0 when it cannot be read.
+long residentKiB(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      in >> kib;
+      return kib;
+    }
+    std::getline(in, key);
+  }
+  return 0;
+}
+
 int runLoad(const Options &options) {
+  std::unique_ptr<Holders> holders;
+  if (options.holders > 0) {
+    holders = std::make_unique<Holders>(options);
+    holders->start();
+    // The ramp and up to five seconds more for all of them to be open
+    // before measuring.
+    auto until = Clock::now() + std::chrono::milliseconds(Holders::kRampMillis + 5000);
+    while (holders->open() < options.holders && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::printf("holders: %d open of %d (%s, at most %d per address) before the clients start\n", holders->open(),
+                options.holders, options.holderMode.c_str(), options.holdersPerAddress);
+    holders->takeLowest();
+  }
+  std::atomic<bool> sampling{true};
+  std::atomic<long> peakKiB{0};
+  std::thread sampler;
+  if (options.serverPid > 0) {
+    sampler = std::thread([&] {
+      while (sampling) {
+        long kib = residentKiB(options.serverPid);
+        if (kib > peakKiB) peakKiB = kib;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
+
   std::vector<ClientResult> results(static_cast<std::size_t>(options.clients));
+  std::vector<Options> perClient(static_cast<std::size_t>(options.clients), options);
   std::vector<std::thread> threads;
   auto start = Clock::now();
   auto deadline = start + std::chrono::milliseconds(static_cast<long long>(options.seconds * 1000));
-  for (int c = 0; c < options.clients; ++c)
-    threads.emplace_back(runClient, std::cref(options), c, deadline, std::ref(results[static_cast<std::size_t>(c)]));
+  for (int c = 0; c < options.clients; ++c) {
+    Options &mine = perClient[static_cast<std::size_t>(c)];
+    const Target &target = options.targets[static_cast<std::size_t>(c) % options.targets.size()];
+    mine.host = target.host;
+    mine.port = target.port;
+    threads.emplace_back(runClient, std::cref(mine), c, deadline, std::ref(results[static_cast<std::size_t>(c)]));
+  }
   for (std::thread &t : threads) t.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  int lowestHeld = holders ? std::min(holders->takeLowest(), holders->open()) : 0;
+  int heldAtEnd = holders ? holders->open() : 0;
+  if (holders) holders->stop();
+  sampling = false;
+  if (sampler.joinable()) sampler.join();
 
   ClientResult total;
   for (ClientResult &r : results) {
@@ -284,7 +535,8 @@ int runLoad(const Options &options) {
   std::vector<std::uint32_t> all = total.submitMicros;
   all.insert(all.end(), total.fetchMicros.begin(), total.fetchMicros.end());
 
-  std::printf("clients %d, %.2f s, fetch share %d%%\n", options.clients, elapsed, options.fetchPercent);
+  std::printf("clients %d on %zu target(s), %.2f s, fetch share %d%%\n", options.clients, options.targets.size(),
+              elapsed, options.fetchPercent);
   std::printf("answered 200: %llu (%.0f req/s): %zu submissions (%.0f/s), %zu fetches (%.0f/s)\n",
               static_cast<unsigned long long>(total.ok), static_cast<double>(total.ok) / elapsed,
               total.submitMicros.size(), static_cast<double>(total.submitMicros.size()) / elapsed,
@@ -293,11 +545,19 @@ int runLoad(const Options &options) {
               static_cast<unsigned long long>(total.busy), static_cast<unsigned long long>(total.otherStatus),
               static_cast<unsigned long long>(total.transportErrors),
               static_cast<unsigned long long>(total.badFetches));
+  std::printf("errors: %llu\n", static_cast<unsigned long long>(total.busy + total.otherStatus +
+                                                                 total.transportErrors + total.badFetches));
   std::printf("latency all: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(all, 0.5), percentile(all, 0.99),
               percentile(all, 1.0));
   std::printf("latency submit: p50 %.2f ms, p99 %.2f ms; fetch: p50 %.2f ms, p99 %.2f ms\n",
               percentile(total.submitMicros, 0.5), percentile(total.submitMicros, 0.99),
               percentile(total.fetchMicros, 0.5), percentile(total.fetchMicros, 0.99));
+  if (holders)
+    std::printf("holders: %d open at the end, at least %d open throughout the clients' run, %llu dropped by the "
+                "server and opened again, %llu connects failed\n",
+                heldAtEnd, lowestHeld, static_cast<unsigned long long>(holders->reconnects()),
+                static_cast<unsigned long long>(holders->failedConnects()));
+  if (options.serverPid > 0) std::printf("server memory: peak %.1f MB resident\n", static_cast<double>(peakKiB) / 1024.0);
 
   if (!options.ackedPath.empty()) {
     std::ofstream out(options.ackedPath, std::ios::trunc);
@@ -312,13 +572,38 @@ int runLoad(const Options &options) {
   return total.badFetches == 0 && total.otherStatus == 0 ? 0 : 1;
 }
 
+// Fetches the table from every target and says whether they all agree.
+int compareTargets(const Options &options) {
+  std::vector<std::string> tables;
+  for (const Target &target : options.targets) {
+    Options one = options;
+    one.host = target.host;
+    one.port = target.port;
+    Connection connection(one);
+    std::string body;
+    int status = connection.get("/Kelo/updateScore_ppc.php", body);
+    std::printf("%s:%d: status %d, %s\n", target.host.c_str(), target.port, status,
+                isFullTable(body) ? "100 records" : "NOT a full table");
+    if (status != 200 || !isFullTable(body)) return 1;
+    tables.push_back(body);
+  }
+  for (std::size_t i = 1; i < tables.size(); ++i) {
+    if (tables[i] != tables[0]) {
+      std::printf("compare: target %zu answers a different table than target 0\n", i);
+      return 1;
+    }
+  }
+  std::printf("compare: %zu targets answer the same table\n", tables.size());
+  return 0;
+}
+
 int verify(const Options &options) {
   if (options.ackedPath.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(options.verifyDb, ec)) {
+  if (!ScoreStore::isPostgresUri(options.verifyDb) && !std::filesystem::is_regular_file(options.verifyDb, ec)) {
     std::fprintf(stderr, "kelo-score-loadtest: no database %s\n", options.verifyDb.c_str());
     return 1;
   }
@@ -366,9 +651,23 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      options.host = std::string(target.substr(0, colon));
-      options.port = static_cast<int>(value);
+      options.targets.push_back(Target{std::string(target.substr(0, colon)), static_cast<int>(value)});
       haveTarget = true;
+    } else if (arg == "--holders" && hasValue && parseInt(argv[i + 1], 0, 100000, value)) {
+      options.holders = static_cast<int>(value);
+      ++i;
+    } else if (arg == "--holder-mode" && hasValue &&
+               (std::string_view(argv[i + 1]) == "idle" || std::string_view(argv[i + 1]) == "trickle" ||
+                std::string_view(argv[i + 1]) == "mixed")) {
+      options.holderMode = argv[++i];
+    } else if (arg == "--holders-per-address" && hasValue && parseInt(argv[i + 1], 1, 100000, value)) {
+      options.holdersPerAddress = static_cast<int>(value);
+      ++i;
+    } else if (arg == "--server-pid" && hasValue && parseInt(argv[i + 1], 1, 999999999, value)) {
+      options.serverPid = static_cast<int>(value);
+      ++i;
+    } else if (arg == "--compare") {
+      options.compare = true;
     } else if (arg == "--clients" && hasValue && parseInt(argv[i + 1], 1, 1000, value)) {
       options.clients = static_cast<int>(value);
       ++i;
@@ -395,9 +694,18 @@ int main(int argc, char **argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!isLoopback(options.host)) {
-    std::fprintf(stderr, "kelo-score-loadtest: %s is not a loopback address\n", options.host.c_str());
-    return 2;
+  for (const Target &target : options.targets) {
+    if (!isLoopback(target.host)) {
+      std::fprintf(stderr, "kelo-score-loadtest: %s is not a loopback address\n", target.host.c_str());
+      return 2;
+    }
+  }
+  if (options.compare) return compareTargets(options);
+  // Every holder is a descriptor: take all the process may have.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
   }
   return runLoad(options);
 }

@@ -1,0 +1,49 @@
+// ScoreBackend: one storage engine of the score table (SQLite for one
+// machine, PostgreSQL for several servers sharing a table). ScoreStore
+// gathers submissions into batches and keeps the rules; a backend only runs
+// the statements, always with bound parameters. insertBatch is called by at
+// most concurrentBatches() threads at a time; the reads may run on other
+// threads at the same time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One row of the table as it is handed out.
+struct ScoreRecord {
+  std::string name;
+  std::uint32_t score = 0;
+  bool operator==(const ScoreRecord &) const = default;
+};
+
+// One submission of a batch, and what became of it.
+struct BatchRow {
+  std::string_view name;
+  std::uint32_t score = 0;
+  bool isNew = false; // filled in: a new row (false: it was there already)
+};
+
+class ScoreBackend {
+public:
+  virtual ~ScoreBackend() = default;
+
+  // Writes every row in one transaction and returns once it is durable.
+  // False: nothing of the batch is stored, error() says why.
+  virtual bool insertBatch(std::vector<BatchRow> &rows) = 0;
+  // The best `limit` rows, highest first, equal scores oldest first. False
+  // when the table cannot be read.
+  virtual bool best(int limit, std::vector<ScoreRecord> &rows) = 0;
+  virtual bool contains(std::string_view name, std::uint32_t score) = 0;
+  virtual std::int64_t rowCount() = 0; // -1 when it cannot be read
+  // How many batches may be written at the same time (each in its own
+  // transaction); insertBatch is then called by up to that many threads.
+  virtual unsigned concurrentBatches() const { return 1; }
+  // True when other servers write the same table, so a table read earlier
+  // may be out of date without this process having written anything.
+  virtual bool shared() const = 0;
+  // What the operator is told about the table's location, without secrets.
+  virtual std::string describe() const = 0;
+  virtual std::string error() const = 0;
+};

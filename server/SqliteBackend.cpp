@@ -1,0 +1,207 @@
+// SqliteBackend: the schema, the seeding of a new file, and the statements.
+// Only bound parameters reach the statements; the schema's CHECKs repeat the
+// request rules.
+#include "server/SqliteBackend.h"
+
+#include "server/ScoreStore.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kSchema =
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT," // arrival order, breaks ties
+    "  name TEXT NOT NULL CHECK (length(name) BETWEEN 1 AND 8),"
+    "  score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 999999),"
+    "  UNIQUE (name, score));"
+    "CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id ASC);";
+
+bool prepare(sqlite3 *db, const char *sql, sqlite3_stmt **stmt) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+SqliteBackend::Connection::~Connection() {
+  sqlite3_finalize(insert);
+  sqlite3_finalize(best);
+  sqlite3_finalize(contains);
+  sqlite3_finalize(count);
+  if (db) sqlite3_close(db);
+}
+
+std::shared_ptr<SqliteBackend> SqliteBackend::open(const std::string &path, std::string &why) {
+  std::shared_ptr<SqliteBackend> backend(new SqliteBackend(path));
+  bool inMemory = path == ":memory:" || path.empty();
+  backend->reader_ = inMemory ? &backend->writer_ : &backend->ownReader_;
+  if (!backend->openConnection(backend->writer_, true) ||
+      (!inMemory && !backend->openConnection(backend->ownReader_, false))) {
+    why = backend->error();
+    return nullptr;
+  }
+  return backend;
+}
+
+SqliteBackend::~SqliteBackend() = default;
+
+std::string SqliteBackend::error() const {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  return error_;
+}
+
+void SqliteBackend::setError(sqlite3 *db, const char *what) {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  error_ = std::string("sqlite: ") + what;
+  if (db) {
+    error_ += ": ";
+    error_ += sqlite3_errmsg(db);
+  }
+}
+
+bool SqliteBackend::exec(sqlite3 *db, const char *sql) {
+  char *message = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    error_ = std::string("sqlite: ") + (message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteBackend::openConnection(Connection &c, bool seed) {
+  int rc = sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    setError(c.db, "open");
+    return false;
+  }
+  // Another process (an operator's sqlite3 shell) may hold the lock briefly.
+  sqlite3_busy_timeout(c.db, 5000);
+  bool ok = exec(c.db, "PRAGMA journal_mode=WAL;") &&
+            // FULL: the WAL is synced at every commit, so a committed score
+            // survives even a power loss, not only a killed process.
+            exec(c.db, "PRAGMA synchronous=FULL;") && (!seed || seedIfNew(c.db));
+  if (!ok) return false;
+  if (!prepare(c.db,
+               "INSERT INTO scores (name, score) VALUES (?1, ?2)"
+               " ON CONFLICT (name, score) DO NOTHING",
+               &c.insert) ||
+      !prepare(c.db, "SELECT name, score FROM scores ORDER BY score DESC, id ASC LIMIT ?1", &c.best) ||
+      !prepare(c.db, "SELECT 1 FROM scores WHERE name = ?1 AND score = ?2", &c.contains) ||
+      !prepare(c.db, "SELECT count(*) FROM scores", &c.count)) {
+    setError(c.db, "prepare");
+    return false;
+  }
+  return true;
+}
+
+// Creates the table and, in the same transaction, the 100 default entries, so
+// a store is either new and full or untouched. user_version marks that the
+// defaults went in, so a restart never adds them twice.
+bool SqliteBackend::seedIfNew(sqlite3 *db) {
+  if (!exec(db, "BEGIN IMMEDIATE;")) return false;
+  bool ok = exec(db, kSchema);
+  sqlite3_stmt *version = nullptr;
+  int userVersion = -1;
+  if (ok && prepare(db, "PRAGMA user_version", &version)) {
+    if (sqlite3_step(version) == SQLITE_ROW) userVersion = sqlite3_column_int(version, 0);
+  }
+  sqlite3_finalize(version);
+  if (ok && userVersion < 0) setError(db, "read user_version");
+  ok = ok && userVersion >= 0;
+  if (ok && userVersion == 0) {
+    sqlite3_stmt *insert = nullptr;
+    ok = prepare(db, "INSERT OR IGNORE INTO scores (name, score) VALUES (?1, ?2)", &insert);
+    if (!ok) setError(db, "prepare seed");
+    for (int k = 0; ok && k < ScoreStore::kTableSize; ++k) {
+      ScoreRecord entry = ScoreStore::defaultEntry(k);
+      sqlite3_bind_text(insert, 1, entry.name.data(), static_cast<int>(entry.name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 2, entry.score);
+      if (sqlite3_step(insert) != SQLITE_DONE) {
+        setError(db, "seed");
+        ok = false;
+      }
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && exec(db, "PRAGMA user_version=1;");
+  }
+  if (!ok) {
+    std::string why = error();
+    exec(db, "ROLLBACK;");
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    error_ = why;
+    return false;
+  }
+  return exec(db, "COMMIT;");
+}
+
+bool SqliteBackend::insertBatch(std::vector<BatchRow> &rows) {
+  Connection &c = writer_;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  bool ok = exec(c.db, "BEGIN IMMEDIATE;");
+  for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+    BatchRow &row = rows[i];
+    sqlite3_bind_text(c.insert, 1, row.name.data(), static_cast<int>(row.name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(c.insert, 2, row.score);
+    if (sqlite3_step(c.insert) == SQLITE_DONE) {
+      row.isNew = sqlite3_changes(c.db) == 1;
+    } else {
+      setError(c.db, "insert");
+      ok = false;
+    }
+    sqlite3_reset(c.insert);
+    sqlite3_clear_bindings(c.insert);
+  }
+  // With synchronous=FULL the commit returns once the WAL is synced.
+  if (ok && exec(c.db, "COMMIT;")) return true;
+  if (!sqlite3_get_autocommit(c.db)) {
+    std::string why = error();
+    exec(c.db, "ROLLBACK;");
+    std::lock_guard<std::mutex> errorLock(errorMutex_);
+    error_ = why;
+  }
+  return false;
+}
+
+bool SqliteBackend::best(int limit, std::vector<ScoreRecord> &rows) {
+  Connection &c = *reader_;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  rows.reserve(static_cast<std::size_t>(limit));
+  sqlite3_bind_int(c.best, 1, limit);
+  int rc;
+  while ((rc = sqlite3_step(c.best)) == SQLITE_ROW) {
+    const unsigned char *text = sqlite3_column_text(c.best, 0);
+    int bytes = sqlite3_column_bytes(c.best, 0);
+    ScoreRecord row;
+    if (text) row.name.assign(reinterpret_cast<const char *>(text), static_cast<std::size_t>(bytes));
+    row.score = static_cast<std::uint32_t>(sqlite3_column_int64(c.best, 1));
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) setError(c.db, "read");
+  sqlite3_reset(c.best);
+  return rc == SQLITE_DONE;
+}
+
+bool SqliteBackend::contains(std::string_view name, std::uint32_t score) {
+  Connection &c = *reader_;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  sqlite3_bind_text(c.contains, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(c.contains, 2, score);
+  bool found = sqlite3_step(c.contains) == SQLITE_ROW;
+  sqlite3_reset(c.contains);
+  sqlite3_clear_bindings(c.contains);
+  return found;
+}
+
+std::int64_t SqliteBackend::rowCount() {
+  Connection &c = *reader_;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  std::int64_t n = -1;
+  if (sqlite3_step(c.count) == SQLITE_ROW) n = sqlite3_column_int64(c.count, 0);
+  sqlite3_reset(c.count);
+  return n;
+}

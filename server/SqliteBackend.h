@@ -1,0 +1,57 @@
+// SqliteBackend: the score table in one SQLite file, for a server on one
+// machine. WAL with full synchronous commits: a commit returns once the
+// log is on disk. Writes go through one connection and reads through a
+// second one, so a fetch never waits for a commit's disk sync (an in-memory
+// table, private to its connection, uses one for both).
+#pragma once
+
+#include "server/ScoreBackend.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteBackend : public ScoreBackend {
+public:
+  // Opens the file, creating the table with the default entries if it is
+  // new. Null with why set when the file cannot be used.
+  static std::shared_ptr<SqliteBackend> open(const std::string &path, std::string &why);
+  ~SqliteBackend() override;
+
+  bool insertBatch(std::vector<BatchRow> &rows) override;
+  bool best(int limit, std::vector<ScoreRecord> &rows) override;
+  bool contains(std::string_view name, std::uint32_t score) override;
+  std::int64_t rowCount() override;
+  bool shared() const override { return false; }
+  std::string describe() const override { return path_; }
+  std::string error() const override;
+
+private:
+  // One SQLite connection with its prepared statements, used by one thread
+  // at a time.
+  struct Connection {
+    std::mutex mutex;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *best = nullptr;
+    sqlite3_stmt *contains = nullptr;
+    sqlite3_stmt *count = nullptr;
+    ~Connection();
+  };
+
+  explicit SqliteBackend(std::string path) : path_(std::move(path)) {}
+  bool openConnection(Connection &c, bool seed);
+  bool exec(sqlite3 *db, const char *sql);
+  bool seedIfNew(sqlite3 *db);
+  void setError(sqlite3 *db, const char *what);
+
+  std::string path_;
+  Connection writer_;
+  Connection ownReader_;      // unused for an in-memory table
+  Connection *reader_ = nullptr; // &ownReader_, or &writer_ in memory
+  mutable std::mutex errorMutex_;
+  std::string error_;
+};
