@@ -3,7 +3,7 @@
 // a message naming its line; what is taken has only sane values, reads the
 // same when written out again, and played by the headless platform (shots
 // left out: they would write files) delivers exactly its pen events, in
-// order, and one close at the end.
+// order (and the focus changes among them), and one close at the end.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +32,8 @@ std::string lineOf(const ScriptCommand& c) {
     case ScriptCommand::Kind::Tap: return "tap" + at;
     case ScriptCommand::Kind::Shot: return "shot " + c.file;
     case ScriptCommand::Kind::Close: return "close";
+    case ScriptCommand::Kind::FocusOut: return "focus out";
+    case ScriptCommand::Kind::FocusIn: return "focus in";
   }
   return {};
 }
@@ -89,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.push_back({K::PenDown, 0, c.x, c.y});
         expected.push_back({K::PenUp, 0, c.x, c.y});
         break;
+      case ScriptCommand::Kind::FocusOut: expected.push_back({K::FocusLost, 0, 0, 0}); break;
+      case ScriptCommand::Kind::FocusIn: expected.push_back({K::FocusGained, 0, 0, 0}); break;
       default: break;
     }
     if (c.kind == ScriptCommand::Kind::Close) break;
