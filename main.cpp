@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     config.home = options.home;
+    config.catchSignals = true;
     platform::HeadlessPlatform headless(std::move(config));
     int status = runProgram(headless, options);
     // A shot that could not be written fails the run.

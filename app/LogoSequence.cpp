@@ -33,7 +33,7 @@ LogoSequence::LogoSequence(Display* display)
 LogoSequence::~LogoSequence() = default;
 
 void LogoSequence::fadeIn() {
-  for (counter_ = 0; counter_ < kFadeInFrames; ++counter_) {
+  for (counter_ = 0; counter_ < kFadeInFrames && !closed_; ++counter_) {
     const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
     const Fixed n = counter_;
     canvas_->clear(kWhite);
@@ -51,7 +51,7 @@ void LogoSequence::fadeIn() {
 }
 
 void LogoSequence::fadeOut() {
-  for (counter_ = 0; counter_ < kFadeOutFrames; ++counter_) {
+  for (counter_ = 0; counter_ < kFadeOutFrames && !closed_; ++counter_) {
     const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
     canvas_->clear(kWhite);
     // 31 at frame 0, one step less every 8 frames after it, 1 at frame 240
@@ -63,9 +63,23 @@ void LogoSequence::fadeOut() {
   }
 }
 
+std::vector<platform::Event> LogoSequence::takeHeldEvents() { return std::move(held_); }
+
 void LogoSequence::present(uint32_t frameStart) {
   if (display_) display_->present(*canvas_);
-  if (!gInstance || !gInstance->pacesLogo()) return;
+  if (!gInstance) return;
+  // A window that takes no events for seconds looks hung to the desktop.
+  platform::Event event;
+  while (!closed_ && gInstance->pollEvent(event)) {
+    if (event.kind == platform::EventKind::Activate && (event.value & 0xffff) == 0) {
+      // Nothing the player did before the close matters any more.
+      held_.assign(1, event);
+      closed_ = true;
+    } else {
+      held_.push_back(event);
+    }
+  }
+  if (closed_ || !gInstance->pacesLogo()) return;
   const uint32_t spent = gInstance->tick() - frameStart;
   if (spent < kFrameMs) gInstance->sleepMs(kFrameMs - spent);
 }

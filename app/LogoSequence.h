@@ -2,10 +2,16 @@
 // canvas of its own and presents each frame itself through the display.
 // The fade-in slides pictures 1 and 2 apart from the screen's vertical
 // centre line; the fade-out blends them into the white background.
+// The window's events are taken after every frame, so the window answers
+// while the logo plays: a close (or a signal) stops the logo at once, and
+// everything else waits for the first screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
 
 class Canvas;
 class Display;
@@ -18,12 +24,18 @@ class LogoSequence {
   LogoSequence(const LogoSequence&) = delete;
   LogoSequence& operator=(const LogoSequence&) = delete;
 
-  void fadeIn();   // 240 frames
-  void fadeOut();  // 248 frames
+  void fadeIn();   // 240 frames, fewer when the window closes
+  void fadeOut();  // 248 frames, none once the window has closed
+
+  // The window was closed while the logo played.
+  bool closed() const { return closed_; }
+  // The events that came while the logo played, oldest first, for the
+  // shell to hand on; once the window has closed, only that deactivation.
+  std::vector<platform::Event> takeHeldEvents();
 
  private:
-  // Shows the canvas; on a platform that paces the logo, then waits out
-  // the rest of the frame's time.
+  // Shows the canvas and takes the waiting events; on a platform that
+  // paces the logo, then waits out the rest of the frame's time.
   void present(uint32_t frameStart);
 
   std::unique_ptr<Image> leftPicture_;   // picture 1
@@ -31,4 +43,6 @@ class LogoSequence {
   int32_t counter_ = 0;                  // frame number within the running half
   Display* display_ = nullptr;           // not owned
   std::unique_ptr<Canvas> canvas_;       // 240 x 320
+  std::vector<platform::Event> held_;    // events for the first screen
+  bool closed_ = false;                  // a deactivation came
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/DataCheck.h"
@@ -46,7 +47,9 @@ class ScreenManagerClient : public ShellClient {
 // Pen positions come as signed 16-bit window coordinates.
 Fixed penCoordinate(int value) { return toFixed(std::clamp(value, -32768, 32767)); }
 
-void initialise() {
+// Builds the program-wide objects while the logo plays; answers the events
+// that came meanwhile, for the frame loop's handler.
+std::vector<platform::Event> initialise() {
   gActive = true;
   gRunning = true;
   gVolume = 0xffff;
@@ -69,6 +72,7 @@ void initialise() {
   setUpMedia();
   gScreenManager->createScreens();
   logo->fadeOut();
+  return logo->takeHeldEvents();
 }
 
 void shutDown() {
@@ -227,13 +231,16 @@ int runProgram(platform::Platform& platform, const Options& options) {
     status = 1;
   } else {
     // 6. Initialisation.
-    initialise();
+    const std::vector<platform::Event> held = initialise();
     // 7. The window is shown and painted from its creation on, so the logo
     //    could be seen.
     // 8. The frame loop.
     ScreenManagerClient client;
     std::unique_ptr<Autoplay> player = options.autoplay ? std::make_unique<Autoplay>() : nullptr;
     autoplay = player.get();
+    // What came while the logo played; a close there ends the program
+    // before its first frame, through the same deactivation.
+    for (const platform::Event& event : held) handleEvent(event, client);
     frameLoop(client);
     autoplay = nullptr;
     // 9. Shutdown.

@@ -1,51 +1,27 @@
 // libFuzzer harness for the kelo.dat reader and pictures: any bytes are
-// written to a scratch file and opened as kelo.dat; every entry becomes a
-// picture, is reloaded, and is drawn every way the canvas can draw it,
-// including as a digit strip. Nothing may read or write out of bounds.
+// read as kelo.dat, from memory through the reader's own code; every entry
+// becomes a picture, is reloaded, and is drawn every way the canvas can
+// draw it, including as a digit strip. Nothing may read or write out of
+// bounds, and an entry never unpacks to more than it announces.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
+#include <cstdlib>
+#include <span>
 
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/NumberImage.h"
 #include "media/VexomZip.h"
 
-namespace {
-
-const std::filesystem::path& scratchFile() {
-  static const std::filesystem::path file = [] {
-    std::random_device rd;
-    return std::filesystem::temp_directory_path() / ("kelo-archive-fuzz-" + std::to_string(rd()) + ".dat");
-  }();
-  return file;
-}
-
-struct RemoveScratch {
-  ~RemoveScratch() {
-    std::error_code ec;
-    std::filesystem::remove(scratchFile(), ec);
-  }
-} removeScratch;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(scratchFile(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
   static Canvas canvas(0, 0);
-  VexomZip zip(scratchFile());
+  const VexomZip zip(std::span<const uint8_t>(data, size));
   // Positions taken from the input so clipping is exercised too.
   const auto at = [&](size_t i) { return size ? static_cast<int8_t>(data[i % size]) * 4 : 0; };
   Image previous;
   for (size_t i = 0; i < zip.directory().size(); ++i) {
     const DirectoryEntry& entry = zip.directory()[i];
-    (void)zip.readEntry(entry);
+    if (zip.readEntry(entry).size() > 2ull * entry.unpackedUnits) std::abort();
     const Image picture(entry.id, &zip);
     const Fixed x = toFixed(at(i)), y = toFixed(at(i + 1));
     canvas.blit(x, y, 0, 0, &picture, 0, 0, kNoKey);

@@ -2,7 +2,9 @@
 // deal, then the loaded board is saved again and played with — movement of
 // every level, connection searches, shuffle and a deal over whatever layout
 // the record left. Nothing may touch memory outside the grid, and the rules'
-// promises must hold on whatever the file held.
+// promises must hold on whatever the file held. The fresh deal of each
+// difficulty is dealt once and put on every run's board through its own
+// record, which holds all of a deal, so a run depends on its input alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,23 @@ int tileCount(const Board& board) {
   return count;
 }
 
+// The record of a fresh deal at each difficulty.
+const std::array<uint8_t, Board::kRecordSize>& freshDeal(int difficulty) {
+  static const std::array<std::array<uint8_t, Board::kRecordSize>, 3> deals = [] {
+    std::array<std::array<uint8_t, Board::kRecordSize>, 3> records{};
+    for (int d = 0; d < 3; ++d) {
+      gDifficulty = d;
+      gLevel = 0;
+      Board board;
+      board.setTickSource([t = 1u]() mutable { return t++; });
+      board.deal();
+      if (!board.saveTo(records[d])) __builtin_trap();
+    }
+    return records;
+  }();
+  return deals[difficulty];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,11 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t control = data[0];
   const std::span<const uint8_t> record(data + 1, size - 1);
 
+  const auto& fresh = freshDeal(control % 3);
   gDifficulty = control % 3;
   gLevel = 0;
   Board board;
   board.setTickSource([t = 1u]() mutable { return t++; });
-  board.deal();
+  board.loadFrom(fresh);
   board.loadFrom(record);
   check(board.columns >= 0 && board.columns <= Board::kGridColumns);
   check(board.rows >= 0 && board.rows <= Board::kGridRows);

@@ -43,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Resume and play: unpause, then frames in which the hint pair is taken.
   screen.pauseAction(&screen);
-  for (int frame = 0; frame < 60; ++frame) {
+  // Frames enough for the board to fade in (20), three pairs to go after
+  // it and shuffles before, during and after the fade.
+  for (int frame = 0; frame < 36; ++frame) {
     screen.update();
     if (gClockRunning) screen.advanceClock(11);
-    if (frame % 6 == 0 && screen.board->state() == Element::Shown && screen.board->findMove()) {
+    if (frame % 4 == 0 && screen.board->state() == Element::Shown && screen.board->findMove()) {
       screen.board->selection = {screen.board->hintA, screen.board->hintB};
     }
-    if (frame % 20 == 0) screen.shuffleAction(&screen);
+    if (frame % 15 == 0) screen.shuffleAction(&screen);
   }
   screen.draw(canvas);
   std::ostringstream out;

@@ -39,23 +39,40 @@ VexomZip::VexomZip(const std::filesystem::path& path) {
     if (gInstance) gInstance->messageBox("can't open data ");
     return;
   }
-  const uint64_t fileSize = fileLength(file_);
-  file_.seekg(0, std::ios::beg);
-  if (fileSize < 2) return;
+  length_ = fileLength(file_);
+  readDirectory();
+}
 
-  uint8_t head[2];
-  if (!file_.read(reinterpret_cast<char*>(head), 2)) {
-    file_.clear();
-    return;
+VexomZip::VexomZip(std::span<const uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()), inMemory_(true) {
+  length_ = bytes_.size();
+  readDirectory();
+}
+
+bool VexomZip::readAt(uint64_t offset, uint8_t* out, std::size_t size) const {
+  if (offset > length_ || size > length_ - offset) return false;
+  if (size == 0) return true;
+  if (inMemory_) {
+    std::copy_n(bytes_.data() + offset, size, out);
+    return true;
   }
+  file_.clear();
+  file_.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+  if (!file_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size))) {
+    file_.clear();
+    return false;
+  }
+  return true;
+}
+
+void VexomZip::readDirectory() {
+  if (length_ < 2) return;
+  uint8_t head[2];
+  if (!readAt(0, head, 2)) return;
   const uint32_t declared = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8);
   // A directory cut short keeps only the entries that are wholly there.
-  const uint64_t present = std::min<uint64_t>(declared, (fileSize - 2) / 16);
+  const uint64_t present = std::min<uint64_t>(declared, (length_ - 2) / 16);
   std::vector<uint8_t> raw(present * 16);
-  if (!raw.empty() && !file_.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) {
-    file_.clear();
-    return;
-  }
+  if (!readAt(2, raw.data(), raw.size())) return;
   directory_.resize(present);
   for (size_t i = 0; i < present; ++i) {
     const uint8_t* e = raw.data() + 16 * i;
@@ -72,19 +89,14 @@ const DirectoryEntry* VexomZip::findEntry(uint32_t id) const {
 }
 
 std::vector<uint8_t> VexomZip::readEntry(const DirectoryEntry& entry) const {
-  if (!file_.is_open() || entry.packedSize == 0) return {};
-  if (static_cast<uint64_t>(entry.offset) + entry.packedSize > fileLength(file_)) return {};
+  if (!isOpen() || entry.packedSize == 0) return {};
+  if (static_cast<uint64_t>(entry.offset) + entry.packedSize > length_) return {};
   const uint64_t capacity =
       std::min<uint64_t>(2 * static_cast<uint64_t>(entry.unpackedUnits), largestUnpackedSize(entry.packedSize));
   if (capacity == 0) return {};
 
   std::vector<uint8_t> packed(entry.packedSize);
-  file_.clear();
-  file_.seekg(static_cast<std::streamoff>(entry.offset), std::ios::beg);
-  if (!file_.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(packed.size()))) {
-    file_.clear();
-    return {};
-  }
+  if (!readAt(entry.offset, packed.data(), packed.size())) return {};
 
   // Unpacked in steps so that only what the stream really holds is
   // allocated, never more than the entry announces. Data that does not

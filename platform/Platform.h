@@ -59,7 +59,7 @@ constexpr char keyLetter(Key key) {
 // The eight window events the shell reacts to. Pen positions are already
 // canvas pixels (the platform undoes its scaling and turning).
 enum class EventKind {
-  Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM), 2 activated by a click
+  Activate,     // value: 1 activated, 0 deactivated (window closed, SIGINT, SIGTERM, SIGHUP), 2 activated by a click
   KeyDown,      // value: the Key; held arrows repeat, other keys come once
   KeyUp,        // value: the Key
   FocusGained,  // display resume

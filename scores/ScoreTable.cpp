@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,19 +38,8 @@ uint32_t defaultScore(int k) { return 10000u - 100u * static_cast<uint32_t>(k); 
 // keeps the rest of its old value; a field that runs into the error fails.
 class FileBytes {
  public:
-  explicit FileBytes(std::FILE* file) {
-    bytes_.resize(ScoreTable::kFileSize);
-    std::size_t got = 0;
-    while (got < bytes_.size()) {
-      std::size_t n = std::fread(bytes_.data() + got, 1, bytes_.size() - got, file);
-      got += n;
-      if (n == 0) {
-        readError_ = std::ferror(file) != 0;
-        break;
-      }
-    }
-    bytes_.resize(got);
-  }
+  FileBytes(std::span<const uint8_t> bytes, bool readError)
+      : bytes_(bytes.first(std::min(bytes.size(), ScoreTable::kFileSize))), readError_(readError) {}
 
   // Copies what the file holds of [offset, offset + size) over dest.
   bool read(std::size_t offset, std::size_t size, uint8_t* dest) const {
@@ -74,44 +65,49 @@ class FileBytes {
   }
 
  private:
-  std::vector<uint8_t> bytes_;  // at most the file's first 2310 bytes
-  bool readError_ = false;      // the bytes end in a read error, not the file's end
+  std::span<const uint8_t> bytes_;  // at most the file's first 2310 bytes
+  bool readError_ = false;          // the bytes end in a read error, not the file's end
 };
 
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+// Reads a file from where it stands to its end, or its first `limit` bytes;
+// `readError` when a read error, not the end, stopped it.
+std::vector<uint8_t> readFrom(std::FILE* file, std::size_t limit, bool& readError) {
+  std::vector<uint8_t> bytes;
+  readError = false;
+  char buffer[4096];
+  while (bytes.size() < limit) {
+    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file);
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    if (n == 0) {
+      readError = std::ferror(file) != 0;
+      break;
+    }
+  }
+  return bytes;
+}
+
+uint8_t* put32(uint8_t* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) *out++ = static_cast<uint8_t>(value >> (8 * i));
+  return out;
 }
 
 // The file's bytes for the current settings and entries.
 std::vector<uint8_t> encodeFile(const ScoreTable& table) {
-  std::vector<uint8_t> out;
-  out.reserve(ScoreTable::kFileSize);
-  put32(out, static_cast<uint32_t>(gTileSet));
-  out.push_back(gSoundOn ? 1 : 0);
-  out.push_back(gMusicOn ? 1 : 0);
-  put32(out, gVolume);
+  std::vector<uint8_t> file(ScoreTable::kFileSize);
+  uint8_t* out = put32(file.data(), static_cast<uint32_t>(gTileSet));
+  *out++ = gSoundOn ? 1 : 0;
+  *out++ = gMusicOn ? 1 : 0;
+  out = put32(out, gVolume);
   for (int k = 0; k < ScoreTable::kRows; ++k) {
     const ScoreEntry& e = table.entry(k);
-    out.push_back(e.unsent);
-    for (char16_t unit : e.name) {
-      out.push_back(static_cast<uint8_t>(unit));
-      out.push_back(static_cast<uint8_t>(unit >> 8));
+    *out++ = e.unsent;
+    for (int i = 0; i < 9; ++i) {
+      *out++ = static_cast<uint8_t>(e.name[i]);
+      *out++ = static_cast<uint8_t>(e.name[i] >> 8);
     }
-    put32(out, e.score);
+    out = put32(out, e.score);
   }
-  return out;
-}
-
-// Copies the rest of `from`, beyond the table's own bytes, to `to`: a file
-// that holds more keeps it, as the save never shortens the file.
-bool copyTail(std::FILE* from, std::FILE* to) {
-  if (std::fseek(from, static_cast<long>(ScoreTable::kFileSize), SEEK_SET) != 0) return true;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
-    if (std::fwrite(buffer, 1, n, to) != n) return false;
-  }
-  return std::ferror(from) == 0;
+  return file;
 }
 
 }  // namespace
@@ -141,15 +137,28 @@ void ScoreTable::rebuildFilePath() {
   filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
 
-bool ScoreTable::load() {
-  rebuildFilePath();
-  fileReady_ = false;
+void ScoreTable::setDefaults() {
   gTileSet = 0;
   gSoundOn = true;
   gMusicOn = true;
   gVolume = kDefaultVolume;
   if (gInstance) gInstance->setVolume(kDefaultVolume);
-  if (filePath_.empty()) return false;
+  for (int k = 0; k < kRows; ++k) {
+    ScoreEntry& e = *entries_[k];
+    e.unsent = 0;
+    std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
+    std::fill(std::begin(e.name) + std::size(kDefaultName), std::end(e.name), 0);
+    e.score = defaultScore(k);
+  }
+}
+
+bool ScoreTable::load() {
+  rebuildFilePath();
+  fileReady_ = false;
+  if (filePath_.empty()) {
+    setDefaults();
+    return false;
+  }
 
   std::FILE* file = std::fopen(filePath_.c_str(), "rb");
   if (!file) {
@@ -159,11 +168,21 @@ bool ScoreTable::load() {
       if (std::FILE* created = std::fopen(filePath_.c_str(), "ab")) std::fclose(created);
       file = std::fopen(filePath_.c_str(), "rb");
     }
-    if (!file) return false;
+    if (!file) {
+      setDefaults();
+      return false;
+    }
   }
   fileReady_ = true;
-  FileBytes bytes(file);
+  bool readError = false;
+  const std::vector<uint8_t> head = readFrom(file, kFileSize, readError);
   std::fclose(file);
+  return loadBytes(head, readError);
+}
+
+bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
+  setDefaults();
+  const FileBytes bytes(file, endsInError);
 
   uint32_t tileSet = static_cast<uint32_t>(gTileSet);
   bool settingsRead = bytes.read32(0, tileSet);
@@ -195,6 +214,12 @@ bool ScoreTable::load() {
   return true;
 }
 
+std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) const {
+  std::vector<uint8_t> image = encodeFile(*this);
+  if (oldFile.size() > kFileSize) image.insert(image.end(), oldFile.begin() + kFileSize, oldFile.end());
+  return image;
+}
+
 bool ScoreTable::save() {
   rebuildFilePath();
   if (filePath_.empty()) return false;
@@ -222,10 +247,11 @@ bool ScoreTable::save() {
     std::fclose(old);
     return failed(error ? std::strerror(error) : "cannot create " + temporary.string());
   }
-  std::vector<uint8_t> image = encodeFile(*this);
-  bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
-  ok = ok && copyTail(old, out);
+  bool readError = false;
+  const std::vector<uint8_t> oldFile = readFrom(old, SIZE_MAX, readError);
   std::fclose(old);
+  const std::vector<uint8_t> image = saveBytes(oldFile);
+  bool ok = !readError && std::fwrite(image.data(), 1, image.size(), out) == image.size();
   ok = std::fflush(out) == 0 && ok;
   ok = std::fclose(out) == 0 && ok;
 

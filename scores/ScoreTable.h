@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "media/Image.h"
 #include "scores/ScoreEntry.h"
@@ -46,6 +48,17 @@ class ScoreTable {
   // when the load found or created the file and it is still there.
   bool save();
 
+  // The reading and writing of the file's bytes, which load() and save()
+  // do around the file itself. loadBytes takes what reading the file gave:
+  // at most its first 2310 bytes are used; `endsInError` when a read error,
+  // not the file's end, cut them short. The settings and entries start
+  // from their defaults, so a short file keeps the defaults' remainder;
+  // false when the settings could not be read. saveBytes answers the new
+  // file for the old one: the table's 2310 bytes, then whatever the old
+  // file held beyond them, as the save never shortens the file.
+  bool loadBytes(std::span<const uint8_t> file, bool endsInError = false);
+  std::vector<uint8_t> saveBytes(std::span<const uint8_t> oldFile) const;
+
   // Places a new score below every entry with a higher or equal score; the
   // last entry drops out. No change for score 0, an empty name, or a score
   // not above the last entry's.
@@ -79,6 +92,8 @@ class ScoreTable {
 
  private:
   void rebuildFilePath();
+  // Settings and entries as on a first start.
+  void setDefaults();
 
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
   std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer

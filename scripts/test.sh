@@ -11,18 +11,4 @@ cmake --build --preset asan
 # One private PostgreSQL (in a temporary folder) for the score server's tests.
 bash server/tools/with_postgres.sh ctest --preset asan
 
-cmake --preset fuzz
-cmake --build --preset fuzz
-seconds=${KELO_FUZZ_SECONDS:-30}
-mapfile -t fuzzers < <(find build/fuzz/fuzz -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort)
-for fuzzer in "${fuzzers[@]}"; do
-  name=$(basename "$fuzzer")
-  corpus="build/fuzz/corpus/$name"
-  mkdir -p "$corpus"
-  seeds=()
-  [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
-  echo "fuzz: $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
-    "$corpus" "${seeds[@]}" < /dev/null
-done
-echo "fuzz: ${#fuzzers[@]} fuzzers ran"
+bash scripts/fuzz.sh "${KELO_FUZZ_SECONDS:-30}"

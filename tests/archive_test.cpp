@@ -218,26 +218,29 @@ TEST_F(ArchiveTest, DamagedFilesGiveEmptyPicturesAndNeverReadOutOfBounds) {
       {"unpacked size huge still unpacks", [&](std::vector<uint8_t>& v) { set32(v, fieldOf(0, 3), 0xffffffffu); }, 2,
        true, true},
   };
+  // The same reading from the file and from the bytes in memory.
   for (const Damage& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> bytes = good;
-    c.apply(bytes);
-    writeBytes(file, bytes);
-    VexomZip zip(file);
-    EXPECT_TRUE(zip.isOpen());
-    EXPECT_EQ(zip.count(), c.count);
-    EXPECT_EQ(zip.directory().size(), static_cast<size_t>(c.count));
-    for (const DirectoryEntry& e : zip.directory()) EXPECT_LE(zip.readEntry(e).size(), 2ull * e.unpackedUnits);
-    const Image pa(1, &zip);
-    const Image pb(2, &zip);
-    if (c.aShown)
-      expectPicture(pa, a);
-    else
-      EXPECT_TRUE(pa.empty() && pa.width() == 0 && pa.height() == 0 && pa.pixels() == nullptr);
-    if (c.bShown)
-      expectPicture(pb, b);
-    else
-      EXPECT_TRUE(pb.empty() && pb.width() == 0 && pb.height() == 0 && pb.pixels() == nullptr);
+    for (bool inMemory : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inMemory ? ", in memory" : ", from the file"));
+      std::vector<uint8_t> bytes = good;
+      c.apply(bytes);
+      writeBytes(file, bytes);
+      const VexomZip zip = inMemory ? VexomZip(std::span<const uint8_t>(bytes)) : VexomZip(file);
+      EXPECT_TRUE(zip.isOpen());
+      EXPECT_EQ(zip.count(), c.count);
+      EXPECT_EQ(zip.directory().size(), static_cast<size_t>(c.count));
+      for (const DirectoryEntry& e : zip.directory()) EXPECT_LE(zip.readEntry(e).size(), 2ull * e.unpackedUnits);
+      const Image pa(1, &zip);
+      const Image pb(2, &zip);
+      if (c.aShown)
+        expectPicture(pa, a);
+      else
+        EXPECT_TRUE(pa.empty() && pa.width() == 0 && pa.height() == 0 && pa.pixels() == nullptr);
+      if (c.bShown)
+        expectPicture(pb, b);
+      else
+        EXPECT_TRUE(pb.empty() && pb.width() == 0 && pb.height() == 0 && pb.pixels() == nullptr);
+    }
   }
   EXPECT_TRUE(messages().empty());
 }

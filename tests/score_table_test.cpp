@@ -278,6 +278,53 @@ TEST(ScoreTableFile, SaveKeepsWhatALongerFileHoldsBeyondTheTable) {
   EXPECT_EQ(after[kEntryAt + 1], 'T');
 }
 
+// One table reading file after file from memory, as the fuzzer does, reads
+// each exactly as a fresh table reads it from the disk: nothing of an
+// earlier file shows through a shorter one. And the bytes it would write
+// are those the save puts on the disk.
+TEST(ScoreTableBytes, ReadingFromMemoryMatchesAFreshTableReadingTheFile) {
+  std::vector<uint8_t> withTail = makeFile(2, 0, 1, 0x1234);
+  withTail.insert(withTail.end(), {'t', 'a', 'i', 'l'});
+  std::vector<uint8_t> cut = makeFile(3, 1, 0, 77);
+  cut.resize(kEntryAt + kEntrySize * 3 + 7);
+  std::vector<uint8_t> settingsOnly = makeFile(4, 1, 1, 5);
+  settingsOnly.resize(10);
+  const std::vector<std::vector<uint8_t>> files = {makeFile(1, 1, 1, 0xffff), cut, withTail, settingsOnly, {}, cut};
+
+  platform::Platform* saved = gInstance;
+  gInstance = nullptr;  // no program folder: this table never touches the disk
+  ScoreTable reused;
+  gInstance = saved;
+  for (std::size_t n = 0; n < files.size(); ++n) {
+    SCOPED_TRACE("file " + std::to_string(n) + " of " + std::to_string(files[n].size()) + " bytes");
+    ProgramFolder home;
+    home.writeScoreFile(files[n]);
+    std::vector<uint8_t> expectedFile;
+    int tileSet = 0;
+    uint32_t volume = 0;
+    bool sound = false, music = false;
+    std::vector<std::pair<std::u16string, uint32_t>> expected;
+    {
+      ScoreTable fresh;
+      tileSet = gTileSet, volume = gVolume, sound = gSoundOn, music = gMusicOn;
+      for (int k = 0; k < ScoreTable::kRows; ++k) expected.emplace_back(nameOf(fresh.entry(k)), fresh.entry(k).score);
+    }
+    // What the save at the end of the fresh table's life wrote.
+    expectedFile = home.readScoreFile();
+
+    EXPECT_TRUE(reused.loadBytes(files[n]) || files[n].size() < 10);
+    EXPECT_EQ(gTileSet, tileSet);
+    EXPECT_EQ(gVolume, volume);
+    EXPECT_EQ(gSoundOn, sound);
+    EXPECT_EQ(gMusicOn, music);
+    for (int k = 0; k < ScoreTable::kRows; ++k) {
+      EXPECT_EQ(nameOf(reused.entry(k)), expected[k].first) << "entry " << k;
+      EXPECT_EQ(reused.entry(k).score, expected[k].second) << "entry " << k;
+    }
+    EXPECT_EQ(reused.saveBytes(files[n]), expectedFile);
+  }
+}
+
 // The new contents are written beside the old file and renamed over it: when
 // they cannot be written, the old file stays whole, byte for byte.
 TEST(ScoreTableFile, FailedSaveLeavesTheOldFileWhole) {

@@ -135,6 +135,8 @@ TEST(HeadlessScript, BadLinesAreNamedWithTheirNumber) {
       {"move x 2", "not a pixel position: x"},
       {"up 1 32768", "not a pixel position: 32768"},
       {"down 1 -32769", "not a pixel position"},
+      {"tap +-5 3", "not a pixel position: +-5"},
+      {"wait +-0", "not a count"},
       {"shot", "shot needs a file name"},
       {"shot   # no name", "shot needs a file name"},
       {"close now", "close takes nothing"},

@@ -187,7 +187,7 @@ TEST_F(SdlPlatformTest, KeysFocusAndClosing) {
   window(SDL_WINDOWEVENT_FOCUS_GAINED);
   window(SDL_WINDOWEVENT_CLOSE);
   SDL_Event quit{};
-  quit.type = SDL_QUIT;  // what SIGINT and SIGTERM become
+  quit.type = SDL_QUIT;  // the last window closed by other means
   SDL_PushEvent(&quit);
   const EventKind expected[] = {EventKind::KeyDown, EventKind::KeyUp, EventKind::FocusLost, EventKind::FocusGained,
                                 EventKind::Activate};

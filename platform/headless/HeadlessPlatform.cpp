@@ -10,7 +10,9 @@
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config)
-    : config_(std::move(config)), now_(config_.startTick), started_(std::chrono::steady_clock::now()) {}
+    : config_(std::move(config)), now_(config_.startTick), started_(std::chrono::steady_clock::now()) {
+  if (config_.catchSignals) signals_ = std::make_unique<SignalWatch>();
+}
 
 uint32_t HeadlessPlatform::tick() {
   if (config_.realTime) {
@@ -160,6 +162,11 @@ void HeadlessPlatform::advanceScript() {
 }
 
 bool HeadlessPlatform::pollEvent(Event& event) {
+  if (signals_ && SignalWatch::take() != 0 && !closed_) {
+    // Asked to end: the window closes now, ahead of whatever the script queued.
+    queued_.push_front(Event{EventKind::Activate, 0, 0, 0});
+    closed_ = true;
+  }
   tick();  // on the real clock, a `sleep` ends by the time that has passed
   advanceScript();
   if (queued_.empty()) return false;

@@ -3,7 +3,8 @@
 // waits or sleeps, so a run is the same on every machine; or, on request,
 // the real clock, so the frame loop runs at its real pace beside real
 // servers and its frame gaps can be measured. Pen events, keys and
-// the closing of the window come from a script (or from a test); every
+// the closing of the window come from a script (or from a test; for the
+// kelo process also from SIGTERM, SIGINT and SIGHUP); every
 // presented frame is kept as a hash, the last one in full (all of them in
 // full on request), and `shot` writes the last one as PNG.
 #pragma once
@@ -19,6 +20,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 
@@ -29,6 +31,7 @@ struct HeadlessConfig {
   uint32_t startTick = 0;              // the virtual clock's first reading
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
   bool keepFrames = false;             // keep a full copy of every presented frame
+  bool catchSignals = false;           // SIGTERM, SIGINT, SIGHUP close the window (the kelo process)
   bool realTime = false;               // the real clock: waits and sleeps take their time
 };
 
@@ -113,6 +116,7 @@ class HeadlessPlatform : public Platform {
   bool failed_ = false;
   HeadlessAudio audio_;
   SingleInstance instance_;
+  std::unique_ptr<SignalWatch> signals_;    // with catchSignals
   std::unique_ptr<GameFolders> folders_;    // made at the first question
 };
 

@@ -17,7 +17,11 @@ namespace {
 bool parseNumber(const std::string& word, long long low, long long high, long long& value) {
   const char* begin = word.data();
   const char* end = word.data() + word.size();
-  if (begin != end && *begin == '+') ++begin;
+  // One optional sign: "+5" is 5, "+-5" is nothing.
+  if (begin != end && *begin == '+') {
+    ++begin;
+    if (begin != end && *begin == '-') return false;
+  }
   auto [next, status] = std::from_chars(begin, end, value);
   return status == std::errc() && next == end && begin != end && value >= low && value <= high;
 }

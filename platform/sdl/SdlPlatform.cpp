@@ -72,6 +72,8 @@ bool SdlPlatform::openWindow() {
   // Touch and mouse are told apart here, not by SDL's imitations of each other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The signals that end the game are ours (SignalWatch), SIGHUP included.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
     return false;
@@ -184,6 +186,12 @@ bool SdlPlatform::pollEvent(Event& event) {
     SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
   }
+  if (SignalWatch::take() != 0 && !deactivated_) {
+    // Asked to end (SIGTERM, SIGINT, the terminal closed): like closing the window.
+    deactivated_ = true;
+    event = Event{EventKind::Activate, 0, 0, 0};
+    return true;
+  }
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl))
     if (translate(sdl, event)) return true;
@@ -210,7 +218,7 @@ void SdlPlatform::penFromWindow(int x, int y, Event& event) {
 bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
   event = Event{};
   switch (sdl.type) {
-    case SDL_QUIT:  // window closed, SIGINT, SIGTERM
+    case SDL_QUIT:  // the last window closed
       if (deactivated_) return false;
       deactivated_ = true;
       event.kind = EventKind::Activate;

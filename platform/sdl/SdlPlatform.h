@@ -2,10 +2,10 @@
 // the canvas through a streaming RGB565 texture, turned for landscape
 // unless asked for portrait and scaled by a whole number; F11 toggles full
 // screen. The left mouse button and the first finger on a touch screen are
-// the pen; closing the window, SIGINT and SIGTERM deactivate the program;
-// focus changes suspend and resume the display. Keys and the buttons of
-// any game controller plugged in (before or while the game runs) reach the
-// game as its own key codes, arrows turned with the view.
+// the pen; closing the window, SIGINT, SIGTERM and SIGHUP deactivate the
+// program; focus changes suspend and resume the display. Keys and the
+// buttons of any game controller plugged in (before or while the game runs)
+// reach the game as its own key codes, arrows turned with the view.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/sdl/SdlAudio.h"
@@ -88,6 +89,7 @@ class SdlPlatform : public Platform {
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
   SingleInstance instance_;
+  SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };

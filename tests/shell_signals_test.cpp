@@ -1,0 +1,320 @@
+// The built game as a real process: SIGTERM, SIGHUP (the terminal it was
+// started from closed) and SIGINT end it the way closing its window does,
+// headless and in a real window under Xvfb: a round in progress is saved
+// to kelo.sav, ScoreList.sav is written, the exit status is 0. A signal or
+// a close during the start-up logo ends the program at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessScript.h"
+#include "tests/ui_fixtures.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+const fs::path kBuild = KELO_BINARY_DIR;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// A child process with its own argument list and extra environment.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+    started_ = Clock::now();
+    pid_ = fork();
+    if (pid_ == 0) {
+      int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+      }
+      int in = open("/dev/null", O_RDONLY);
+      if (in >= 0) dup2(in, 0);
+      // A child of its own group, so a signal meant for it reaches nothing else.
+      setpgid(0, 0);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool running() const { return pid_ > 0 && !reaped_; }
+  void signal(int number) {
+    if (running()) ::kill(pid_, number);
+  }
+  // Waits at most `limit` for the end; the raw wait status, -1 on time-out.
+  int wait(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!reaped_) {
+      int status = 0;
+      pid_t got = waitpid(pid_, &status, WNOHANG);
+      if (got == pid_) {
+        reaped_ = true;
+        ended_ = Clock::now();
+        status_ = status;
+        break;
+      }
+      if (Clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+  Clock::time_point ended() const { return ended_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = -1;
+  Clock::time_point started_;
+  Clock::time_point ended_;
+};
+
+std::string describe(int status) {
+  if (status == -1) return "still running";
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// Waits until `file` exists or `limit` has passed.
+bool appears(const fs::path& file, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!fs::exists(file)) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A private X server for the windows of a test; its display number is
+// chosen by the server itself, so parallel runs never meet.
+class Xvfb {
+ public:
+  Xvfb() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipeFds[0]);
+      int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      const std::string fd = std::to_string(pipeFds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The data a run needs beside it: kelo.dat (and for a window, the game
+// itself, whose folder is the program folder).
+void prepareFolder(const fs::path& folder, bool withExecutable) {
+  fs::copy_file(kBuild / "kelo.dat", folder / "kelo.dat");
+  if (withExecutable) fs::copy_file(kBuild / "kelo", folder / "kelo");
+}
+
+// Environment of a windowed child: the private display, no sound device,
+// every per-user place inside its own folder. In a sanitizer build the
+// desktop's own libraries (D-Bus, the GL driver) keep memory to the end,
+// which the leak checker would count against the game; the headless runs
+// check the game's own shutdown for leaks.
+std::vector<std::string> windowEnvironment(const std::string& display, const fs::path& folder) {
+  return {"DISPLAY=" + display,
+          "ASAN_OPTIONS=detect_leaks=0",
+          "SDL_VIDEODRIVER=x11",
+          "SDL_AUDIODRIVER=dummy",
+          "XDG_RUNTIME_DIR=" + folder.string(),
+          "XDG_DATA_HOME=" + (folder / "data").string(),
+          "HOME=" + folder.string()};
+}
+
+// Plays headless into a round (normal difficulty) and closes the window
+// there: the folder then holds a saved round, which the next start resumes
+// paused. ScoreList.sav goes again, so that only the next run's shutdown
+// can write it (its start-up leaves an empty one).
+void saveARound(const fs::path& home) {
+  platform::HeadlessScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nclose\n", error)) << error;
+  platform::HeadlessConfig config;
+  config.home = home;
+  config.script = script.commands();
+  platform::HeadlessPlatform platform(std::move(config));
+  Options options;
+  options.headless = true;
+  ASSERT_EQ(runProgram(platform, options), 0);
+  const std::string saved = readFile(home / "kelo.sav");
+  ASSERT_EQ(saved.size(), 677u);
+  ASSERT_EQ(saved[0], 1) << "a round in progress when the window closed";
+  fs::remove(home / "ScoreList.sav");
+}
+
+struct Signal {
+  int number;
+  const char* name;
+};
+const std::vector<Signal> kSignals = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+// What a deactivated program leaves: its exit status 0, the round saved
+// again (the flag set), the settings and scores written in full.
+void expectSavedOnDeactivation(int status, const fs::path& folder, const std::string& name) {
+  const std::string what = name + " (its output: " + readFile(folder / "run.log") + ")";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << describe(status);
+  const std::string round = readFile(folder / "kelo.sav");
+  EXPECT_EQ(round.size(), 677u) << what;
+  EXPECT_TRUE(!round.empty() && round[0] == 1) << what << ": the round in progress is saved";
+  EXPECT_EQ(readFile(folder / "ScoreList.sav").size(), 2310u) << what << ": ScoreList.sav written at shutdown";
+}
+
+TEST(SignalsEndTheGameLikeClosingTheWindow, HeadlessRunMidRound) {
+  for (const Signal& s : kSignals) {
+    SCOPED_TRACE(s.name);
+    uitest::TempFolder home;
+    prepareFolder(home.path(), false);
+    saveARound(home.path());
+    // The resumed round stands paused while the script waits "for ever".
+    writeFile(home.path() / "script.txt", "wait 40\nshot " + (home.path() / "ready.png").string() +
+                                              "\nwait 2000000000\n");
+    Child kelo({(kBuild / "kelo").string(), "--headless", "--home", home.path().string(), "--script",
+                (home.path() / "script.txt").string()},
+               {}, home.path() / "run.log");
+    ASSERT_TRUE(appears(home.path() / "ready.png", std::chrono::seconds(60))) << readFile(home.path() / "run.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kelo.signal(s.number);
+    const int status = kelo.wait(std::chrono::seconds(30));
+    expectSavedOnDeactivation(status, home.path(), s.name);
+  }
+}
+
+TEST(SignalsEndTheGameLikeClosingTheWindow, RealWindowMidRound) {
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
+  // One copy after the other: only one copy of the game runs at a time.
+  for (const Signal& s : kSignals) {
+    SCOPED_TRACE(s.name);
+    uitest::TempFolder folder;
+    prepareFolder(folder.path(), true);
+    saveARound(folder.path());
+    Child kelo({(folder.path() / "kelo").string(), "--scale", "1"}, windowEnvironment(x.display(), folder.path()),
+               folder.path() / "run.log");
+    // Past the logo (about four seconds): the resumed round stands paused.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_TRUE(kelo.running());
+    kelo.signal(s.number);
+    const int status = kelo.wait(std::chrono::seconds(30));
+    expectSavedOnDeactivation(status, folder.path(), s.name);
+  }
+}
+
+// The logo runs some four seconds on a real window; a signal in its first
+// second must not wait for the rest.
+TEST(LogoAnswersAtOnce, SignalDuringTheLogoInARealWindow) {
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
+  for (const Signal& s : {kSignals[0], kSignals[1]}) {
+    SCOPED_TRACE(s.name);
+    uitest::TempFolder folder;
+    prepareFolder(folder.path(), true);
+    Child kelo({(folder.path() / "kelo").string(), "--scale", "1"}, windowEnvironment(x.display(), folder.path()),
+               folder.path() / "run.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto sent = Clock::now();
+    kelo.signal(s.number);
+    const int status = kelo.wait(std::chrono::seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(kelo.ended() - sent).count();
+    // The rest of the logo alone would take three seconds more.
+    EXPECT_LT(took, 2000) << "ms from the signal to the end";
+    EXPECT_EQ(readFile(folder.path() / "ScoreList.sav").size(), 2310u);
+    EXPECT_FALSE(fs::exists(folder.path() / "kelo.sav")) << "no round to save";
+  }
+}
+
+// Headless, `close` as the script's first command lands in the logo's
+// first frame. Without a saved round nothing but ScoreList.sav is written;
+// a saved round resumed while the logo played is saved again, not lost.
+TEST(LogoAnswersAtOnce, HeadlessCloseDuringTheLogo) {
+  for (bool savedRound : {false, true}) {
+    SCOPED_TRACE(savedRound ? "with a saved round" : "fresh");
+    uitest::TempFolder home;
+    prepareFolder(home.path(), false);
+    if (savedRound) saveARound(home.path());
+    platform::HeadlessScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("close\nwait 100\n", error)) << error;
+    platform::HeadlessConfig config;
+    config.home = home.path();
+    config.script = script.commands();
+    platform::HeadlessPlatform platform(std::move(config));
+    Options options;
+    options.headless = true;
+    EXPECT_EQ(runProgram(platform, options), 0);
+    // The logo stops at the frame that saw the close; no game frame runs.
+    EXPECT_LT(platform.frameHashes().size(), 10u);
+    EXPECT_EQ(platform.gameFrames(), 0u);
+    EXPECT_EQ(readFile(home.path() / "ScoreList.sav").size(), 2310u);
+    const std::string round = readFile(home.path() / "kelo.sav");
+    if (savedRound) {
+      ASSERT_EQ(round.size(), 677u);
+      EXPECT_EQ(round[0], 1) << "the resumed round is saved again";
+    } else {
+      EXPECT_FALSE(fs::exists(home.path() / "kelo.sav"));
+    }
+  }
+}
+
+}  // namespace
