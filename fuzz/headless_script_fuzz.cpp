@@ -3,9 +3,10 @@
 // a message naming its line; what is taken has only sane values, reads the
 // same when written out again, and played by the headless platform (shots
 // left out: they would write files) delivers exactly its pen events, in
-// order (and the focus changes among them), and one close at the end.
+// order (and the keys and focus changes among them), and one close at the end.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// A name the script reader takes for a key code.
+std::string keyNameOf(int key) {
+  static const char* const kNames[] = {"", "up", "down", "left", "right", "enter", "space", "esc",
+                                       "pause", "backspace", "period", "underscore", "ctrl+q"};
+  if (key > 0 && key < static_cast<int>(std::size(kNames))) return kNames[key];
+  const char letter = platform::keyLetter(static_cast<platform::Key>(key));
+  return letter ? std::string(1, letter) : std::string("?");
+}
+
 // One command as a script line.
 std::string lineOf(const ScriptCommand& c) {
   const std::string at = " " + std::to_string(c.x) + " " + std::to_string(c.y);
@@ -30,6 +40,9 @@ std::string lineOf(const ScriptCommand& c) {
     case ScriptCommand::Kind::Move: return "move" + at;
     case ScriptCommand::Kind::Up: return "up" + at;
     case ScriptCommand::Kind::Tap: return "tap" + at;
+    case ScriptCommand::Kind::Key: return "key " + keyNameOf(c.key);
+    case ScriptCommand::Kind::KeyDown: return "keydown " + keyNameOf(c.key);
+    case ScriptCommand::Kind::KeyUp: return "keyup " + keyNameOf(c.key);
     case ScriptCommand::Kind::Shot: return "shot " + c.file;
     case ScriptCommand::Kind::Close: return "close";
     case ScriptCommand::Kind::FocusOut: return "focus out";
@@ -39,7 +52,7 @@ std::string lineOf(const ScriptCommand& c) {
 }
 
 bool same(const ScriptCommand& a, const ScriptCommand& b) {
-  return a.kind == b.kind && a.count == b.count && a.x == b.x && a.y == b.y && a.file == b.file;
+  return a.kind == b.kind && a.count == b.count && a.x == b.x && a.y == b.y && a.file == b.file && a.key == b.key;
 }
 
 // A game loop without a game: at most this many passes of the driver.
@@ -91,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.push_back({K::PenDown, 0, c.x, c.y});
         expected.push_back({K::PenUp, 0, c.x, c.y});
         break;
+      case ScriptCommand::Kind::Key:
+        expected.push_back({K::KeyDown, c.key, 0, 0});
+        expected.push_back({K::KeyUp, c.key, 0, 0});
+        break;
+      case ScriptCommand::Kind::KeyDown: expected.push_back({K::KeyDown, c.key, 0, 0}); break;
+      case ScriptCommand::Kind::KeyUp: expected.push_back({K::KeyUp, c.key, 0, 0}); break;
       case ScriptCommand::Kind::FocusOut: expected.push_back({K::FocusLost, 0, 0, 0}); break;
       case ScriptCommand::Kind::FocusIn: expected.push_back({K::FocusGained, 0, 0, 0}); break;
       default: break;
@@ -113,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       check(next < expected.size());
       const platform::Event& want = expected[next++];
-      check(event.kind == want.kind && event.x == want.x && event.y == want.y);
+      check(event.kind == want.kind && event.value == want.value && event.x == want.x && event.y == want.y);
     }
     driver.gameFrameDone();
     driver.waitForEvent(11);

@@ -288,8 +288,11 @@ TEST(KeloStartup, AScaleTooLargeForTheScreenIsLoweredWithOneLine) {
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> " + quoted((home / "display").string()) +
       " 2>/dev/null & xvfb=$!; for i in $(seq 100); do [ -s " + quoted((home / "display").string()) +
       " ] && break; sleep 0.1; done; export DISPLAY=:$(cat " + quoted((home / "display").string()) +
-      "); timeout --preserve-status -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
-  // A copy of its own, so that its saves stay in this folder.
+      "); ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
+  // A copy of its own, so that its saves stay in this folder. In a sanitizer
+  // build the desktop's own libraries (D-Bus) keep memory to the end, which
+  // the leak checker would count against the game: the window run leaves
+  // leaks to the headless runs.
   fs::copy_file(std::string(KELO_BINARY_DIR) + "/kelo", home / "kelo");
   fs::create_symlink(kBuiltData, home / "kelo.dat");
   const KeloRun run = [&] {
