@@ -110,6 +110,10 @@ void ScreenManager::draw() {
   if (current_) current_->draw(*canvas_);
 }
 
+bool ScreenManager::atRest() const {
+  return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
+}
+
 void ScreenManager::onPenDown() {
   if (current_) current_->onPenDown();
 }

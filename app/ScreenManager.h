@@ -41,6 +41,9 @@ class ScreenManager {
   bool resumeSavedRound();
   void saveRound();
   void onDeactivate();
+  // True when the next game frames would change nothing until an event
+  // comes: the current screen stands at rest and no change is asked for.
+  bool atRest() const;
   Canvas& canvas();
 
   // The screen now current (null before createScreens) and the screens by

@@ -199,6 +199,21 @@ void GameScreen::stepShown() {
   }
 }
 
+bool GameScreen::atRest() const {
+  if (!Screen::atRest() || gClockRunning || endCountdown > 0 || reshufflePending != 0 || board->pairRemoved) return false;
+  if (gameOverBanner->state() != Hidden) return false;
+  if (finishPanel->state() != Hidden) return true;
+  switch (levelDonePanel->state()) {
+    case Shown:
+      return timeBar->remaining() <= 0;
+    case Hidden:
+      // A playable board runs the clock; an empty or lost one ends the level.
+      return timeBar->remaining() > 0 && !board->cleared && board->state() != Shown;
+    default:
+      return false;
+  }
+}
+
 void GameScreen::clearLevel() {
   addScore(10 * shuffleButton->count().value());
   addScore(10 * hintButton->count().value());

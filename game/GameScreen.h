@@ -44,6 +44,9 @@ class GameScreen : public Screen {
   void leave() override;
   void onPenDown() override;
   void stepShown() override;
+  // Only while the round stands still: paused or covered by a panel, the
+  // clock stopped, no burst, no slide, no time being counted into a total.
+  bool atRest() const override;
 
   // Runs the round clock by the milliseconds of one game frame.
   void advanceClock(uint32_t elapsed);

@@ -86,6 +86,17 @@ class Platform {
   virtual void waitForEvent(uint32_t timeoutMs) = 0;
   // Told once after every game frame (the headless driver counts them).
   virtual void gameFrameDone() {}
+  // Sleeps while the game is at rest: until an event waits, or at most
+  // timeoutMs. The frames the game skips meanwhile would have come at
+  // firstFrameMs from now and every periodMs after it; a driver that
+  // counts frames may wake when a count it waits for is reached.
+  virtual void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+    (void)firstFrameMs;
+    (void)periodMs;
+    waitForEvent(timeoutMs);
+  }
+  // Told of game frames that were skipped at rest, as if each had run.
+  virtual void gameFramesSkipped(uint32_t count) { (void)count; }
 
   // --- time ------------------------------------------------------------
   // Milliseconds, 32-bit, wrapping.

@@ -56,6 +56,11 @@ void HighScoreScreen::update() {
   }
 }
 
+bool HighScoreScreen::atRest() const {
+  return Screen::atRest() && table_->scrollMode() == ScoreTable::ScrollStop && exchangeBanner_->state() == Hidden &&
+         exchangeBanner_->atRest();
+}
+
 void HighScoreScreen::draw(Canvas& canvas) {
   Screen::draw(canvas);
   if (state() == Shown) table_->drawRows(canvas);

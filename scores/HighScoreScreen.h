@@ -29,6 +29,8 @@ class HighScoreScreen : public Screen {
   // The Screen's update, one scroll step, the banner's update, and the
   // exchange in the update in which the banner comes to rest.
   void update() override;
+  // Not while the table scrolls or the exchange banner shows.
+  bool atRest() const override;
   // The children; the rows only while Shown; the banner always.
   void draw(Canvas& canvas) override;
 

@@ -292,3 +292,23 @@ TEST(KeloBinary, VersionAndHelp) {
 }
 
 }  // namespace
+
+// Sound files that are no readable regular file are silence, never the end
+// of the run: each effect and the music a folder, and the menu taps that
+// play the button click.
+TEST(KeloBinary, SoundFilesThatAreFoldersAreSilent) {
+  TempFolder home;
+  const std::filesystem::path built = std::filesystem::path(KELO_BINARY_DIR) / "kelo.dat";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "the build paints kelo.dat before the tests";
+  std::filesystem::copy_file(built, home / "kelo.dat");
+  for (const char* name : {"btnup.wav", "clickcard.wav", "blast.wav", "hint.wav", "shuffle.wav", "pass.wav",
+                           "gamefail.wav", "music.wav"})
+    std::filesystem::create_directories(home / "sound" / name);
+  // Into the tabbed pages and back: two clicks.
+  shelltest::writeText(home / "s.txt", "wait 60\ntap 150 70\nwait 80\ntap 215 30\nwait 80\nclose\n");
+  auto result = shelltest::runKelo("--headless --script '" + (home / "s.txt").string() + "' --home '" +
+                                       home.path().string() + "'",
+                                   home.path());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(std::filesystem::exists(home / "ScoreList.sav")) << "the run ended normally";
+}

@@ -33,6 +33,8 @@ class Screen : public Element {
   void stepShown() override;
   // True while any child is Entering or Leaving.
   virtual bool isBusy() const;
+  // The screen and every child at rest.
+  bool atRest() const override;
 
   // Takes ownership of `element` (made with new) and appends it to
   // mainChildren (withScreen) or laterChildren; returns it for steering.

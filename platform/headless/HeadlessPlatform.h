@@ -2,8 +2,10 @@
 // Time is a virtual millisecond clock that moves only when the program
 // waits or sleeps, so a run is the same on every machine. Pen events and
 // the closing of the window come from a script (or from a test); every
-// presented frame is kept as a hash, the last one in full (all of them in
-// full on request), and `shot` writes the last one as PNG.
+// presented frame that differs from the one before is kept as a hash with
+// its tick and how often it was presented (a bounded history of the latest
+// changes), the last one in full (all changes in full on request), and
+// `shot` writes the last one as PNG.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,8 @@ struct HeadlessConfig {
   std::filesystem::path home;          // program folder; empty: the executable's own
   uint32_t startTick = 0;              // the virtual clock's first reading
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
-  bool keepFrames = false;             // keep a full copy of every presented frame
+  bool keepFrames = false;             // keep a full copy of every changed frame
+  std::size_t historyLimit = 4096;     // changed frames kept at least (older ones are dropped)
 };
 
 class HeadlessPlatform : public Platform {
@@ -39,6 +42,8 @@ class HeadlessPlatform : public Platform {
   bool pollEvent(Event& event) override;
   void waitForEvent(uint32_t timeoutMs) override;
   void gameFrameDone() override;
+  void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
+  void gameFramesSkipped(uint32_t count) override;
   uint32_t tick() override { return now_; }
   void sleepMs(uint32_t ms) override { now_ += ms; }
   std::filesystem::path executablePath() override;
@@ -55,12 +60,19 @@ class HeadlessPlatform : public Platform {
   // --- for tests ---------------------------------------------------------
   // Delivered before the script's next command.
   void queueEvent(const Event& event) { queued_.push_back(event); }
-  // 64-bit FNV-1a of a 240 x 320 frame, as kept for every present.
+  // 64-bit FNV-1a over the pixels four at a time, as kept for every change.
   static uint64_t hashFrame(const uint16_t* pixels);
 
+  // The history of changes, oldest first: the hash of each presented frame
+  // that differs from the one before, the tick of its first present, and
+  // how many presents in a row showed it. At most twice historyLimit.
   const std::vector<uint64_t>& frameHashes() const { return frameHashes_; }
   const std::vector<uint32_t>& presentTicks() const { return presentTicks_; }
+  const std::vector<uint32_t>& presentRepeats() const { return presentRepeats_; }
+  // Changed frames in full, with keepFrames (parallel to frameHashes).
   const std::vector<std::vector<uint16_t>>& frames() const { return frames_; }
+  // Every present, changed or not.
+  uint64_t presents() const { return presents_; }
   const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }  // empty before the first present
   uint64_t gameFrames() const { return gameFrames_; }
   uint64_t waits() const { return waits_; }
@@ -89,9 +101,11 @@ class HeadlessPlatform : public Platform {
   bool sleeping_ = false;
   uint64_t waits_ = 0;                      // waitForEvent calls
   std::deque<Event> queued_;                // events waiting for pollEvent
-  std::vector<uint64_t> frameHashes_;       // one per present
-  std::vector<uint32_t> presentTicks_;      // the clock at each present
+  std::vector<uint64_t> frameHashes_;       // one per change
+  std::vector<uint32_t> presentTicks_;      // the clock at its first present
+  std::vector<uint32_t> presentRepeats_;    // presents in a row that showed it
   std::vector<std::vector<uint16_t>> frames_;  // with keepFrames
+  uint64_t presents_ = 0;
   std::vector<uint16_t> lastFrame_;
   int suspends_ = 0;
   int resumes_ = 0;
