@@ -3,7 +3,11 @@
 // rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/Globals.h"
 #include "app/Program.h"
@@ -214,12 +218,34 @@ TEST(HeadlessProgram, ShotThatCannotBeWrittenFailsTheRun) {
   EXPECT_TRUE(run.platform->failed());
 }
 
+// Counts the watcher's wake-up calls; waits for the next one.
+struct WakeCount {
+  std::mutex lock;
+  std::condition_variable changed;
+  int wakes = 0;
+  std::function<void()> callback() {
+    return [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++wakes;
+      changed.notify_all();
+    };
+  }
+  bool waitFor(int count) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return wakes >= count; });
+  }
+};
+
 TEST(SingleInstance, SecondCopyStepsAsideAndRaisesTheFirst) {
   TempFolder one, two;
   platform::SingleInstance first, second, other;
+  WakeCount woken;
+  first.onRaiseRequest(woken.callback());
   ASSERT_TRUE(first.claim(one.path()));
   EXPECT_FALSE(first.takeRaiseRequest());
   EXPECT_FALSE(second.claim(one.path()));
+  // The request arrives on the watching thread, which wakes the loop.
+  ASSERT_TRUE(woken.waitFor(1)) << "the waiting loop is woken";
   EXPECT_TRUE(first.takeRaiseRequest()) << "the first copy is asked to come forward";
   EXPECT_FALSE(first.takeRaiseRequest()) << "once per request";
   EXPECT_TRUE(other.claim(two.path())) << "another folder is another game";
@@ -231,9 +257,12 @@ TEST(SingleInstance, SecondCopyStepsAsideAndRaisesTheFirst) {
 TEST(SingleInstance, SecondProgramEndsWithZeroBeforeOpeningAnything) {
   TempFolder home;  // no kelo.dat: opening it would be reported
   platform::SingleInstance running;
+  WakeCount woken;
+  running.onRaiseRequest(woken.callback());
   ASSERT_TRUE(running.claim(home.path()));
   ProgramRun run = runHeadless(home.path(), "wait 10\nshot " + (home / "x.png").string() + "\n");
   EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(woken.waitFor(1));
   EXPECT_TRUE(running.takeRaiseRequest());
   EXPECT_TRUE(run.platform->frameHashes().empty()) << "no window, no logo";
   EXPECT_EQ(run.platform->gameFrames(), 0u);

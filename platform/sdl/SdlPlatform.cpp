@@ -18,6 +18,7 @@ constexpr int kDecorations = 64;
 SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {}
 
 SdlPlatform::~SdlPlatform() {
+  instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -25,7 +26,17 @@ SdlPlatform::~SdlPlatform() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlPlatform::claimInstance() { return instance_.claim(executablePath().parent_path()); }
+bool SdlPlatform::claimInstance() {
+  // A raise request wakes the event wait with an event of no meaning to
+  // the game; pollEvent then sees the request.
+  instance_.onRaiseRequest([] {
+    SDL_Event wake;
+    SDL_zero(wake);
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
+  return instance_.claim(executablePath().parent_path());
+}
 
 std::filesystem::path SdlPlatform::executablePath() {
   std::error_code error;
