@@ -124,6 +124,9 @@ class Platform {
   // Starts a WAV file at once on the one effect voice, cutting off an effect
   // still playing. A missing or unreadable file is silently not heard.
   virtual void playEffect(const std::filesystem::path& file) = 0;
+  // Reads and decodes an effect ahead of its first playEffect, once, so
+  // that playing it reads no file.
+  virtual void loadEffect(const std::filesystem::path& file) { (void)file; }
   // Opens the music device for a format; null when there is none.
   virtual std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) = 0;
   // Output volume of the whole sound device, 0 (silent) .. 0xffff (full).

@@ -341,3 +341,22 @@ TEST(KeloBinary, SoundFilesThatAreFoldersAreSilent) {
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_TRUE(std::filesystem::exists(home / "ScoreList.sav")) << "the run ended normally";
 }
+
+// A long run's history of frames stays bounded: an unchanged frame is no
+// new entry, and past the limit the oldest changes go while the latest stay.
+TEST(HeadlessPlatform, FrameHistoryIsBoundedAndKeepsTheLatestChanges) {
+  platform::HeadlessPlatform headless;
+  std::vector<uint16_t> frame(240 * 320, 0x1234);
+  for (int i = 0; i < 1000; ++i) headless.present(frame.data());
+  EXPECT_EQ(headless.frameHashes().size(), 1u) << "one picture shown a thousand times";
+  const std::size_t changes = 9000;  // past twice the default limit of 4096
+  for (std::size_t i = 0; i < changes; ++i) {
+    frame[i % frame.size()] = static_cast<uint16_t>(i);
+    frame[0] = static_cast<uint16_t>(i);
+    headless.present(frame.data());
+  }
+  EXPECT_LE(headless.frameHashes().size(), 2u * 4096u);
+  EXPECT_EQ(headless.frameHashes().size(), headless.presentTicks().size());
+  EXPECT_EQ(headless.frameHashes().back(), platform::HeadlessPlatform::hashFrame(frame.data()));
+  EXPECT_EQ(headless.lastFrame(), frame);
+}

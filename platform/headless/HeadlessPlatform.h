@@ -53,6 +53,7 @@ class HeadlessPlatform : public Platform {
   void resumeDisplay() override { ++resumes_; }
   bool pacesLogo() const override { return false; }
   void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override { audio_.loadEffect(file); }
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;

@@ -257,6 +257,10 @@ void SdlPlatform::playEffect(const std::filesystem::path& file) {
   if (audio_) audio_->playEffect(file);
 }
 
+void SdlPlatform::loadEffect(const std::filesystem::path& file) {
+  if (audio_) audio_->loadEffect(file);
+}
+
 std::unique_ptr<WaveOut> SdlPlatform::openWaveOut(const WaveFormat& format) {
   return audio_ ? audio_->openWaveOut(format) : nullptr;
 }

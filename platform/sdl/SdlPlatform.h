@@ -40,6 +40,7 @@ class SdlPlatform : public Platform {
   void resumeDisplay() override { stale_ = true; }
   bool pacesLogo() const override { return true; }
   void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override;
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
