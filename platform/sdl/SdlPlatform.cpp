@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -15,9 +16,12 @@ constexpr int kDecorations = 64;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {}
+SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
+  if (const char* from = std::getenv("KELO_COUNT_PRESENTS_FROM")) countFrom_ = std::atol(from);
+}
 
 SdlPlatform::~SdlPlatform() {
+  if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
   instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -89,6 +93,7 @@ bool SdlPlatform::openWindow() {
     SDL_UnlockTexture(texture_);
   }
   redraw();
+  openedAt_ = SDL_GetTicks();
   return true;
 }
 
@@ -119,6 +124,7 @@ void SdlPlatform::present(const uint16_t* pixels) {
     ++uploads_;
   }
   redraw();
+  if (countFrom_ >= 0 && SDL_GetTicks() - openedAt_ >= static_cast<uint32_t>(countFrom_)) ++counted_;
 }
 
 bool SdlPlatform::pollEvent(Event& event) {

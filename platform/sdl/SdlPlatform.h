@@ -74,6 +74,12 @@ class SdlPlatform : public Platform {
   SDL_FingerID finger_ = 0;            // the touch that acts as the pen
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
+  // For scripts/measure.sh: with KELO_COUNT_PRESENTS_FROM=MS set, the
+  // presents from MS after the window opened are counted and printed on
+  // stderr at the end.
+  long countFrom_ = -1;
+  uint32_t openedAt_ = 0;
+  uint64_t counted_ = 0;
   SingleInstance instance_;
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
