@@ -360,3 +360,19 @@ TEST(HeadlessPlatform, FrameHistoryIsBoundedAndKeepsTheLatestChanges) {
   EXPECT_EQ(headless.frameHashes().back(), platform::HeadlessPlatform::hashFrame(frame.data()));
   EXPECT_EQ(headless.lastFrame(), frame);
 }
+
+// libcurl and the TLS libraries behind it are loaded only when the scores
+// are first exchanged: a start that never exchanges never maps them.
+TEST(KeloBinary, StartingLoadsNoNetworkLibraries) {
+  TempFolder home;
+  const std::filesystem::path log = home / "loader.log";
+  const std::string command = "LD_DEBUG=files '" + std::string(KELO_BINARY_DIR) + "/kelo' --version > '" +
+                              log.string() + "' 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_NE(text.str().find("libSDL2"), std::string::npos) << "the loader's report was read";
+  for (const char* library : {"libcurl", "libssl", "libgnutls", "libkrb5", "libldap"})
+    EXPECT_EQ(text.str().find(library), std::string::npos) << library << " was loaded at start-up";
+}
