@@ -14,8 +14,8 @@
 #   animate   sdl-floor --animate: presents a changing canvas every 11 ms
 #   rest      kelo on its main menu, at rest
 #   round     kelo --autoplay: rounds being played
-# CPU is the whole process (all its threads) from /proc/PID/stat; the X
-# server's share is Xvfb's CPU over the same seconds; wake-ups are context
+# CPU is the whole process (all its threads, from the scheduler's counts);
+# the X server's share is Xvfb's CPU over the same seconds; wake-ups are context
 # switches of the game's own thread (main) and of all its threads (all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +40,9 @@ sleep 1
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in ns of every thread of a process (the scheduler's own count,
+# finer than the clock ticks of /proc/PID/stat).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 # Context switches of one thread, and of all threads of the process.
 switches_main() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
@@ -68,17 +69,17 @@ measure() {
   local pid=$!
   sleep "$settle"
   local c0 x0 m0 a0 c1 x1 m1 a1 rss
-  c0=$(cpu_ticks $pid); x0=$(cpu_ticks $xvfb); m0=$(switches_main $pid); a0=$(switches_all $pid)
+  c0=$(cpu_ns $pid); x0=$(cpu_ns $xvfb); m0=$(switches_main $pid); a0=$(switches_all $pid)
   sleep "$seconds"
-  c1=$(cpu_ticks $pid); x1=$(cpu_ticks $xvfb); m1=$(switches_main $pid); a1=$(switches_all $pid)
+  c1=$(cpu_ns $pid); x1=$(cpu_ns $xvfb); m1=$(switches_main $pid); a1=$(switches_all $pid)
   rss=$(rss_kib $pid)
   kill -TERM $pid
   wait $pid || true
   local presents
   presents=$(awk '/^presents/ {print $2}' "$log" | tail -1)
   echo "$name $repeat $(awk -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v m=$((m1 - m0)) -v a=$((a1 - a0)) \
-    -v p="${presents:-0}" -v r="$rss" -v t="$ticks" -v s="$seconds" \
-    'BEGIN { printf "%.3f %.3f %.2f %.2f %.2f %.1f", 100 * c / t / s, 100 * x / t / s, m / s, a / s, p / s, r / 1024 }')" \
+    -v p="${presents:-0}" -v r="$rss" -v s="$seconds" \
+    'BEGIN { printf "%.4f %.4f %.2f %.2f %.2f %.1f", 100 * c / 1e9 / s, 100 * x / 1e9 / s, m / s, a / s, p / s, r / 1024 }')" \
     >>"$results"
 }
 
@@ -110,13 +111,14 @@ ratio() {
     END {
       n = 0
       for (r in va) if (r in vb) {
-        if (how == "ratio") v = vb[r] > 0 ? va[r] / vb[r] : 0
+        if (how == "ratio") v = vb[r] > 0 ? va[r] / vb[r] : -1
         else if (how == "absolute") v = va[r]
         else v = va[r] - vb[r]
         vals[++n] = v
       }
       for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (vals[j] < vals[i]) { t = vals[i]; vals[i] = vals[j]; vals[j] = t }
-      printf "%-58s min %7.3f  median %7.3f  max %7.3f   goal %s\n", label, vals[1], vals[int((n + 1) / 2)], vals[n], goal
+      printf "%-58s min %7.3f  median %7.3f  max %7.3f   goal %s%s\n", label, vals[1], vals[int((n + 1) / 2)], vals[n], goal,
+        vals[1] < 0 ? "   (-1: the floor measured nothing)" : ""
     }' "$results"
 }
 
@@ -146,14 +148,15 @@ for ((i = 0; i < 21; ++i)); do
     echo "$prog $(((t1 - t0) / 1000))" >>"$startup"
   done
 done
-awk '{ t[$1][++n[$1]] = $2 }
-  END {
-    for (p in t) { m = n[p]; for (i = 1; i <= m; ++i) for (j = i + 1; j <= m; ++j) if (t[p][j] < t[p][i]) { x = t[p][i]; t[p][i] = t[p][j]; t[p][j] = x } }
-    printf "%-58s min %7.3f  median %7.3f  max %7.3f   goal <= 1.2\n", "start: kelo --version / sdl-floor --version (time)",
-      t["kelo"][1] / t["floor"][1], t["kelo"][int((n["kelo"] + 1) / 2)] / t["floor"][int((n["floor"] + 1) / 2)],
-      t["kelo"][n["kelo"]] / t["floor"][n["floor"]]
-    printf "%-58s kelo %d us, floor %d us (medians)\n", "", t["kelo"][int((n["kelo"] + 1) / 2)], t["floor"][int((n["floor"] + 1) / 2)]
-  }' "$startup"
+median_of() { awk -v p="$1" '$1 == p {print $2}' "$startup" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+min_of() { awk -v p="$1" '$1 == p {print $2}' "$startup" | sort -n | head -1; }
+max_of() { awk -v p="$1" '$1 == p {print $2}' "$startup" | sort -n | tail -1; }
+awk -v kmin="$(min_of kelo)" -v kmed="$(median_of kelo)" -v kmax="$(max_of kelo)" \
+    -v fmin="$(min_of floor)" -v fmed="$(median_of floor)" -v fmax="$(max_of floor)" 'BEGIN {
+  printf "%-58s min %7.3f  median %7.3f  max %7.3f   goal <= 1.2\n", "start: kelo --version / sdl-floor --version (time)",
+    kmin / fmin, kmed / fmed, kmax / fmax
+  printf "%-58s kelo %d us, floor %d us (medians)\n", "", kmed, fmed
+}'
 
 # Headless autoplay: peak memory after N and after 2 N game frames (flat
 # when the second is no larger than the first).
