@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::cout << "kelo " << KELO_VERSION << "\n";
     return 0;
   }
+  options.checkData = true;
   // The score server: the command line wins over the environment.
   scoreServerFromEnvironment();
   if (!options.scoreServer.empty()) setScoreServer(options.scoreServer);

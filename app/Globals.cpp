@@ -35,6 +35,21 @@ std::filesystem::path getProgramFolder() {
   return folder;
 }
 
+std::filesystem::path getDataFolder() {
+  if (!gInstance) return {};
+  std::filesystem::path folder = gInstance->dataFolder();
+  folder /= "";
+  return folder;
+}
+
+std::filesystem::path getSaveFolder() {
+  if (!gInstance) return {};
+  std::filesystem::path folder = gInstance->saveFolder();
+  if (folder.empty()) return {};
+  folder /= "";
+  return folder;
+}
+
 void addScore(int points) {
   if (gScore) gScore->setValue(gScore->value() + points);
 }

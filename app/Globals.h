@@ -46,6 +46,13 @@ extern uint32_t gLastTick;         // tick of the previous game frame
 
 // The program folder: the executable's folder with its trailing separator.
 std::filesystem::path getProgramFolder();
+// The folder of kelo.dat and sound/, with its trailing separator: the
+// program folder, or the installed data folder when the game is installed.
+std::filesystem::path getDataFolder();
+// The folder of kelo.sav and ScoreList.sav, with its trailing separator:
+// the program folder while it is writable, else the player's own; empty
+// when there is nowhere to save.
+std::filesystem::path getSaveFolder();
 // gScore += points.
 void addScore(int points);
 // Points for one removed pair at the current difficulty and level.

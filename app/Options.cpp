@@ -4,31 +4,35 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/Platform.h"
 #include "scores/ScoreServer.h"
+
+namespace {
+
+constexpr platform::LongOption kOptions[] = {
+    {"headless", false, 0}, {"script", true, 0},   {"home", true, 0},
+    {"autoplay", false, 0}, {"scale", true, 0},    {"portrait", false, 0},
+    {"score-server", true, 0}, {"version", false, 0}, {"help", false, 'h'},
+};
+
+}  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    if (arg == "--headless") {
+  std::vector<platform::FoundOption> found;
+  if (!platform::readLongOptions(args, kOptions, found, error)) return false;
+  for (const platform::FoundOption& option : found) {
+    const std::string& name = option.name;
+    const std::string& text = option.value;
+    if (name == "--headless") {
       options.headless = true;
-    } else if (arg == "--script") {
-      if (!value(options.script)) return false;
-    } else if (arg == "--home") {
-      if (!value(options.home)) return false;
-    } else if (arg == "--autoplay") {
+    } else if (name == "--script") {
+      options.script = text;
+    } else if (name == "--home") {
+      options.home = text;
+    } else if (name == "--autoplay") {
       options.autoplay = true;
-    } else if (arg == "--scale") {
-      std::string text;
-      if (!value(text)) return false;
+    } else if (name == "--scale") {
       int n = 0;
       auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), n);
       if (text.empty() || status != std::errc() || end != text.data() + text.size() || n < 1 || n > 16) {
@@ -36,21 +40,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.scale = n;
-    } else if (arg == "--portrait") {
+    } else if (name == "--portrait") {
       options.portrait = true;
-    } else if (arg == "--score-server") {
-      if (!value(options.scoreServer)) return false;
+    } else if (name == "--score-server") {
+      options.scoreServer = text;
       if (!isValidScoreServer(options.scoreServer)) {
         error = "--score-server takes HOST or HOST:PORT, not \"" + options.scoreServer + "\"";
         return false;
       }
-    } else if (arg == "--version") {
+    } else if (name == "--version") {
       options.version = true;
-    } else if (arg == "--help" || arg == "-h") {
+    } else if (name == "--help") {
       options.help = true;
-    } else {
-      error = "unknown option \"" + arg + "\"";
-      return false;
     }
   }
   if (!options.headless && !options.script.empty()) {
@@ -72,11 +73,16 @@ std::string usageText() {
          "  --script FILE          headless commands, one a line (see README.md)\n"
          "  --home DIR             program folder of a headless run (kelo.dat, saves)\n"
          "  --autoplay             the game plays itself\n"
-         "  --scale N              whole-number window scale (default: the largest that fits)\n"
+         "  --scale N              whole-number window scale 1-16, lowered to fit the screen\n"
+         "                         (default: the largest that fits, at least 2)\n"
          "  --portrait             show the board upright instead of turned for landscape\n"
          "  --score-server HOST[:PORT]  where high scores are exchanged\n"
          "  --version              print the version and exit\n"
          "  --help                 print this help and exit\n"
          "\n"
-         "In the window, F11 toggles full screen.\n";
+         "Options may be abbreviated while unambiguous; values follow a space or '='.\n"
+         "In the window, F11 toggles full screen.\n"
+         "Data is read from the program's folder, or from the installed share/kelo;\n"
+         "saves stay beside a game that runs in place while that folder is writable,\n"
+         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n";
 }

@@ -16,6 +16,10 @@ struct Options {
   std::string scoreServer;  // HOST or HOST:PORT; empty: the one in the settings
   bool version = false;
   bool help = false;
+  // Not from the command line: the program's own entry sets it, so kelo.dat
+  // is checked whole before the window opens (in-process tests of fixture
+  // archives leave it off).
+  bool checkData = false;
 };
 
 // Parses the arguments after the program name. False with a one-line

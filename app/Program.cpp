@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "app/Autoplay.h"
+#include "app/DataCheck.h"
 #include "app/Globals.h"
 #include "app/LogoSequence.h"
 #include "app/ScreenManager.h"
@@ -66,7 +68,7 @@ void initialise() {
 
   gDisplay = new Display(gInstance);
   gFrameTimer = new FrameTimer(kFrameInterval);
-  gArchive = new VexomZip(getProgramFolder() / "kelo.dat");
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat");
 
   // The pictures and screens load between the logo's two halves, while its
   // last fade-in frame stays on the screen.
@@ -240,8 +242,18 @@ int runProgram(platform::Platform& platform, const Options& options) {
   // 2. Only one copy: a running one comes to the front and this one ends
   //    before opening anything.
   if (!platform.claimInstance()) {
+    platform.warn("another copy is already running; it was brought to the front");
     gInstance = nullptr;
     return 0;
+  }
+  //    The data is looked over whole before anything is drawn from it.
+  if (options.checkData) {
+    std::string problem = DataCheck::problem(getDataFolder() / "kelo.dat");
+    if (!problem.empty()) {
+      platform.warn(problem);
+      gInstance = nullptr;
+      return 1;
+    }
   }
   // 3.-5. The window. Without one the program cannot run; that is a failure.
   if (!platform.openWindow()) {

@@ -18,7 +18,7 @@ class ShellClient;
 
 // Runs the program on a platform; answers the exit status: 0 after a
 // normal end or when another copy already runs, 1 when no window can be
-// opened.
+// opened or (with options.checkData) kelo.dat is missing or damaged.
 int runProgram(platform::Platform& platform, const Options& options);
 
 // The command line of the running program (autoplay, score server).

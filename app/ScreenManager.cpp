@@ -2,8 +2,11 @@
 // and the saved-round flag of kelo.sav.
 #include "app/ScreenManager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "app/Globals.h"
@@ -129,7 +132,9 @@ void ScreenManager::onPenMove() {
 bool ScreenManager::resumeSavedRound() {
   GameScreen* game = gameScreen();
   if (!game) return false;
-  std::fstream file(getProgramFolder() / kSaveName, std::ios::in | std::ios::out | std::ios::binary);
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return false;
+  std::fstream file(folder / kSaveName, std::ios::in | std::ios::out | std::ios::binary);
   if (!file.is_open()) return false;
   char flag = 0;
   if (!file.get(flag) || flag == 0) return false;
@@ -148,29 +153,44 @@ bool ScreenManager::resumeSavedRound() {
 void ScreenManager::saveRound() {
   GameScreen* game = gameScreen();
   if (!game) return;
-  const std::filesystem::path folder = getProgramFolder();
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) {
+    if (gInstance) gInstance->warn("the round was not saved: there is no folder to save it in");
+    return;
+  }
   const std::filesystem::path target = folder / kSaveName;
   const std::filesystem::path temp = folder / kSaveTempName;
   std::error_code ignored;
+  // Said once, with the reason, whenever the round could not be kept; the
+  // old file stays as it was and the game goes on.
+  auto failed = [&](const std::string& why) {
+    std::filesystem::remove(temp, ignored);
+    if (gInstance) gInstance->warn("cannot save the round to " + target.string() + ": " + why + "; the old file is kept");
+  };
   // The old file is replaced only by a complete new one that is on the
   // disk, so a crash or a full disk mid-save keeps the old round.
   bool written = false;
   {
+    errno = 0;
     std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return;
+    if (!file.is_open()) {
+      const int error = errno;
+      failed(error ? std::strerror(error) : "cannot create " + temp.string());
+      return;
+    }
     file.put(1);
     game->writeRound(file);
     file.close();
     written = !file.fail();
   }
   if (!written || !platform::syncFile(temp)) {
-    std::filesystem::remove(temp, ignored);
+    failed("the file could not be written whole");
     return;
   }
   std::error_code renamed;
   std::filesystem::rename(temp, target, renamed);
   if (renamed) {
-    std::filesystem::remove(temp, ignored);
+    failed(renamed.message());
     return;
   }
   platform::syncFolder(folder);  // makes the rename itself durable

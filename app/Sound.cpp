@@ -29,7 +29,7 @@ void playSound(int effect) {
 }
 
 void setUpMedia() {
-  const std::filesystem::path folder = getProgramFolder();
+  const std::filesystem::path folder = getDataFolder();
   // Queued on a paused device: silent until the first resume, which then
   // starts the music from its beginning.
   gMusic = new MusicPlayer(folder / "sound/music.wav", true);

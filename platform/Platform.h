@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 
+// The command line is read by the platform's own rules (getopt_long).
+#include "platform/posix/LongOptions.h"
+
 namespace platform {
 
 // The eight window events the shell reacts to. Pen positions are already
@@ -106,6 +109,13 @@ class Platform {
   // --- files -------------------------------------------------------------
   // Full path of the running executable (headless: the home folder's "kelo").
   virtual std::filesystem::path executablePath() = 0;
+  // The folder holding kelo.dat and sound/ (default: the executable's).
+  virtual std::filesystem::path dataFolder() { return executablePath().parent_path(); }
+  // The folder the save files go to (default: the executable's); empty
+  // when there is nowhere to write them.
+  virtual std::filesystem::path saveFolder() { return executablePath().parent_path(); }
+  // One line for the player on the error stream (a save that failed).
+  virtual void warn(const std::string& line);
 
   // --- user messages ---------------------------------------------------------
   // A message with an empty caption and one OK button.

@@ -3,8 +3,10 @@
 #include "scores/ScoreTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -132,8 +134,8 @@ ScoreTable::ScoreTable() {
 ScoreTable::~ScoreTable() { save(); }
 
 void ScoreTable::rebuildFilePath() {
-  std::filesystem::path folder = getProgramFolder();
-  // Without a program folder there is no file of ours: never fall back on
+  std::filesystem::path folder = getSaveFolder();
+  // Without a save folder there is no file of ours: never fall back on
   // whatever folder the program happens to run in.
   filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
@@ -190,20 +192,30 @@ bool ScoreTable::load() {
 
 bool ScoreTable::save() {
   rebuildFilePath();
-  if (!fileReady_ || filePath_.empty()) return false;
+  if (filePath_.empty()) return false;
+  // Told once, with the reason, when the table could not be kept; the old
+  // file stays as it was.
+  auto failed = [this](const std::string& why) {
+    if (gInstance) gInstance->warn("cannot save the high scores to " + filePath_.string() + ": " + why);
+    return false;
+  };
+  if (!fileReady_) return failed("the file could not be opened at start");
   // The save replaces only a file that is there and open to writing, as the
   // load left it; one removed or locked meanwhile is left alone.
+  errno = 0;
   std::FILE* old = std::fopen(filePath_.c_str(), "r+b");
-  if (!old) return false;
+  if (!old) return failed(errno ? std::strerror(errno) : "cannot open it");
 
   // The new contents go to a file beside the old one and replace it in one
   // rename, so a crash or a kill mid-save leaves the old file whole.
   std::filesystem::path temporary = filePath_;
   temporary += ".tmp";
+  errno = 0;
   std::FILE* out = std::fopen(temporary.c_str(), "wb");
   if (!out) {
+    const int error = errno;
     std::fclose(old);
-    return false;
+    return failed(error ? std::strerror(error) : "cannot create " + temporary.string());
   }
   std::vector<uint8_t> image = encodeFile(*this);
   bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
@@ -224,7 +236,7 @@ bool ScoreTable::save() {
   }
   if (!ok) {
     std::filesystem::remove(temporary, ec);
-    return false;
+    return failed("the new file could not be written whole; the old one is kept");
   }
   platform::syncFolder(filePath_.parent_path());
   return true;

@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages kelo needs to build, run and test, but only
-# those still missing (apt-get update first, as apt-get wants).
+# Installs the Debian packages kelo needs, but only those still missing
+# (apt-get update first, as apt-get wants).
+#   scripts/setup.sh play   building and running the game (scripts/play.sh)
+#   scripts/setup.sh test   that, and everything the tests, benchmarks,
+#                           fuzzers and the score server need (scripts/test.sh)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libcurl4-openssl-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
-  libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth
+# The game and its generated pictures and sounds.
+play_packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
+  libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji
 )
+# Tests (GoogleTest, a real X server, the desktop validators, the .deb's
+# dependency scan), benchmarks, fuzzers (clang) and the score server.
+test_packages=(
+  clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
+  xvfb desktop-file-utils appstream dpkg-dev
+)
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

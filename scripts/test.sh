@@ -4,7 +4,7 @@
 # CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 cmake --preset asan
 cmake --build --preset asan

@@ -1,11 +1,9 @@
 // Helpers for the shell's tests (beside the media tests' scratch folder and
-// file bytes): a fixture picture, a PNG reader written from the format's
-// rules (independent of the game's PNG writer), and running the built kelo
-// binary.
+// file bytes): a fixture picture, the built kelo.dat with one picture
+// replaced, a PNG reader, and running the built kelo binary.
 #pragma once
 
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,9 @@
 #include <vector>
 
 #include "media/ArchiveWriter.h"
+#include "media/Image.h"
+#include "media/VexomZip.h"
+#include "platform/Png.h"
 #include "MediaTestSupport.h"
 
 namespace shelltest {
@@ -41,71 +42,38 @@ struct DecodedPng {
   std::string error;         // empty when the file is a valid 8-bit RGB PNG
 };
 
-inline uint32_t readBig32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-// Decodes 8-bit RGB, non-interlaced PNG, every chunk CRC checked and all
-// five row filters understood.
+// Reads a PNG through the project's one PNG code path (libpng) and keeps
+// its colour channels; `error` is libpng's reason when it is no valid PNG.
 inline DecodedPng decodePng(const std::vector<uint8_t>& file) {
   DecodedPng out;
-  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (file.size() < 8 || !std::equal(signature, signature + 8, file.begin())) return out.error = "no signature", out;
-  std::vector<uint8_t> packed;
-  bool header = false, end = false;
-  std::size_t at = 8;
-  while (at + 12 <= file.size() && !end) {
-    uint32_t length = readBig32(&file[at]);
-    if (at + 12 + length > file.size()) return out.error = "chunk runs past the end", out;
-    std::string type(file.begin() + at + 4, file.begin() + at + 8);
-    const uint8_t* data = &file[at + 8];
-    uint32_t crc = readBig32(&file[at + 8 + length]);
-    if (crc != crc32(crc32(0, nullptr, 0), &file[at + 4], length + 4)) return out.error = "bad CRC in " + type, out;
-    if (type == "IHDR") {
-      if (length != 13) return out.error = "bad IHDR", out;
-      out.width = static_cast<int>(readBig32(data));
-      out.height = static_cast<int>(readBig32(data + 4));
-      if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0)
-        return out.error = "not 8-bit RGB", out;
-      header = true;
-    } else if (type == "IDAT") {
-      packed.insert(packed.end(), data, data + length);
-    } else if (type == "IEND") {
-      end = true;
-    }
-    at += 12 + length;
+  RgbaPicture picture;
+  if (!::decodePng(file, picture, out.error)) {
+    if (out.error.empty()) out.error = "not a PNG";
+    return out;
   }
-  if (!header || !end) return out.error = "missing IHDR or IEND", out;
-  std::size_t stride = 3 * static_cast<std::size_t>(out.width);
-  std::vector<uint8_t> rows((stride + 1) * out.height);
-  uLongf size = rows.size();
-  if (uncompress(rows.data(), &size, packed.data(), packed.size()) != Z_OK || size != rows.size())
-    return out.error = "bad image data", out;
-  out.rgb.assign(stride * out.height, 0);
-  for (int y = 0; y < out.height; ++y) {
-    uint8_t filter = rows[y * (stride + 1)];
-    const uint8_t* in = &rows[y * (stride + 1) + 1];
-    uint8_t* row = &out.rgb[y * stride];
-    const uint8_t* up = y > 0 ? &out.rgb[(y - 1) * stride] : nullptr;
-    for (std::size_t i = 0; i < stride; ++i) {
-      int a = i >= 3 ? row[i - 3] : 0, b = up ? up[i] : 0, c = (up && i >= 3) ? up[i - 3] : 0;
-      int predictor = 0;
-      switch (filter) {
-        case 0: predictor = 0; break;
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
-        case 4: {
-          int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-          predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-          break;
-        }
-        default: return out.error = "bad filter", out;
-      }
-      row[i] = static_cast<uint8_t>(in[i] + predictor);
-    }
-  }
+  out.width = picture.width;
+  out.height = picture.height;
+  out.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (std::size_t i = 0, n = out.rgb.size() / 3; i < n; ++i)
+    for (int c = 0; c < 3; ++c) out.rgb[3 * i + c] = picture.rgba[4 * i + c];
   return out;
+}
+
+// The built kelo.dat's pictures, with `replacement` in place of the one of
+// its id; a fixture that passes the start-up check and shows a known picture.
+inline std::vector<ArchivePicture> builtPicturesWith(const ArchivePicture& replacement) {
+  VexomZip archive(std::filesystem::path(KELO_BINARY_DIR) / "kelo.dat");
+  std::vector<ArchivePicture> pictures;
+  for (const DirectoryEntry& entry : archive.directory()) {
+    if (entry.id == replacement.id) {
+      pictures.push_back(replacement);
+      continue;
+    }
+    Image image(entry.id, &archive);
+    pictures.push_back(ArchivePicture{static_cast<uint16_t>(entry.id), image.width(), image.height(),
+                                      std::vector<uint16_t>(image.pixels(), image.pixels() + image.width() * image.height())});
+  }
+  return pictures;
 }
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {

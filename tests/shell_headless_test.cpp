@@ -274,7 +274,9 @@ TEST(SingleInstance, SecondProgramEndsWithZeroBeforeOpeningAnything) {
 TEST(KeloBinary, HeadlessScriptRunsAndWritesItsShot) {
   TempFolder home;
   ArchivePicture background = shelltest::randomPicture(101, 99);
-  ASSERT_TRUE(writeArchive(home / "kelo.dat", {background}));
+  // The program checks kelo.dat whole at start: every picture of the game,
+  // the background a known one.
+  ASSERT_TRUE(writeArchive(home / "kelo.dat", shelltest::builtPicturesWith(background)));
   shelltest::writeText(home / "s.txt", "wait 2\nshot " + (home / "b.png").string() + "\nclose\n");
   auto result = shelltest::runKelo("--headless --script '" + (home / "s.txt").string() + "' --home '" +
                                        home.path().string() + "'",

@@ -58,6 +58,50 @@ TEST(Options, RefusesBadCommandLines) {
   }
 }
 
+TEST(Options, ReadsTheCommandLineTheGnuWay) {
+  struct Case {
+    std::vector<std::string> args;
+    int scale;
+    bool portrait;
+  } cases[] = {
+      {{"--scale=3"}, 3, false},
+      {{"--scale", "3"}, 3, false},
+      {{"--sca=5", "--por"}, 5, true},  // abbreviations that name one option
+      {{"--portrait", "--"}, 0, true},
+      {{"--", }, 0, false},
+      {{"-h"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions(c.args, o, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(o.scale, c.scale) << c.args[0];
+    EXPECT_EQ(o.portrait, c.portrait) << c.args[0];
+  }
+}
+
+TEST(Options, RefusesWhatGetoptRefusesInOurOwnWords) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--s", "3"}, "option \"--s\" is ambiguous (--script, --scale, --score-server)"},
+      {{"--portrait=yes"}, "--portrait takes no value"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale="}, "--scale takes a whole number from 1 to 16, not \"\""},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"play"}, "unknown option \"play\""},
+      {{"--", "--portrait"}, "unexpected argument \"--portrait\""},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(parseOptions(c.args, o, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(Options, AcceptsPlainServerAddresses) {
   for (const char* server : {"localhost", "127.0.0.1:8080", "scores.example.org", "a-b.c:1", "h:65535"}) {
     Options o;

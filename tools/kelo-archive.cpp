@@ -1,11 +1,13 @@
 // kelo-archive: looks into and builds kelo.dat, the game's packed file of
 // pictures, for artists and reviewers.
 //
-//   kelo-archive FILE.dat list              id, size, unpacked and packed bytes of every entry
-//   kelo-archive FILE.dat extract DIR       one PNG a picture: DIR/<id>.png
-//   kelo-archive FILE.dat sheet OUT.png     contact sheet of every picture with its id
-//   kelo-archive pack DIR OUT.dat           DIR/<id>.png files -> a new kelo.dat
-//   kelo-archive FILE.dat pack DIR OUT.dat  FILE.dat with DIR's pictures replacing or added
+//   kelo-archive list FILE.dat                    id, size, unpacked and packed bytes of every entry
+//   kelo-archive extract FILE.dat DIR             one PNG a picture: DIR/<id>.png
+//   kelo-archive sheet FILE.dat OUT.png           contact sheet of every picture with its id
+//   kelo-archive pack DIR OUT.dat                 DIR/<id>.png files -> a new kelo.dat
+//   kelo-archive pack --base FILE.dat DIR OUT.dat FILE.dat with DIR's pictures replacing or added
+//
+// The command comes first, as with ar and tar, so any file name can follow.
 //
 // Pictures are RGB565; PNGs are 8-bit RGB. Pure blue (0, 0, 255) is the
 // transparent key; in packed PNGs a fully transparent pixel becomes it.
@@ -19,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "Png.h"
+#include "platform/Png.h"
 #include "media/ArchiveWriter.h"
 #include "media/VexomZip.h"
 
@@ -287,32 +289,72 @@ int sheet(const std::vector<Entry>& entries, const fs::path& out) {
   return 0;
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: kelo-archive FILE.dat list\n"
-               "       kelo-archive FILE.dat extract DIR\n"
-               "       kelo-archive FILE.dat sheet OUT.png\n"
-               "       kelo-archive pack DIR OUT.dat\n"
-               "       kelo-archive FILE.dat pack DIR OUT.dat\n"
-               "PNGs are named by picture id (101.png); pure blue (0, 0, 255) is transparent,\n"
-               "and so is a fully transparent pixel of a packed PNG.\n");
+constexpr const char* kUsage =
+    "usage: kelo-archive list FILE.dat\n"
+    "       kelo-archive extract FILE.dat DIR\n"
+    "       kelo-archive sheet FILE.dat OUT.png\n"
+    "       kelo-archive pack [--base FILE.dat] DIR OUT.dat\n"
+    "       kelo-archive --help | --version\n"
+    "\n"
+    "  list      id, size, unpacked and packed bytes of every picture\n"
+    "  extract   one PNG a picture, DIR/<id>.png\n"
+    "  sheet     one PNG showing every picture with its id\n"
+    "  pack      DIR/<id>.png files into a new archive; with --base, the base\n"
+    "            file's pictures with DIR's replacing or added\n"
+    "\n"
+    "PNGs are named by picture id (101.png); pure blue (0, 0, 255) is transparent,\n"
+    "and so is a fully transparent pixel of a packed PNG.\n";
+
+int usage(const std::string& why = {}) {
+  if (!why.empty()) std::fprintf(stderr, "kelo-archive: %s\n", why.c_str());
+  std::fprintf(stderr, "%s", kUsage);
   return 2;
+}
+
+bool isCommand(const std::string& word) {
+  return word == "list" || word == "extract" || word == "sheet" || word == "pack";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "pack") return pack(nullptr, args[1], args[2]);
-  if (args.size() < 2) return usage();
-  const std::string& command = args[1];
-  const bool known = (command == "list" && args.size() == 2) || (command == "extract" && args.size() == 3) ||
-                     (command == "sheet" && args.size() == 3) || (command == "pack" && args.size() == 4);
-  if (!known) return usage();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--") args.erase(args.begin());
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("kelo-archive %s\n", KELO_VERSION);
+    return 0;
+  }
+  if (args.empty()) return usage();
+  const std::string& command = args[0];
+  if (!isCommand(command)) {
+    // The order of earlier versions: the archive first.
+    if (args.size() >= 2 && isCommand(args[1])) {
+      std::string order = "kelo-archive " + args[1];
+      if (args[1] == "pack") order += " --base";
+      order += " " + args[0];
+      for (std::size_t i = 2; i < args.size(); ++i) order += " " + args[i];
+      return usage("the command comes first now: " + order);
+    }
+    return usage("unknown command \"" + command + "\"");
+  }
+  if (command == "pack") {
+    if (args.size() == 3) return pack(nullptr, args[1], args[2]);
+    if (args.size() == 5 && args[1] == "--base") {
+      std::vector<Entry> base;
+      if (!readArchive(args[2], base)) return 1;
+      return pack(&base, args[3], args[4]);
+    }
+    return usage("pack takes DIR OUT.dat, or --base FILE.dat DIR OUT.dat");
+  }
+  const std::size_t wanted = command == "list" ? 2 : 3;
+  if (args.size() != wanted) return usage(command + (wanted == 2 ? " takes FILE.dat" : " takes FILE.dat and an output"));
   std::vector<Entry> entries;
-  if (!readArchive(args[0], entries)) return 1;
+  if (!readArchive(args[1], entries)) return 1;
   if (command == "list") return list(entries);
   if (command == "extract") return extract(entries, args[2]);
-  if (command == "sheet") return sheet(entries, args[2]);
-  return pack(&entries, args[2], args[3]);
+  return sheet(entries, args[2]);
 }

@@ -3,6 +3,7 @@
 // everything moves (sdl-floor --animate is its bare counterpart).
 //   loop-probe [--scale N] [--portrait]
 // Runs until the window is closed or the process gets SIGINT or SIGTERM.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) return 2;
+  if (options.version) {
+    std::printf("loop-probe %s\n", KELO_VERSION);
+    return 0;
+  }
   platform::SdlPlatform sdl(options.scale ? options.scale : 2, options.portrait);
   resetSharedState();
   gInstance = &sdl;

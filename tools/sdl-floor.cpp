@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
   bool audio = false;
   long countFrom = -1;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("sdl-floor %s\n", KELO_VERSION);
+      return 0;
+    }
     if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--portrait")) portrait = true;

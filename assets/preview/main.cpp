@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../generator/PngFile.h"
+#include "platform/Png.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/NumberImage.h"
@@ -52,7 +52,7 @@ bool save(const Canvas& canvas, const std::filesystem::path& file) {
   std::vector<uint16_t> up(240 * 320);
   for (int y = 0; y < 320; ++y)
     for (int x = 0; x < 240; ++x) up[static_cast<size_t>(x) * 320 + (319 - y)] = canvas.at(x, y);
-  return writePng565(file, 320, 240, up);
+  return writePng565(file, up.data(), 320, 240);
 }
 
 void background(Canvas& c) { draw(c, {101, -1, 0, 0, 240, 320, 0, 0, true}); }
@@ -109,6 +109,10 @@ void gameChrome(Canvas& c, bool pressedHint) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("kelo-preview %s\n", KELO_VERSION);
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: kelo-preview KELO_DAT OUT_DIR\n");
     return 2;

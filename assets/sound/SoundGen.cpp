@@ -780,7 +780,15 @@ std::vector<int16_t> makeMusic() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("kelo-soundgen %s\n", KELO_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf("usage: kelo-soundgen OUTPUT_FOLDER\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: kelo-soundgen OUTPUT_FOLDER\n");
     return 2;
   }

@@ -26,6 +26,21 @@ std::filesystem::path HeadlessPlatform::executablePath() {
   return error ? std::filesystem::current_path() / "kelo" : self;
 }
 
+std::filesystem::path HeadlessPlatform::dataFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+  return folders_->dataFolder();
+}
+
+std::filesystem::path HeadlessPlatform::saveFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+  return folders_->saveFolder();
+}
+
+void HeadlessPlatform::warn(const std::string& line) {
+  warnings_.push_back(line);
+  Platform::warn(line);
+}
+
 void HeadlessPlatform::messageBox(const std::string& text) {
   messages_.push_back(text);
   std::cerr << "kelo: " << text << "\n";

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 
 namespace platform {
@@ -47,6 +49,9 @@ class HeadlessPlatform : public Platform {
   uint32_t tick() override { return now_; }
   void sleepMs(uint32_t ms) override { now_ += ms; }
   std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
+  void warn(const std::string& line) override;
   void messageBox(const std::string& text) override;
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override { ++suspends_; }
@@ -80,6 +85,7 @@ class HeadlessPlatform : public Platform {
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
   const std::vector<std::string>& messages() const { return messages_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // A `shot` could not be written.
   bool failed() const { return failed_; }
   HeadlessAudio& audio() { return audio_; }
@@ -111,9 +117,11 @@ class HeadlessPlatform : public Platform {
   int suspends_ = 0;
   int resumes_ = 0;
   std::vector<std::string> messages_;       // message boxes shown
+  std::vector<std::string> warnings_;       // lines said on the error stream
   bool failed_ = false;
   HeadlessAudio audio_;
   SingleInstance instance_;
+  std::unique_ptr<GameFolders> folders_;    // made at the first question
 };
 
 }  // namespace platform

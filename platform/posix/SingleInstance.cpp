@@ -1,13 +1,12 @@
 // SingleInstance: see SingleInstance.h. The socket lives in Linux's abstract
-// namespace, so there is no socket file to clean up and no path length limit
-// from a deep program folder.
+// namespace, so there is no socket file to clean up, no path length limit
+// from a deep program folder, and the name is free again the moment its
+// process ends, however it ends.
 #include "platform/posix/SingleInstance.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,15 +32,24 @@ socklen_t makeAddress(const std::string& name, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-void askToRaise(const std::string& name) {
+// Knocks on the copy holding the name. True when that copy is the same
+// user's game (or too busy to tell); false when the name is held by another
+// user's process, which has no business blocking this player.
+bool askToRaise(const std::string& name) {
   // Non-blocking: a hung first copy with a full backlog must not hang us too.
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return true;
   sockaddr_un address;
   socklen_t length = makeAddress(name, address);
   // The connection itself is the request; nothing needs to be sent.
-  (void)::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+  bool ours = true;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) ours = peer.uid == ::getuid();
+  }
   ::close(fd);
+  return ours;
 }
 
 }  // namespace
@@ -68,32 +76,23 @@ std::string SingleInstance::socketName(const std::filesystem::path& folder) {
 
 bool SingleInstance::claim(const std::filesystem::path& folder) {
   release();
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // No folder to lock: there is nothing another copy could share.
-  if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  const std::string name = socketName(folder);
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  // No local sockets at all: there is nothing another copy could share.
+  if (listenFd_ < 0) return true;
+  sockaddr_un address;
+  socklen_t length = makeAddress(name, address);
+  if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
     int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) {
-      askToRaise(socketName(folder));
-      return false;
-    }
-    // A file system without locks: run rather than refuse to start.
+    ::close(listenFd_);
+    listenFd_ = -1;
+    if (error == EADDRINUSE) return !askToRaise(name);
+    // Any other refusal: run rather than refuse to start.
     return true;
   }
-  folderFd_ = fd;
-  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listenFd_ >= 0) {
-    sockaddr_un address;
-    socklen_t length = makeAddress(socketName(folder), address);
-    if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
-      // Without the socket a later copy still steps aside; only the raise is lost.
-      ::close(listenFd_);
-      listenFd_ = -1;
-    }
-  }
-  if (listenFd_ >= 0) stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // Without listening a later copy still steps aside; only the raise is lost.
+  if (::listen(listenFd_, 4) != 0) return true;
+  stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stopFd_ >= 0) {
     // The watcher takes no signal: they stay with the game's own thread,
     // whose event wait they interrupt.
@@ -147,10 +146,8 @@ void SingleInstance::onRaiseRequest(std::function<void()> wake) {
 
 void SingleInstance::release() {
   stopWatching();
-  if (listenFd_ >= 0) ::close(listenFd_);
-  if (folderFd_ >= 0) ::close(folderFd_);  // closing drops the lock
+  if (listenFd_ >= 0) ::close(listenFd_);  // closing frees the name
   listenFd_ = -1;
-  folderFd_ = -1;
   requested_.store(false);
 }
 

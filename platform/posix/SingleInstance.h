@@ -1,10 +1,13 @@
-// SingleInstance: makes sure only one copy of the game runs from a program
-// folder. The first copy locks the folder itself (so not one file is opened
-// before the answer) and listens on a local socket; a later copy finds the
-// lock taken, knocks on that socket so the first copy raises its window, and
-// steps aside. The lock dies with its process, so a crash never leaves the
-// folder blocked. A thread of its own waits on the socket, so asking for a
-// raise request costs the game's loop no system call.
+// SingleInstance: makes sure each player runs only one copy of the game from
+// a program folder. The first copy binds a local socket named after the
+// user and the folder (binding is the lock, so not one file is opened before
+// the answer) and listens on it; a later copy of the same user finds the
+// name taken, knocks on that socket so the first copy raises its window, and
+// steps aside. Another user's copy has a name of its own and runs; a name
+// taken by another user's process blocks nobody. The name dies with its
+// process, so a crash never leaves the folder blocked. A thread of its own
+// waits on the socket, so asking for a raise request costs the game's loop
+// no system call.
 #pragma once
 
 #include <atomic>
@@ -23,8 +26,9 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True: this copy now owns the folder and takes raise requests. False:
-  // another copy owns it and has been asked to raise its window.
+  // True: this copy now owns the folder and takes raise requests (or runs
+  // without them when another user's process holds the name). False:
+  // another copy of this user owns it and has been asked to raise its window.
   bool claim(const std::filesystem::path& folder);
   // True when at least one raise request came since the last call; never
   // blocks.
@@ -43,8 +47,7 @@ class SingleInstance {
   void watch();
   void stopWatching();
 
-  int folderFd_ = -1;  // the locked program folder, open while owned
-  int listenFd_ = -1;  // the raise-request socket, non-blocking
+  int listenFd_ = -1;  // the bound raise-request socket, non-blocking, while owned
   int stopFd_ = -1;    // an eventfd that ends the watch
   std::thread watcher_;
   std::atomic<bool> requested_{false};

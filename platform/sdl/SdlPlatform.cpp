@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "platform/CurlHttp.h"
+#include "platform/Png.h"
 
 namespace platform {
 
@@ -13,6 +15,19 @@ namespace {
 
 // Room left on the desktop for the window's frame and title bar.
 constexpr int kDecorations = 64;
+
+// The display variables SDL looks at, for the line that says why there is
+// no window.
+std::string displayNames() {
+  std::string text;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(name);
+    if (!text.empty()) text += ", ";
+    text += name;
+    text += value && *value ? std::string("=") + value : std::string(" is not set");
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -53,6 +68,16 @@ std::filesystem::path SdlPlatform::executablePath() {
   return folder / "kelo";
 }
 
+std::filesystem::path SdlPlatform::dataFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return folders_->dataFolder();
+}
+
+std::filesystem::path SdlPlatform::saveFolder() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return folders_->saveFolder();
+}
+
 bool SdlPlatform::openWindow() {
   // Whole pixels only: a blurred tile edge would lie about where a tile ends.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -64,20 +89,44 @@ bool SdlPlatform::openWindow() {
     return false;
   }
   videoStarted_ = true;
+  // SDL falls back on its window-less drivers when no display answers; a
+  // game nobody can see is no game, unless they were asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (windowless && (!asked || !*asked)) {
+    std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
+    return false;
+  }
   // Sound devices are opened only by the copy that stays.
   audio_ = std::make_unique<SdlAudio>();
 
+  SDL_Rect area{0, 0, 640, 480};
+  // The window-less drivers have no screen to fit: the scale asked for stays.
+  bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
   int scale = requestedScale_;
   if (scale <= 0) {
-    SDL_Rect area{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &area);
     scale = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+  } else if (known) {
+    // A window larger than the screen would hide the picture's far side.
+    int fitted = WindowView::fittedScale(view_.portrait(), scale, area.w, area.h - kDecorations);
+    if (fitted < scale)
+      std::cerr << "kelo: --scale " << scale << " does not fit the " << area.w << " x " << area.h
+                << " screen; using " << fitted << "\n";
+    scale = fitted;
   }
   int width = view_.viewWidth() * scale;
   int height = view_.viewHeight() * scale;
+  // Sizes are in the desktop's points; on a Hi-DPI screen the renderer has
+  // more pixels than that, and the layout and the pen work in those.
   window_ = SDL_CreateWindow("kelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) {
+    // Below one whole scale step the picture would be cut off.
+    SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight());
+    setIcon();
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                  view_.viewWidth(), view_.viewHeight());
@@ -95,6 +144,18 @@ bool SdlPlatform::openWindow() {
   redraw();
   openedAt_ = SDL_GetTicks();
   return true;
+}
+
+void SdlPlatform::setIcon() {
+  // The same picture the desktop's menus show, kept beside kelo.dat.
+  RgbaPicture icon;
+  std::string error;
+  if (!readPng(dataFolder() / "kelo.png", icon, error)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::redraw() {

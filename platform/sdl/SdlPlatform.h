@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
@@ -34,6 +35,8 @@ class SdlPlatform : public Platform {
   uint32_t tick() override { return SDL_GetTicks(); }
   void sleepMs(uint32_t ms) override { SDL_Delay(ms); }
   std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
   void messageBox(const std::string& text) override;
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override {}
@@ -59,6 +62,8 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // The window's icon, from kelo.png beside the data; none when it is missing.
+  void setIcon();
   // Clears the window and shows the texture at the current layout.
   void redraw();
 
@@ -81,6 +86,7 @@ class SdlPlatform : public Platform {
   uint32_t openedAt_ = 0;
   uint64_t counted_ = 0;
   SingleInstance instance_;
+  std::unique_ptr<GameFolders> folders_;  // made at the first question
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 

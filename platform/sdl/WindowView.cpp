@@ -63,4 +63,10 @@ int WindowView::defaultScale(bool portrait, int areaWidth, int areaHeight) {
   return std::max(2, fits);
 }
 
+int WindowView::fittedScale(bool portrait, int requested, int areaWidth, int areaHeight) {
+  WindowView view(portrait);
+  int fits = std::min(areaWidth / view.viewWidth(), areaHeight / view.viewHeight());
+  return std::max(1, std::min(requested, fits));
+}
+
 }  // namespace platform

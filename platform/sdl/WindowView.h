@@ -43,6 +43,8 @@ class WindowView {
   // Scale for a new window on a desktop area: the largest whole number at
   // which the window fits, but at least 2.
   static int defaultScale(bool portrait, int areaWidth, int areaHeight);
+  // A scale asked for, lowered until the window fits the area (at least 1).
+  static int fittedScale(bool portrait, int requested, int areaWidth, int areaHeight);
 
  private:
   bool portrait_ = false;

@@ -1,0 +1,134 @@
+// Where the installed or portable game finds its data and keeps its saves:
+// the program folder when the game lives there and it may be written, the
+// installed share/kelo relative to the executable, and the player's own
+// $XDG_DATA_HOME/kelo (or ~/.local/share/kelo), named once when used.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/posix/GameFolders.h"
+#include "MediaTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TempFolder = mediatest::ScratchFolder;
+
+// Sets (or unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
+
+TEST(GameFolders, DataBesideTheExecutableElseInTheInstalledFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // relative to the prefix
+    std::string expected;            // relative to the prefix
+  } cases[] = {
+      {"a build or a portable copy", {"bin/kelo.dat", "share/kelo/kelo.dat"}, "bin"},
+      {"installed", {"share/kelo/kelo.dat"}, "share/kelo"},
+      {"nowhere: named where it was looked for first", {}, "bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder prefix;
+    fs::create_directories(prefix / "bin");
+    for (const std::string& file : c.files) touch(prefix / file);
+    platform::GameFolders folders(prefix / "bin", false, "../share/kelo");
+    EXPECT_EQ(folders.dataFolder(), (prefix / c.expected).lexically_normal());
+  }
+}
+
+TEST(GameFolders, TheBuildKnowsWhereItsDataIsInstalled) {
+  // bin/ and share/ are siblings under any prefix GNUInstallDirs lays out.
+  EXPECT_EQ(platform::GameFolders::defaultInstalledData(), fs::path("../share/kelo"));
+}
+
+TEST(GameFolders, TheUsersDataFolderFollowsTheBaseDirectoryRules) {
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string expected;
+  } cases[] = {
+      {"/x/data", "/home/p", "/x/data/kelo"},
+      {std::nullopt, "/home/p", "/home/p/.local/share/kelo"},
+      {"", "/home/p", "/home/p/.local/share/kelo"},
+      {"relative/data", "/home/p", "/home/p/.local/share/kelo"},  // a relative value is ignored
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(platform::GameFolders::userDataFolder(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
+  }
+}
+
+TEST(GameFolders, SavesStayWhereTheGameLivesWhileWritableElseGoToThePlayersOnceNamed) {
+  struct Case {
+    const char* name;
+    bool dataBeside;  // kelo.dat in the program folder
+    bool chosen;      // the folder was named on purpose (headless --home)
+    bool exists;      // a folder that is not there stands in for one nobody may write
+    bool inProgram;   // the saves stay there
+  } cases[] = {
+      {"a build or a portable copy", true, false, true, true},
+      {"a headless home", false, true, true, true},
+      {"installed in a prefix the player owns", false, false, true, false},
+      {"installed where the player may not write", false, false, false, false},
+      {"a home the player may not write", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder scratch;
+    ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
+    const fs::path program = scratch / "bin";
+    if (c.exists) fs::create_directories(program);
+    if (c.dataBeside) touch(program / "kelo.dat");
+    platform::GameFolders folders(program, c.chosen);
+    testing::internal::CaptureStderr();
+    const fs::path first = folders.saveFolder();
+    const fs::path second = folders.saveFolder();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, second);
+    if (c.inProgram) {
+      EXPECT_EQ(first, program);
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(first, scratch / "data" / "kelo");
+      EXPECT_TRUE(fs::is_directory(scratch / "data" / "kelo")) << "made on demand";
+      EXPECT_EQ(said, "kelo: saves go to " + (scratch / "data" / "kelo").string() + "\n") << "named once";
+    }
+  }
+}
+
+TEST(GameFolders, NowhereToSaveIsSaidAndGivesNoFolder) {
+  TempFolder scratch;
+  touch(scratch / "blocked");
+  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "blocked" / "data").string());
+  platform::GameFolders stuck(scratch / "no-such-bin");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(stuck.saveFolder(), fs::path());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save in"), std::string::npos);
+}
+
+}  // namespace
