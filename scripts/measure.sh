@@ -32,11 +32,14 @@ cmake --build --preset release -j2 --target kelo sdl-floor kelo_assets kelo_soun
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((90 + RANDOM % 9))
-while [[ -e /tmp/.X${display#:}-lock ]]; do display=:$((100 + RANDOM % 400)); done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells which: runs of other people on
+# the same machine never share (or steal) ours.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
+read -r -t 10 -u "$displayfd" number || { echo "measure: Xvfb did not start" >&2; exit 1; }
+display=:$number
+kill -0 "$xvfb" || { echo "measure: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
