@@ -29,6 +29,17 @@ Autoplay* autoplay = nullptr;
 // The frame timer's period: game frames come more than 10 ms apart.
 constexpr uint32_t kFrameInterval = 10;
 
+// At rest the loop sleeps until an event, but looks again at least this
+// often (a signal that did not wake the wait is seen within a second).
+constexpr uint32_t kRestTimeout = 1000;
+
+// Whether the loop may sleep through frames that would change nothing.
+bool restingAllowed = true;
+
+// A frame was drawn that the display has not been handed yet; a fresh
+// canvas counts as drawn.
+bool canvasPending = true;
+
 // The shell drives the screen manager through this.
 class ScreenManagerClient : public ShellClient {
  public:
@@ -42,6 +53,7 @@ class ScreenManagerClient : public ShellClient {
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
+  bool atRest() override { return gScreenManager->atRest(); }
 };
 
 // Pen positions come as signed 16-bit window coordinates.
@@ -112,7 +124,10 @@ void resetSharedState() {
   gScreenChangePending = false;
   gClockRunning = false;
   gLastTick = 0;
+  canvasPending = true;
 }
+
+void allowResting(bool allowed) { restingAllowed = allowed; }
 
 const Options& programOptions() { return currentOptions; }
 
@@ -174,30 +189,63 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
 
 bool frameTick(ShellClient& client) {
   if (!gActive) return false;
-  // Shown on every pass, so what the screen holds is the canvas as the
-  // previous game frame left it.
-  gDisplay->present(client.canvas());
+  // Shown on the pass after it was drawn, so what the screen holds is the
+  // canvas as the previous game frame left it. An unchanged canvas is not
+  // handed over again.
+  if (canvasPending) {
+    gDisplay->present(client.canvas());
+    canvasPending = false;
+  }
   if (!gFrameTimer->due()) return false;
   uint32_t now = gInstance->tick();
   // Measured from the previous game frame, not from the timer's record.
   client.tick(now - gLastTick);
   gLastTick = now;
   client.draw();
+  canvasPending = true;
   gInstance->gameFrameDone();
   return true;
 }
 
+namespace {
+
+// Sleeps while the game is at rest, then counts the frames whose time came
+// meanwhile as run: each would have changed nothing, so the next frame
+// comes when it would have come, measured from the last of them.
+void rest() {
+  const uint32_t period = gFrameTimer->interval() + 1;
+  gInstance->restUntilEvent(gFrameTimer->msUntilDue(), period, kRestTimeout);
+  const uint32_t skipped = gFrameTimer->skipDueFrames();
+  if (skipped == 0) return;
+  gLastTick = gFrameTimer->lastTick();
+  gInstance->gameFramesSkipped(skipped);
+}
+
+}  // namespace
+
 void frameLoop(ShellClient& client) {
+  // Judged after every frame; any event ends the rest until the frame
+  // after it has been judged again. Autoplay's pen answers frames, so it
+  // never lets the game rest.
+  bool resting = false;
   while (gRunning) {
     bool frameRan = frameTick(client);
+    if (frameRan) resting = restingAllowed && !autoplay && client.atRest();
     platform::Event event;
-    while (gInstance->pollEvent(event)) handleEvent(event, client);
+    while (gInstance->pollEvent(event)) {
+      handleEvent(event, client);
+      resting = false;
+    }
     // Autoplay's pen answers each game frame, through the same handler.
     if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
     // A frame just drawn is shown by the very next pass, at once. Otherwise
     // nothing can change before the next frame is due or an event comes, so
     // the loop sleeps until then instead of asking the timer in a spin.
     if (!gRunning || frameRan) continue;
+    if (resting && gActive && !canvasPending) {
+      rest();
+      continue;
+    }
     uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;
     if (wait > 0) gInstance->waitForEvent(wait);
   }

@@ -34,8 +34,12 @@ bool frameTick(ShellClient& client);
 
 // Runs passes until gRunning is false. Between game frames it waits for
 // events, never longer than until the next frame is due, instead of
-// spinning.
+// spinning; while the game is at rest it waits for the next event alone.
 void frameLoop(ShellClient& client);
 
 // Every shared global back to zero, as at a fresh program start.
 void resetSharedState();
+
+// Whether the frame loop sleeps through game frames while the game is at
+// rest (on by default). Off, every frame runs; what is shown is the same.
+void allowResting(bool allowed);

@@ -118,6 +118,10 @@ void ScreenManager::draw() {
   if (current_) current_->draw(*canvas_);
 }
 
+bool ScreenManager::atRest() const {
+  return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
+}
+
 void ScreenManager::onPenDown() {
   // Back to the pen: the key focus goes out of sight.
   keysInUse_ = false;

@@ -56,6 +56,9 @@ class ScreenManager {
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
   void onFocusLost();
+  // True when the next game frames would change nothing until an event
+  // comes: the current screen stands at rest and no change is asked for.
+  bool atRest() const;
   Canvas& canvas();
 
   // The screen now current (null before createScreens) and the screens by

@@ -24,4 +24,7 @@ class ShellClient {
   virtual void tick(uint32_t elapsed) = 0;
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;
+  // True when game frames would change nothing until the next event, so
+  // the loop may sleep instead of running them. Never, unless told.
+  virtual bool atRest() { return false; }
 };

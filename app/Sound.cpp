@@ -35,7 +35,11 @@ void setUpMedia() {
   gMusic = new MusicPlayer(folder / "sound/music.wav", true);
   gMusic->pause();
   gMusic->play();
-  for (std::size_t i = 0; i < kEffectFiles.size(); ++i) effectPaths[i] = folder / kEffectFiles[i];
+  // Decoded once, now, so a tap never waits for a file.
+  for (std::size_t i = 0; i < kEffectFiles.size(); ++i) {
+    effectPaths[i] = folder / kEffectFiles[i];
+    if (gInstance) gInstance->loadEffect(effectPaths[i]);
+  }
   gScore = new NumberImage(316, gArchive, 1);
 }
 

@@ -322,8 +322,66 @@ void BM_DrawNumber(benchmark::State& state) {
   SDL_FreeSurface(source);
 }
 
+// Small pictures as the game draws them: the canvas tiled with side x side
+// blits of each kind (20: the board's tiles, 10: the score's digits), ours
+// against SDL_BlitSurface of the same rectangles. Every row is shorter than
+// a few vectors, so the row tails weigh as much as the rows.
+enum class Kind { Opaque, Keyed, Alpha, AlphaKeyed, Masked };
+
+void tiles(benchmark::State& state, Kind kind, int side) {
+  Stage stage;
+  const bool keyed = kind == Kind::Keyed || kind == Kind::AlphaKeyed;
+  const std::vector<uint16_t>& pixels = keyed ? scene().keyed : scene().picture;
+  const Image picture(kWidth, kHeight, pixels);
+  const Image mask(kWidth, kHeight, scene().mask);
+  SDL_Surface* source = kind == Kind::Masked ? surfaceArgb(scene().picture, scene().mask) : surface565(pixels);
+  if (keyed) SDL_SetColorKey(source, SDL_TRUE, 0x001F);
+  if (kind == Kind::Alpha || kind == Kind::AlphaKeyed || kind == Kind::Masked)
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  if (kind == Kind::Alpha || kind == Kind::AlphaKeyed) SDL_SetSurfaceAlphaMod(source, 128);
+  // Each tile comes from a place of the picture one tile to the right, so
+  // no blit is a plain copy of the rectangle under it.
+  std::vector<SDL_Rect> from, to;
+  for (int y = 0; y + side <= kHeight; y += side)
+    for (int x = 0; x + side <= kWidth; x += side) {
+      from.push_back({(x + side) % kWidth, y, side, side});
+      to.push_back({x, y, side, side});
+    }
+  const auto ours = [&] {
+    for (size_t i = 0; i < to.size(); ++i) {
+      const Fixed x = to[i].x * P, y = to[i].y * P, w = side * P, sx = from[i].x * P, sy = from[i].y * P;
+      switch (kind) {
+        case Kind::Opaque: stage.canvas.blit(x, y, w, w, &picture, sx, sy, kNoKey); break;
+        case Kind::Keyed: stage.canvas.blit(x, y, w, w, &picture, sx, sy, kBlueKey); break;
+        case Kind::Alpha: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, 16, kNoKey); break;
+        case Kind::AlphaKeyed: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, 16, kBlueKey); break;
+        case Kind::Masked: stage.canvas.blitMasked(x, y, w, w, &picture, &mask, sx, sy); break;
+      }
+    }
+  };
+  const auto sdl = [&] {
+    for (size_t i = 0; i < to.size(); ++i) {
+      SDL_Rect target = to[i];
+      SDL_BlitSurface(source, &from[i], stage.target, &target);
+    }
+  };
+  run(state, {ours, stage.resetCanvas(), sdl, stage.resetTarget(), to.size() * side * side * 2, 1, picture.pixels(),
+              stage.canvas.pixels()});
+  SDL_FreeSurface(source);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(tiles, opaque_20, Kind::Opaque, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, keyed_20, Kind::Keyed, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_20, Kind::Alpha, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_keyed_20, Kind::AlphaKeyed, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, masked_20, Kind::Masked, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, opaque_10, Kind::Opaque, 10)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, keyed_10, Kind::Keyed, 10)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_10, Kind::Alpha, 10)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_keyed_10, Kind::AlphaKeyed, 10)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, masked_10, Kind::Masked, 10)->UseManualTime();
 BENCHMARK(BM_BlitOpaque)->UseManualTime();
 BENCHMARK(BM_BlitOpaqueRows)->UseManualTime();
 BENCHMARK(BM_BlitOpaqueRowsVsRowMemcpy)->UseManualTime();

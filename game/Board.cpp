@@ -504,6 +504,11 @@ void Board::stepShown() {
   if (selection.size() >= 2 && pathTimer == 0) takePair();
 }
 
+bool Board::atRest() const {
+  return FadeImage::atRest() && !hintShown && pathTimer == 0 && firstBlast.life() == 0 && secondBlast.life() == 0 &&
+         selection.size() < 2;
+}
+
 void Board::takePair() {
   const CellPos a = selection[0];
   const CellPos b = selection[1];

@@ -69,6 +69,8 @@ class Board : public FadeImage {
   void onPenDown() override;
   // Hint flash, path timer, bursts, then the next queued pair.
   void stepShown() override;
+  // No hint flashing, no path showing, no burst and no pair waiting.
+  bool atRest() const override;
   // Loads the tiles and shadow of gTileSet (0..5; other values change nothing).
   void applyTileSet();
   // The pen lies on the grid's rectangle, border ring included.

@@ -253,6 +253,23 @@ void GameScreen::pauseIfAway() {
   awayPausePending = false;
 }
 
+bool GameScreen::atRest() const {
+  if (!Screen::atRest() || gClockRunning || endCountdown > 0 || reshufflePending != 0 || board->pairRemoved) return false;
+  // Leaving the window pauses at the next frame that can.
+  if (awayPausePending) return false;
+  if (gameOverBanner->state() != Hidden) return false;
+  if (finishPanel->state() != Hidden) return true;
+  switch (levelDonePanel->state()) {
+    case Shown:
+      return timeBar->remaining() <= 0;
+    case Hidden:
+      // A playable board runs the clock; an empty or lost one ends the level.
+      return timeBar->remaining() > 0 && !board->cleared && board->state() != Shown;
+    default:
+      return false;
+  }
+}
+
 void GameScreen::clearLevel() {
   addScore(10 * shuffleButton->count().value());
   addScore(10 * hintButton->count().value());

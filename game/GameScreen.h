@@ -49,6 +49,9 @@ class GameScreen : public Screen {
   // paused, or the menu came up as the round began) does not hold it back.
   void stepEntering() override;
   void stepShown() override;
+  // Only while the round stands still: paused or covered by a panel, the
+  // clock stopped, no burst, no slide, no time being counted into a total.
+  bool atRest() const override;
 
   // The keys: P, Space and Pause the pause button, H the hint, S the
   // shuffle, Escape the menu button (or, while the tile-set chooser or the

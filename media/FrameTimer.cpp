@@ -14,6 +14,13 @@ bool FrameTimer::due() {
   return true;
 }
 
+uint32_t FrameTimer::skipDueFrames() {
+  const uint32_t period = interval_ + 1;
+  const uint32_t frames = (gInstance->tick() - lastTick_) / period;
+  lastTick_ += frames * period;
+  return frames;
+}
+
 uint32_t FrameTimer::msUntilDue() const {
   uint32_t elapsed = gInstance->tick() - lastTick_;
   if (elapsed > interval_) return 0;

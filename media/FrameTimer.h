@@ -19,6 +19,10 @@ class FrameTimer {
   // Milliseconds the loop may wait before due() can answer true; 0 when it
   // would answer true now. Lets the loop sleep instead of asking in a spin.
   uint32_t msUntilDue() const;
+  // Counts the frames whose time has come without being run, as if each
+  // had been answered on time (whole periods of interval + 1 ms), and
+  // moves the last frame's tick to the latest of them.
+  uint32_t skipDueFrames();
 
   uint32_t interval() const { return interval_; }
   uint32_t lastTick() const { return lastTick_; }

@@ -17,6 +17,12 @@ uint32_t read32(const uint8_t* p) {
 }  // namespace
 
 MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
+  // A folder, a pipe or a device is no music: opening one could block or
+  // read without end. Nor is anything past kMaxFileBytes.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) || error) return;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error || bytes > kMaxFileBytes) return;
   std::ifstream file(path, std::ios::binary);
   if (!file) return;
   file.seekg(0, std::ios::end);

@@ -2,8 +2,10 @@
 // looping without end. It reads the whole file into memory once, hands the
 // sound data to the device as one buffer marked to repeat, and from then on
 // only pauses and resumes the device. The game's one player is gMusic, for
-// sound/music.wav. A file that cannot be read, or is too short to hold the
-// 44-byte header, leaves the player silent: every operation then does nothing.
+// sound/music.wav. A file that cannot be read, is no regular file, is larger
+// than kMaxFileBytes or too short to hold the 44-byte header, leaves the
+// player silent: every operation then does nothing. The device plays the
+// buffer where it lies, so the music is held once.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ struct WaveBufferHeader {
 class MusicPlayer {
  public:
   static constexpr uint32_t kHeaderBytes = 44;  // the plain WAV header before the data
+  static constexpr uint32_t kMaxFileBytes = 64u << 20;  // six minutes of CD sound
   static constexpr uint32_t kBeginLoop = 4;
   static constexpr uint32_t kEndLoop = 8;
 

@@ -1,9 +1,13 @@
 // PixelRows: plain and SSE2 row loops of the canvas; see PixelRows.h.
-// The vector loops work on eight pixels at a time and leave the last few
-// of a row to the plain loops, so both sets agree on every pixel.
+// The vector loops work on eight pixels at a time; a row's last few pixels
+// are one more block that overlaps the one before (lanes done already are
+// left as they are), so short rows such as a tile's 20 pixels stay in
+// vector code. Rows under eight pixels take the plain loops. Both sets
+// agree on every pixel.
 #include "media/PixelRows.h"
 
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,20 +93,51 @@ void copySse2(uint16_t* dst, const uint16_t* src, size_t n) {
     store(dst + i, load(src + i));
     i += 8;
   }
+  if (i < n && n >= 8) {
+    store(dst + n - 8, load(src + n - 8));  // the tail: a pixel copied twice is the same
+    return;
+  }
   for (; i < n; ++i) dst[i] = src[i];
 }
 
+// The lanes of the last, overlapping block of a row that are new: with r
+// pixels left past the whole blocks, the block [n - 8, n) is worked again
+// and only its last r lanes may change (the others were done already, and
+// a blend must not be applied twice).
+inline __m128i tailLanes(size_t left) {
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<short>(7 - left)));
+}
+
+// Runs block(i, fresh, tail) over the row eight pixels at a time; a row of
+// at least eight pixels ends with one overlapping block instead of a plain
+// tail, shorter rows go to the plain loop.
+template <class Block, class Plain>
+inline void eachBlock(size_t n, Block block, Plain plain) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) block(i, _mm_setzero_si128(), std::false_type());
+  if (i == n) return;
+  if (n >= 8)
+    block(n - 8, tailLanes(n - i), std::true_type());
+  else
+    plain(i);
+}
+
+inline __m128i notLanes(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(-1)); }
+
 void copyKeyedSse2(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
   const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i s = load(src + i);
-    const __m128i isKey = _mm_cmpeq_epi16(s, k);
-    const int keyed = _mm_movemask_epi8(isKey);
-    if (keyed == 0xffff) continue;  // a transparent run: the canvas stays
-    store(dst + i, keyed == 0 ? s : select(isKey, load(dst + i), s));
-  }
-  copyKeyedPlain(dst + i, src + i, n - i, key);
+  eachBlock(
+      n,
+      [&](size_t i, __m128i fresh, auto tail) {
+        const __m128i s = load(src + i);
+        __m128i isKey = _mm_cmpeq_epi16(s, k);
+        if constexpr (decltype(tail)::value) isKey = _mm_or_si128(isKey, notLanes(fresh));
+        const int keyed = _mm_movemask_epi8(isKey);
+        if (keyed == 0xffff) return;  // a transparent run: the canvas stays
+        store(dst + i, keyed == 0 ? s : select(isKey, load(dst + i), s));
+      },
+      [&](size_t i) { copyKeyedPlain(dst + i, src + i, n - i, key); });
 }
 
 template <bool Keyed>
@@ -110,21 +145,25 @@ void blendAlphaSse2(uint16_t* dst, const uint16_t* src, size_t n, int alpha, uin
   const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i rest = _mm_set1_epi16(static_cast<short>(31 - alpha));
   const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i s = load(src + i);
-    const __m128i d = load(dst + i);
-    __m128i keep = _mm_cmpeq_epi16(s, d);
-    if (Keyed) keep = _mm_or_si128(keep, _mm_cmpeq_epi16(s, k));
-    const int kept = _mm_movemask_epi8(keep);
-    if (kept == 0xffff) continue;
-    const __m128i blended = blendLanes(s, d, a, rest);
-    store(dst + i, kept == 0 ? blended : select(keep, d, blended));
-  }
-  if (Keyed)
-    blendAlphaKeyedPlain(dst + i, src + i, n - i, alpha, key);
-  else
-    blendAlphaPlain(dst + i, src + i, n - i, alpha);
+  eachBlock(
+      n,
+      [&](size_t i, __m128i fresh, auto tail) {
+        const __m128i s = load(src + i);
+        const __m128i d = load(dst + i);
+        __m128i keep = _mm_cmpeq_epi16(s, d);
+        if (Keyed) keep = _mm_or_si128(keep, _mm_cmpeq_epi16(s, k));
+        if constexpr (decltype(tail)::value) keep = _mm_or_si128(keep, notLanes(fresh));
+        const int kept = _mm_movemask_epi8(keep);
+        if (kept == 0xffff) return;
+        const __m128i blended = blendLanes(s, d, a, rest);
+        store(dst + i, kept == 0 ? blended : select(keep, d, blended));
+      },
+      [&](size_t i) {
+        if (Keyed)
+          blendAlphaKeyedPlain(dst + i, src + i, n - i, alpha, key);
+        else
+          blendAlphaPlain(dst + i, src + i, n - i, alpha);
+      });
 }
 
 void blendAlphaFast(uint16_t* dst, const uint16_t* src, size_t n, int alpha) {
@@ -138,24 +177,27 @@ void blendAlphaKeyedFast(uint16_t* dst, const uint16_t* src, size_t n, int alpha
 void blendMaskedSse2(uint16_t* dst, const uint16_t* src, const uint16_t* mask, size_t n) {
   const __m128i five = _mm_set1_epi16(31);
   const __m128i zero = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i m = _mm_and_si128(load(mask + i), five);
-    const __m128i opaque = _mm_cmpeq_epi16(m, five);
-    const __m128i clear = _mm_cmpeq_epi16(m, zero);
-    const int clearBits = _mm_movemask_epi8(clear);
-    if (clearBits == 0xffff) continue;  // wholly transparent here
-    const __m128i s = load(src + i);
-    const int opaqueBits = _mm_movemask_epi8(opaque);
-    if (opaqueBits == 0xffff) {  // wholly opaque here
-      store(dst + i, s);
-      continue;
-    }
-    const __m128i d = load(dst + i);
-    const __m128i blended = blendLanes(s, d, m, _mm_sub_epi16(five, m));
-    store(dst + i, select(opaque, s, select(clear, d, blended)));
-  }
-  blendMaskedPlain(dst + i, src + i, mask + i, n - i);
+  eachBlock(
+      n,
+      [&](size_t i, __m128i fresh, auto tail) {
+        __m128i m = _mm_and_si128(load(mask + i), five);
+        // Lanes done already weigh nothing the second time.
+        if constexpr (decltype(tail)::value) m = _mm_and_si128(m, fresh);
+        const __m128i opaque = _mm_cmpeq_epi16(m, five);
+        const __m128i clear = _mm_cmpeq_epi16(m, zero);
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0xffff) return;  // wholly transparent here
+        const __m128i s = load(src + i);
+        const int opaqueBits = _mm_movemask_epi8(opaque);
+        if (opaqueBits == 0xffff) {  // wholly opaque here
+          store(dst + i, s);
+          return;
+        }
+        const __m128i d = load(dst + i);
+        const __m128i blended = blendLanes(s, d, m, _mm_sub_epi16(five, m));
+        store(dst + i, select(opaque, s, select(clear, d, blended)));
+      },
+      [&](size_t i) { blendMaskedPlain(dst + i, src + i, mask + i, n - i); });
 }
 
 void fillSse2(uint16_t* dst, size_t n, uint16_t pixel) {
@@ -168,7 +210,10 @@ void fillSse2(uint16_t* dst, size_t n, uint16_t pixel) {
     store(dst + i + 24, v);
   }
   for (; i + 8 <= n; i += 8) store(dst + i, v);
-  fillPlain(dst + i, n - i, pixel);
+  if (i < n && n >= 8)
+    store(dst + n - 8, v);  // the tail: writing a pixel twice leaves it the same
+  else
+    fillPlain(dst + i, n - i, pixel);
 }
 
 void blendFillSse2(uint16_t* dst, size_t n, uint16_t source, int alpha) {
@@ -178,16 +223,21 @@ void blendFillSse2(uint16_t* dst, size_t n, uint16_t source, int alpha) {
   const __m128i sr = _mm_set1_epi16(static_cast<short>(alpha * (source >> 11)));
   const __m128i sg = _mm_set1_epi16(static_cast<short>(alpha * ((source >> 6) & 31)));
   const __m128i sb = _mm_set1_epi16(static_cast<short>(alpha * (source & 31)));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i d = load(dst + i);
-    const __m128i r = _mm_srli_epi16(_mm_add_epi16(sr, _mm_mullo_epi16(_mm_srli_epi16(d, 11), rest)), 5);
-    const __m128i g =
-        _mm_srli_epi16(_mm_add_epi16(sg, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 6), five), rest)), 5);
-    const __m128i b = _mm_srli_epi16(_mm_add_epi16(sb, _mm_mullo_epi16(_mm_and_si128(d, five), rest)), 5);
-    store(dst + i, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 6)), b));
-  }
-  blendFillPlain(dst + i, n - i, source, alpha);
+  eachBlock(
+      n,
+      [&](size_t i, __m128i fresh, auto tail) {
+        const __m128i d = load(dst + i);
+        const __m128i r = _mm_srli_epi16(_mm_add_epi16(sr, _mm_mullo_epi16(_mm_srli_epi16(d, 11), rest)), 5);
+        const __m128i g =
+            _mm_srli_epi16(_mm_add_epi16(sg, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 6), five), rest)), 5);
+        const __m128i b = _mm_srli_epi16(_mm_add_epi16(sb, _mm_mullo_epi16(_mm_and_si128(d, five), rest)), 5);
+        const __m128i blended = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 6)), b);
+        if constexpr (decltype(tail)::value)
+          store(dst + i, select(fresh, blended, d));
+        else
+          store(dst + i, blended);
+      },
+      [&](size_t i) { blendFillPlain(dst + i, n - i, source, alpha); });
 }
 
 const PixelRows kFast{copySse2, copyKeyedSse2, blendAlphaFast, blendAlphaKeyedFast, blendMaskedSse2, fillSse2, blendFillSse2};

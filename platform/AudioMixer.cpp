@@ -7,12 +7,17 @@
 namespace platform {
 
 AudioMixer::Voice AudioMixer::startVoice(PcmSound sound, bool loop) {
+  if (sound.empty()) return Voice();
+  return startVoice(std::make_shared<const PcmSound>(std::move(sound)), loop);
+}
+
+AudioMixer::Voice AudioMixer::startVoice(std::shared_ptr<const PcmSound> sound, bool loop) {
   Voice voice;
-  if (sound.empty()) return voice;
+  if (!sound || sound->empty()) return voice;
   // Source frames per output frame; exactly 1.0 when the rates agree, so
   // such sounds come out sample for sample.
-  voice.step = (static_cast<uint64_t>(sound.rate()) << 32) / kRate;
-  voice.sound = std::make_shared<const PcmSound>(std::move(sound));
+  voice.step = (static_cast<uint64_t>(sound->rate()) << 32) / kRate;
+  voice.sound = std::move(sound);
   voice.playing = true;
   voice.loop = loop;
   return voice;
@@ -49,6 +54,12 @@ void AudioMixer::playEffect(PcmSound sound) {
   std::lock_guard<std::mutex> guard(lock_);
   std::swap(effect_, fresh);
   // `fresh` now holds the cut-off effect; it is freed after the lock is let go.
+}
+
+void AudioMixer::playEffect(std::shared_ptr<const PcmSound> sound) {
+  Voice fresh = startVoice(std::move(sound), false);
+  std::lock_guard<std::mutex> guard(lock_);
+  std::swap(effect_, fresh);
 }
 
 bool AudioMixer::effectPlaying() const {

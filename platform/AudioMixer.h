@@ -26,6 +26,8 @@ class AudioMixer {
   // Starts a sound at once, replacing the effect still playing; an empty
   // sound just silences the voice.
   void playEffect(PcmSound sound);
+  // The same for a sound kept elsewhere (an effect decoded once, played often).
+  void playEffect(std::shared_ptr<const PcmSound> sound);
   bool effectPlaying() const;
 
   // --- music voice ------------------------------------------------------------
@@ -66,6 +68,7 @@ class AudioMixer {
   // thread, not in the audio callback).
   static void addFrame(Voice& voice, int32_t& left, int32_t& right);
   static Voice startVoice(PcmSound sound, bool loop);
+  static Voice startVoice(std::shared_ptr<const PcmSound> sound, bool loop);
 
   mutable std::mutex lock_;
   Voice effect_;                // the one effect voice

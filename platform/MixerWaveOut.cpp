@@ -16,7 +16,8 @@ MixerWaveOut::MixerWaveOut(std::shared_ptr<AudioMixer> mixer, const WaveFormat& 
 MixerWaveOut::~MixerWaveOut() { mixer_->closeMusic(device_); }
 
 void MixerWaveOut::write(const uint8_t* data, std::size_t bytes, bool loop) {
-  mixer_->writeMusic(device_, PcmSound::fromWave(format_, data, bytes), loop);
+  // Played where it lies: the caller keeps the buffer until reset().
+  mixer_->writeMusic(device_, PcmSound::borrowWave(format_, data, bytes), loop);
 }
 
 void MixerWaveOut::pause() { mixer_->pauseMusic(device_); }

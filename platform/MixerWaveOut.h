@@ -1,7 +1,8 @@
 // MixerWaveOut: the music's wave-output device on top of the AudioMixer's
 // music voice, shared by the desktop and the headless backend. The format is
-// fixed when the device is opened; written PCM is decoded once into the
-// mixer's samples, so the caller's buffer is not read again after write().
+// fixed when the device is opened. Like the handheld's device, it plays the
+// caller's buffer where it lies (16-bit PCM; other layouts are decoded once
+// into the mixer's samples), so the buffer must stay until reset().
 #pragma once
 
 #include <memory>

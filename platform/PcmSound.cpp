@@ -2,6 +2,7 @@
 #include "platform/PcmSound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -91,6 +92,21 @@ PcmSound PcmSound::fromWave(const WaveFormat& format, const uint8_t* data, std::
   return PcmSound(format.samplesPerSec, outChannels, std::move(samples));
 }
 
+PcmSound PcmSound::borrowWave(const WaveFormat& format, const uint8_t* data, std::size_t bytes) {
+  const bool inPlace = std::endian::native == std::endian::little && format.formatTag == kTagPcm &&
+                       format.bitsPerSample == 16 && (format.channels == 1 || format.channels == 2) &&
+                       reinterpret_cast<uintptr_t>(data) % alignof(int16_t) == 0;
+  if (!inPlace || !playable(format) || !data) return fromWave(format, data, bytes);
+  const std::size_t frames = bytes / format.blockAlign;
+  if (frames == 0) return {};
+  PcmSound sound;
+  sound.rate_ = format.samplesPerSec;
+  sound.channels_ = format.channels;
+  sound.borrowed_ = reinterpret_cast<const int16_t*>(data);
+  sound.borrowedCount_ = frames * format.channels;
+  return sound;
+}
+
 PcmSound PcmSound::fromWavBytes(const uint8_t* file, std::size_t bytes) {
   if (!file || bytes < 12 || std::memcmp(file, "RIFF", 4) != 0 || std::memcmp(file + 8, "WAVE", 4) != 0) {
     return {};
@@ -130,13 +146,18 @@ PcmSound PcmSound::fromWavBytes(const uint8_t* file, std::size_t bytes) {
 }
 
 PcmSound PcmSound::fromWavFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // A folder, a pipe or a device is no sound file: opening one could block
+  // or read without end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) || error) return {};
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > kMaxFileBytes) return {};
+  std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return {};
-  in.seekg(0);
   std::vector<uint8_t> file(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(file.data()), size)) return {};
+  // A file that shrank meanwhile is read as far as it goes.
+  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size));
+  file.resize(static_cast<std::size_t>(in.gcount()));
   return fromWavBytes(file.data(), file.size());
 }
 

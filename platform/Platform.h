@@ -134,6 +134,17 @@ class Platform {
   virtual void waitForEvent(uint32_t timeoutMs) = 0;
   // Told once after every game frame (the headless driver counts them).
   virtual void gameFrameDone() {}
+  // Sleeps while the game is at rest: until an event waits, or at most
+  // timeoutMs. The frames the game skips meanwhile would have come at
+  // firstFrameMs from now and every periodMs after it; a driver that
+  // counts frames may wake when a count it waits for is reached.
+  virtual void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+    (void)firstFrameMs;
+    (void)periodMs;
+    waitForEvent(timeoutMs);
+  }
+  // Told of game frames that were skipped at rest, as if each had run.
+  virtual void gameFramesSkipped(uint32_t count) { (void)count; }
 
   // --- time ------------------------------------------------------------
   // Milliseconds, 32-bit, wrapping.
@@ -168,6 +179,9 @@ class Platform {
   // Starts a WAV file at once on the one effect voice, cutting off an effect
   // still playing. A missing or unreadable file is silently not heard.
   virtual void playEffect(const std::filesystem::path& file) = 0;
+  // Reads and decodes an effect ahead of its first playEffect, once, so
+  // that playing it reads no file.
+  virtual void loadEffect(const std::filesystem::path& file) { (void)file; }
   // Opens the music device for a format; null when there is none.
   virtual std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) = 0;
   // Output volume of the whole sound device, 0 (silent) .. 0xffff (full).

@@ -100,6 +100,11 @@ void HighScoreScreen::endVisit() {
   }
 }
 
+bool HighScoreScreen::atRest() const {
+  return Screen::atRest() && table_->scrollMode() == ScoreTable::ScrollStop && exchangeBanner_->state() == Hidden &&
+         exchangeBanner_->atRest();
+}
+
 void HighScoreScreen::draw(Canvas& canvas) {
   Screen::draw(canvas);
   if (state() == Shown) table_->drawRows(canvas);

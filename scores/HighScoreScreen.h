@@ -33,6 +33,8 @@ class HighScoreScreen : public Screen {
   // starts in the update in which the banner comes to rest, and its result
   // is applied in the first update after it has ended.
   void update() override;
+  // Not while the table scrolls or the exchange banner shows.
+  bool atRest() const override;
   // The children; the rows only while Shown; the banner always.
   void draw(Canvas& canvas) override;
 

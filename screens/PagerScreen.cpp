@@ -72,6 +72,15 @@ void PagerScreen::start() {
   Screen::start();
 }
 
+bool PagerScreen::atRest() const {
+  if (!Screen::atRest()) return false;
+  if (requestedPage_ == currentPage_) return true;
+  for (const SlideImage* p : pages_) {
+    if (p->state() != Hidden) return true;
+  }
+  return false;
+}
+
 void PagerScreen::stepShown() {
   Screen::stepShown();
   for (const SlideImage* p : pages_) {

@@ -23,6 +23,8 @@ class PagerScreen : public Screen {
   void start() override;
   // Runs the children; drops in the requested page once every page is out.
   void stepShown() override;
+  // Not while a requested page waits to come in.
+  bool atRest() const override;
 
   // The next and previous actions: the page after / before the current one
   // in the ring 0, 1, 2 is the one to come, and the current page lifts out.

@@ -76,6 +76,15 @@ void TabScreen::start() {
   Screen::start();
 }
 
+bool TabScreen::atRest() const {
+  if (!Screen::atRest()) return false;
+  if (requestedPage_ == currentPage_) return true;
+  for (const SlideImage* p : pages_) {
+    if (p->state() != Hidden) return true;
+  }
+  return false;
+}
+
 void TabScreen::stepShown() {
   Screen::stepShown();
   for (const SlideImage* p : pages_) {

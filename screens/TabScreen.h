@@ -23,6 +23,8 @@ class TabScreen : public Screen {
   void start() override;
   // Runs the children; brings in the requested page once every page is out.
   void stepShown() override;
+  // Not while a requested page waits to come in.
+  bool atRest() const override;
 
   // The tab action: while the screen is Shown and another page is up, the
   // shown page sinks and `page` is the one to come next.

@@ -28,6 +28,7 @@ class AudioFakePlatform : public platform::Platform {
   void suspendDisplay() override {}
   void resumeDisplay() override {}
   void playEffect(const std::filesystem::path& file) override { audio.playEffect(file); }
+  void loadEffect(const std::filesystem::path& file) override { audio.loadEffect(file); }
   std::unique_ptr<platform::WaveOut> openWaveOut(const platform::WaveFormat& format) override {
     return audio.openWaveOut(format);
   }

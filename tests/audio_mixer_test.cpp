@@ -2,6 +2,8 @@
 // decoding of WAV data into its samples.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
@@ -296,4 +298,62 @@ TEST(AudioMixerTest, LoudSumsClipInsteadOfWrappingAround) {
   mixer.writeMusic(device, mono({30000, -30000}), true);
   mixer.playEffect(mono({30000, -30000}));
   EXPECT_EQ(left(pull(mixer, 2)), (std::vector<int16_t>{32767, -32768}));
+}
+
+// Only a readable regular file of sane size is read as a sound; anything
+// else is silence at once (a folder used to be read as a huge file and a
+// pipe would block the game).
+TEST(PcmSoundTest, OnlyRegularFilesOfSaneSizeAreRead) {
+  AudioTempFolder folder("pcm_files");
+  const std::filesystem::path good = folder.path() / "good.wav";
+  writeFile(good, makeWav({1, 2, 3}, 1, AudioMixer::kRate));
+  const std::filesystem::path dir = folder.path() / "dir.wav";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path fifo = folder.path() / "fifo.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path empty = folder.path() / "empty.wav";
+  writeFile(empty, {});
+  // A valid header in front of a sparse tail past the limit.
+  const std::filesystem::path huge = folder.path() / "huge.wav";
+  writeFile(huge, makeWav({1, 2, 3}, 1, AudioMixer::kRate));
+  std::filesystem::resize_file(huge, PcmSound::kMaxFileBytes + 1);
+  const std::filesystem::path atLimit = folder.path() / "limit.wav";
+  writeFile(atLimit, makeWav({1, 2, 3}, 1, AudioMixer::kRate));
+  std::filesystem::resize_file(atLimit, PcmSound::kMaxFileBytes);
+
+  struct Case {
+    std::filesystem::path file;
+    bool plays;
+  } cases[] = {{good, true}, {dir, false}, {fifo, false}, {empty, false}, {huge, false}, {atLimit, true},
+               {folder.path() / "missing.wav", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(!PcmSound::fromWavFile(c.file).empty(), c.plays) << c.file;
+  }
+}
+
+// The music's 16-bit PCM is played where it lies, so the file's bytes are
+// the only copy; other layouts are decoded into the sound's own samples.
+TEST(PcmSoundTest, SixteenBitMusicIsBorrowedNotCopied) {
+  platform::WaveFormat pcm16{1, 2, AudioMixer::kRate, AudioMixer::kRate * 4, 4, 16};
+  platform::WaveFormat pcm8{1, 1, AudioMixer::kRate, AudioMixer::kRate, 1, 8};
+  alignas(8) uint8_t bytes[16] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0};
+  PcmSound borrowed = PcmSound::borrowWave(pcm16, bytes, sizeof bytes);
+  EXPECT_TRUE(borrowed.borrowed());
+  EXPECT_EQ(borrowed.frames(), 4u);
+  EXPECT_EQ(borrowed.at(3, 1), 8);
+  PcmSound decoded = PcmSound::borrowWave(pcm8, bytes, sizeof bytes);
+  EXPECT_FALSE(decoded.borrowed());
+  EXPECT_EQ(decoded.frames(), 16u);
+
+  // Through the music device: what is heard is the caller's buffer as it
+  // stands, read where it lies.
+  auto mixer = std::make_shared<AudioMixer>();
+  std::unique_ptr<platform::MixerWaveOut> device = platform::MixerWaveOut::open(mixer, pcm16);
+  ASSERT_NE(device, nullptr);
+  device->write(bytes, sizeof bytes, true);
+  bytes[0] = 100;
+  std::vector<int16_t> out(2);
+  mixer->mix(out.data(), 1);
+  EXPECT_EQ(out, (std::vector<int16_t>{100, 2}));
+  device->reset();
 }

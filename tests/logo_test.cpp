@@ -223,7 +223,15 @@ TEST(LogoHeadless, ProgramStartsWithTheLogo) {
   options.home = home.path().string();
   EXPECT_EQ(runProgram(platform, options), 0);
 
-  const std::vector<uint64_t>& hashes = platform.frameHashes();
+  // The platform keeps each change once with its count of presents: laid
+  // out again, one hash and tick per present.
+  std::vector<uint64_t> hashes;
+  std::vector<uint32_t> ticks;
+  for (std::size_t i = 0; i < platform.frameHashes().size(); ++i) {
+    hashes.insert(hashes.end(), platform.presentRepeats()[i], platform.frameHashes()[i]);
+    ticks.insert(ticks.end(), platform.presentRepeats()[i], platform.presentTicks()[i]);
+  }
+  EXPECT_EQ(hashes.size(), platform.presents());
   ASSERT_GT(hashes.size(), 488u);
   auto hashOf = [](const Frame& frame) { return platform::HeadlessPlatform::hashFrame(frame.data()); };
   for (int n = 0; n < 8; ++n) EXPECT_EQ(hashes[n], hashOf(whiteFrame())) << "frame " << n;
@@ -239,8 +247,8 @@ TEST(LogoHeadless, ProgramStartsWithTheLogo) {
   EXPECT_EQ(hashes.back(), hashOf(Frame(kW * kH, uitest::kGrey)));
   EXPECT_GE(platform.gameFrames(), 3u);
   // Headless runs do not pace the logo: its frames cost no time.
-  ASSERT_GE(platform.presentTicks().size(), 488u);
-  EXPECT_EQ(platform.presentTicks()[487], 5000u);
+  ASSERT_GE(ticks.size(), 488u);
+  EXPECT_EQ(ticks[487], 5000u);
   EXPECT_EQ(gScreenManager, nullptr);  // shut down again
 }
 

@@ -3,7 +3,11 @@
 // rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/Globals.h"
 #include "app/Program.h"
@@ -281,12 +285,34 @@ TEST(HeadlessProgram, ShotThatCannotBeWrittenFailsTheRun) {
   EXPECT_TRUE(run.platform->failed());
 }
 
+// Counts the watcher's wake-up calls; waits for the next one.
+struct WakeCount {
+  std::mutex lock;
+  std::condition_variable changed;
+  int wakes = 0;
+  std::function<void()> callback() {
+    return [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++wakes;
+      changed.notify_all();
+    };
+  }
+  bool waitFor(int count) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return wakes >= count; });
+  }
+};
+
 TEST(SingleInstance, SecondCopyStepsAsideAndRaisesTheFirst) {
   TempFolder one, two;
   platform::SingleInstance first, second, other;
+  WakeCount woken;
+  first.onRaiseRequest(woken.callback());
   ASSERT_TRUE(first.claim(one.path()));
   EXPECT_FALSE(first.takeRaiseRequest());
   EXPECT_FALSE(second.claim(one.path()));
+  // The request arrives on the watching thread, which wakes the loop.
+  ASSERT_TRUE(woken.waitFor(1)) << "the waiting loop is woken";
   EXPECT_TRUE(first.takeRaiseRequest()) << "the first copy is asked to come forward";
   EXPECT_FALSE(first.takeRaiseRequest()) << "once per request";
   EXPECT_TRUE(other.claim(two.path())) << "another folder is another game";
@@ -298,9 +324,12 @@ TEST(SingleInstance, SecondCopyStepsAsideAndRaisesTheFirst) {
 TEST(SingleInstance, SecondProgramEndsWithZeroBeforeOpeningAnything) {
   TempFolder home;  // no kelo.dat: opening it would be reported
   platform::SingleInstance running;
+  WakeCount woken;
+  running.onRaiseRequest(woken.callback());
   ASSERT_TRUE(running.claim(home.path()));
   ProgramRun run = runHeadless(home.path(), "wait 10\nshot " + (home / "x.png").string() + "\n");
   EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(woken.waitFor(1));
   EXPECT_TRUE(running.takeRaiseRequest());
   EXPECT_TRUE(run.platform->frameHashes().empty()) << "no window, no logo";
   EXPECT_EQ(run.platform->gameFrames(), 0u);
@@ -361,3 +390,58 @@ TEST(KeloBinary, VersionAndHelp) {
 }
 
 }  // namespace
+
+// Sound files that are no readable regular file are silence, never the end
+// of the run: each effect and the music a folder, and the menu taps that
+// play the button click.
+TEST(KeloBinary, SoundFilesThatAreFoldersAreSilent) {
+  TempFolder home;
+  const std::filesystem::path built = std::filesystem::path(KELO_BINARY_DIR) / "kelo.dat";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "the build paints kelo.dat before the tests";
+  std::filesystem::copy_file(built, home / "kelo.dat");
+  for (const char* name : {"btnup.wav", "clickcard.wav", "blast.wav", "hint.wav", "shuffle.wav", "pass.wav",
+                           "gamefail.wav", "music.wav"})
+    std::filesystem::create_directories(home / "sound" / name);
+  // Into the tabbed pages and back: two clicks.
+  shelltest::writeText(home / "s.txt", "wait 60\ntap 150 70\nwait 80\ntap 215 30\nwait 80\nclose\n");
+  auto result = shelltest::runKelo("--headless --script '" + (home / "s.txt").string() + "' --home '" +
+                                       home.path().string() + "'",
+                                   home.path());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(std::filesystem::exists(home / "ScoreList.sav")) << "the run ended normally";
+}
+
+// A long run's history of frames stays bounded: an unchanged frame is no
+// new entry, and past the limit the oldest changes go while the latest stay.
+TEST(HeadlessPlatform, FrameHistoryIsBoundedAndKeepsTheLatestChanges) {
+  platform::HeadlessPlatform headless;
+  std::vector<uint16_t> frame(240 * 320, 0x1234);
+  for (int i = 0; i < 1000; ++i) headless.present(frame.data());
+  EXPECT_EQ(headless.frameHashes().size(), 1u) << "one picture shown a thousand times";
+  const std::size_t changes = 9000;  // past twice the default limit of 4096
+  for (std::size_t i = 0; i < changes; ++i) {
+    frame[i % frame.size()] = static_cast<uint16_t>(i);
+    frame[0] = static_cast<uint16_t>(i);
+    headless.present(frame.data());
+  }
+  EXPECT_LE(headless.frameHashes().size(), 2u * 4096u);
+  EXPECT_EQ(headless.frameHashes().size(), headless.presentTicks().size());
+  EXPECT_EQ(headless.frameHashes().back(), platform::HeadlessPlatform::hashFrame(frame.data()));
+  EXPECT_EQ(headless.lastFrame(), frame);
+}
+
+// libcurl and the TLS libraries behind it are loaded only when the scores
+// are first exchanged: a start that never exchanges never maps them.
+TEST(KeloBinary, StartingLoadsNoNetworkLibraries) {
+  TempFolder home;
+  const std::filesystem::path log = home / "loader.log";
+  const std::string command = "LD_DEBUG=files '" + std::string(KELO_BINARY_DIR) + "/kelo' --version > '" +
+                              log.string() + "' 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_NE(text.str().find("libSDL2"), std::string::npos) << "the loader's report was read";
+  for (const char* library : {"libcurl", "libssl", "libgnutls", "libkrb5", "libldap"})
+    EXPECT_EQ(text.str().find(library), std::string::npos) << library << " was loaded at start-up";
+}

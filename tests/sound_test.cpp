@@ -180,3 +180,31 @@ TEST_F(SoundTest, DeviceVolumeScalesEffectsAndMusicAlike) {
   gInstance->setVolume(0xffff);
   EXPECT_EQ(heard(1)[0], music_[6] + 700);
 }
+
+// Every effect is read and decoded once, at set-up: a file changed or gone
+// afterwards changes nothing that is heard, and playing reads no file.
+TEST_F(SoundTest, EffectsAreDecodedOnceAtSetUpAndKept) {
+  writeSoundFolder();
+  setUpMedia();
+  EXPECT_EQ(platform_.audio.effects().size(), 7u) << "all seven decoded before the first play";
+  for (int k = 1; k <= 7; ++k) std::filesystem::remove(folder_.path() / "sound" / kEffectNames[k - 1]);
+  for (int k = 1; k <= 7; ++k) {
+    SCOPED_TRACE(k);
+    playSound(k);
+    EXPECT_EQ(heard(2), std::vector<int16_t>(2, static_cast<int16_t>(100 * k)));
+  }
+  EXPECT_EQ(platform_.audio.effects().size(), 7u);
+}
+
+// The call log of a long run stays bounded and keeps the latest calls.
+TEST_F(SoundTest, TheHeadlessCallLogKeepsTheLatestCallsOnly) {
+  writeSoundFolder();
+  setUpMedia();
+  const std::size_t limit = platform::HeadlessAudio::kCallLimit;
+  for (std::size_t i = 0; i < 5 * limit; ++i) playSound(1 + static_cast<int>(i % 7));
+  playSound(3);
+  const std::vector<AudioCall>& calls = platform_.audio.calls();
+  EXPECT_GE(calls.size(), limit);
+  EXPECT_LE(calls.size(), 2 * limit);
+  EXPECT_EQ(calls.back().file, folder_.path() / "sound" / kEffectNames[2]);
+}

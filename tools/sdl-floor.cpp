@@ -3,9 +3,16 @@
 // game's window does (streaming texture, turned for landscape, whole-number
 // scale), and does nothing else. The game's CPU and memory are measured
 // against it.
-//   sdl-floor [--scale N] [--seconds S] [--portrait] [--animate]
+//   sdl-floor [--scale N] [--seconds S] [--portrait] [--animate] [--strict]
+//             [--audio] [--count-from MS] | --version
 // --animate changes the canvas before every present; without it the same
-// canvas is uploaded and presented every time.
+// canvas is uploaded and presented every time. --strict presents once and
+// then only wakes every 11 ms and takes the events: the least a loop that
+// wakes at the game's rate can cost. --audio also keeps an audio device
+// playing silence, as the game does. --count-from counts the presents
+// from that many ms after the start and prints them at the end.
+// --version prints a line and ends before SDL is started: the start-up
+// cost of a program linked with SDL.
 #include <SDL.h>
 
 #include <cstdint>
@@ -19,6 +26,9 @@ int main(int argc, char** argv) {
   int seconds = 10;
   bool portrait = false;
   bool animate = false;
+  bool strict = false;
+  bool audio = false;
+  long countFrom = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--version")) {
       std::printf("sdl-floor %s\n", KELO_VERSION);
@@ -28,11 +38,20 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--portrait")) portrait = true;
     else if (!std::strcmp(argv[i], "--animate")) animate = true;
+    else if (!std::strcmp(argv[i], "--strict")) strict = true;
+    else if (!std::strcmp(argv[i], "--audio")) audio = true;
+    else if (!std::strcmp(argv[i], "--count-from") && i + 1 < argc) countFrom = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--version")) {
+      SDL_version linked;
+      SDL_GetVersion(&linked);
+      std::printf("sdl-floor (SDL %d.%d.%d)\n", linked.major, linked.minor, linked.patch);
+      return 0;
+    }
   }
   if (scale < 1) scale = 1;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | (audio ? SDL_INIT_AUDIO : 0)) != 0) {
     SDL_Log("sdl-floor: %s", SDL_GetError());
     return 1;
   }
@@ -49,11 +68,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (audio) {
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = [](void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); };
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+  }
+
   std::vector<uint16_t> canvas(240 * 320);
   for (int i = 0; i < 240 * 320; ++i) canvas[i] = static_cast<uint16_t>(i * 37);
   const Uint32 start = SDL_GetTicks();
   Uint32 next = start;
   uint32_t frames = 0;
+  uint32_t counted = 0;
   bool running = true;
   while (running && SDL_GetTicks() - start < static_cast<Uint32>(seconds) * 1000) {
     Sint32 wait = static_cast<Sint32>(next - SDL_GetTicks());
@@ -63,6 +95,7 @@ int main(int argc, char** argv) {
       if (event.type == SDL_QUIT) running = false;
     if (static_cast<Sint32>(SDL_GetTicks() - next) < 0) continue;
     next = SDL_GetTicks() + 11;
+    if (strict && frames > 0) continue;
 
     if (animate) canvas[(frames * 7919u) % canvas.size()] ^= 0xffff;
     void* pixels = nullptr;
@@ -86,8 +119,10 @@ int main(int argc, char** argv) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
     ++frames;
+    if (countFrom >= 0 && SDL_GetTicks() - start >= static_cast<Uint32>(countFrom)) ++counted;
   }
   SDL_Log("sdl-floor: %u presents in %d s", frames, seconds);
+  if (countFrom >= 0) std::fprintf(stderr, "presents %u\n", counted);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

@@ -70,6 +70,10 @@ void Element::update() {
   ++frame_;
 }
 
+bool Element::atRest() const {
+  return (state_ == Shown || state_ == Hidden) && !shownPending_ && !hiddenPending_;
+}
+
 void Element::draw(Canvas&) {}
 void Element::onPenDown() {}
 void Element::onPenUp() {}

@@ -44,6 +44,12 @@ class Element {
   virtual void stepHidden();
   virtual void onShown();         // once, in the first update after becoming Shown
   virtual void onHidden();        // once, in the first update after becoming Hidden
+  // True when the next update would change nothing that is drawn or
+  // heard, nor anything a later update reads, however many such updates
+  // come: the frame loop may then sleep until the next event. Base: Shown
+  // or Hidden with no notification pending; an element whose shown or
+  // hidden step moves something says so itself.
+  virtual bool atRest() const;
   virtual ~Element();
 
   int32_t frame() const { return frame_; }

@@ -102,6 +102,16 @@ void Screen::draw(Canvas& canvas) {
   if (focus_.shown() && focusedTarget(target)) KeyFocus::drawRing(canvas, target);
 }
 
+bool Screen::atRest() const {
+  if (!Element::atRest()) return false;
+  for (const Children* list : {&mainChildren_, &laterChildren_}) {
+    for (const auto& child : *list) {
+      if (!child->atRest()) return false;
+    }
+  }
+  return true;
+}
+
 bool Screen::isBusy() const {
   for (const Children* list : {&mainChildren_, &laterChildren_}) {
     if (anyIn(*list, Entering) || anyIn(*list, Leaving)) return true;

@@ -41,6 +41,8 @@ class Screen : public Element {
   void stepShown() override;
   // True while any child is Entering or Leaving.
   virtual bool isBusy() const;
+  // The screen and every child at rest.
+  bool atRest() const override;
 
   // --- keys ------------------------------------------------------------------
   // A key went down or up. Here: the arrows move the focus (the first key

@@ -9,6 +9,13 @@ namespace platform {
 
 namespace {
 
+// The log keeps the latest calls: past twice the limit, the older half goes.
+void record(std::vector<AudioCall>& calls, const AudioCall& call) {
+  if (calls.size() >= 2 * HeadlessAudio::kCallLimit)
+    calls.erase(calls.begin(), calls.end() - static_cast<std::ptrdiff_t>(HeadlessAudio::kCallLimit));
+  calls.push_back(call);
+}
+
 // The music device as the headless backend hands it out: the shared mixer
 // device, with every call written to the log first.
 class RecordedWaveOut : public WaveOut {
@@ -22,7 +29,7 @@ class RecordedWaveOut : public WaveOut {
     call.kind = AudioCall::Kind::WriteMusic;
     call.value = static_cast<uint32_t>(bytes);
     call.loop = loop;
-    calls_->push_back(call);
+    record(*calls_, call);
     device_->write(data, bytes, loop);
   }
   void pause() override {
@@ -43,7 +50,7 @@ class RecordedWaveOut : public WaveOut {
   void note(AudioCall::Kind kind) {
     AudioCall call;
     call.kind = kind;
-    calls_->push_back(call);
+    record(*calls_, call);
   }
 
   std::unique_ptr<MixerWaveOut> device_;
@@ -61,9 +68,11 @@ void HeadlessAudio::playEffect(const std::filesystem::path& file) {
   AudioCall call;
   call.kind = AudioCall::Kind::Effect;
   call.file = file;
-  calls_->push_back(call);
-  mixer_->playEffect(PcmSound::fromWavFile(file));
+  record(*calls_, call);
+  mixer_->playEffect(effects_.get(file));
 }
+
+void HeadlessAudio::loadEffect(const std::filesystem::path& file) { effects_.get(file); }
 
 std::unique_ptr<WaveOut> HeadlessAudio::openWaveOut(const WaveFormat& format) {
   std::unique_ptr<MixerWaveOut> device = MixerWaveOut::open(mixer_, format);
@@ -71,7 +80,7 @@ std::unique_ptr<WaveOut> HeadlessAudio::openWaveOut(const WaveFormat& format) {
   call.kind = AudioCall::Kind::OpenMusic;
   call.format = format;
   call.value = device ? 1 : 0;
-  calls_->push_back(call);
+  record(*calls_, call);
   if (!device) return nullptr;
   return std::make_unique<RecordedWaveOut>(std::move(device), calls_);
 }
@@ -80,7 +89,7 @@ void HeadlessAudio::setVolume(uint32_t volume) {
   AudioCall call;
   call.kind = AudioCall::Kind::Volume;
   call.value = volume;
-  calls_->push_back(call);
+  record(*calls_, call);
   mixer_->setVolume(volume);
 }
 

@@ -2,7 +2,8 @@
 // would be heard into a buffer, so tests can check the game's sound. The
 // mixing is the desktop's own (AudioMixer): one effect voice that a new
 // effect cuts off, one looping music voice paused and resumed at its place,
-// the device volume over both. Nothing plays by itself; a test pulls frames.
+// the device volume over both; the effects decoded once each by PcmSound,
+// as on the desktop. Nothing plays by itself; a test pulls frames.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/AudioMixer.h"
+#include "platform/EffectBank.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -39,11 +41,15 @@ class HeadlessAudio {
   HeadlessAudio();
   ~HeadlessAudio();
   void playEffect(const std::filesystem::path& file);
+  void loadEffect(const std::filesystem::path& file);
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format);
   void setVolume(uint32_t volume);
 
-  // Every call so far, oldest first.
+  // The calls so far, oldest first: the latest kCallLimit at least, at
+  // most twice as many (older ones are dropped).
+  static constexpr std::size_t kCallLimit = 4096;
   const std::vector<AudioCall>& calls() const { return *calls_; }
+  const EffectBank& effects() const { return effects_; }
   void clearCalls() { calls_->clear(); }
   // The next `frames` frames that would be heard, interleaved stereo at
   // AudioMixer::kRate.
@@ -54,6 +60,7 @@ class HeadlessAudio {
  private:
   std::shared_ptr<AudioMixer> mixer_;              // shared with the music devices opened
   std::shared_ptr<std::vector<AudioCall>> calls_;  // shared with the music devices opened
+  EffectBank effects_;                             // every effect decoded once
 };
 
 }  // namespace platform

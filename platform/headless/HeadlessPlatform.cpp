@@ -1,6 +1,8 @@
 // HeadlessPlatform: see HeadlessPlatform.h.
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -66,17 +68,38 @@ void HeadlessPlatform::messageBox(const std::string& text) {
 }
 
 uint64_t HeadlessPlatform::hashFrame(const uint16_t* pixels) {
+  // Four pixels a step: a quarter of the multiplications of a pixel-wise
+  // hash, and still every pixel's every bit moves the result.
   uint64_t hash = 1469598103934665603ull;
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    hash ^= pixels[i];
+  for (int i = 0; i < kWidth * kHeight; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, pixels + i, sizeof word);
+    hash ^= word;
     hash *= 1099511628211ull;
+    hash ^= hash >> 29;
   }
   return hash;
 }
 
 void HeadlessPlatform::present(const uint16_t* pixels) {
-  frameHashes_.push_back(hashFrame(pixels));
+  ++presents_;
+  const uint64_t hash = hashFrame(pixels);
+  if (!frameHashes_.empty() && frameHashes_.back() == hash) {
+    ++presentRepeats_.back();
+    return;
+  }
+  // Bounded: past twice the limit, the older half goes.
+  const std::size_t limit = std::max<std::size_t>(config_.historyLimit, 1);
+  if (frameHashes_.size() >= 2 * limit) {
+    const auto drop = static_cast<std::ptrdiff_t>(frameHashes_.size() - limit);
+    frameHashes_.erase(frameHashes_.begin(), frameHashes_.begin() + drop);
+    presentTicks_.erase(presentTicks_.begin(), presentTicks_.begin() + drop);
+    presentRepeats_.erase(presentRepeats_.begin(), presentRepeats_.begin() + drop);
+    if (!frames_.empty()) frames_.erase(frames_.begin(), frames_.begin() + std::min<std::ptrdiff_t>(drop, frames_.size()));
+  }
+  frameHashes_.push_back(hash);
   presentTicks_.push_back(tick());
+  presentRepeats_.push_back(1);
   lastFrame_.assign(pixels, pixels + kWidth * kHeight);
   if (config_.keepFrames) frames_.push_back(lastFrame_);
 }
@@ -186,6 +209,18 @@ void HeadlessPlatform::waitForEvent(uint32_t timeoutMs) {
     if (static_cast<int32_t>(left) > 0 && left < step) step = left;
   }
   sleepMs(step);
+}
+
+void HeadlessPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+  // Virtual time costs nothing: the clock goes on one skipped frame at a
+  // time, so whatever watches the frames sees each of them when it would
+  // have run, and a `wait` ends on its very frame.
+  (void)periodMs;
+  waitForEvent(std::min(firstFrameMs, timeoutMs));
+}
+
+void HeadlessPlatform::gameFramesSkipped(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) gameFrameDone();
 }
 
 void HeadlessPlatform::playEffect(const std::filesystem::path& file) { audio_.playEffect(file); }

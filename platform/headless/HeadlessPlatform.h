@@ -5,8 +5,10 @@
 // servers and its frame gaps can be measured. Pen events, keys and
 // the closing of the window come from a script (or from a test; for the
 // kelo process also from SIGTERM, SIGINT and SIGHUP); every
-// presented frame is kept as a hash, the last one in full (all of them in
-// full on request), and `shot` writes the last one as PNG.
+// presented frame that differs from the one before is kept as a hash with
+// its tick and how often it was presented (a bounded history of the latest
+// changes), the last one in full (all changes in full on request), and
+// `shot` writes the last one as PNG.
 #pragma once
 
 #include <chrono>
@@ -30,7 +32,8 @@ struct HeadlessConfig {
   std::filesystem::path home;          // program folder; empty: the executable's own
   uint32_t startTick = 0;              // the virtual clock's first reading
   std::vector<ScriptCommand> script;   // run in order; its end closes the window
-  bool keepFrames = false;             // keep a full copy of every presented frame
+  bool keepFrames = false;             // keep a full copy of every changed frame
+  std::size_t historyLimit = 4096;     // changed frames kept at least (older ones are dropped)
   bool catchSignals = false;           // SIGTERM, SIGINT, SIGHUP close the window (the kelo process)
   bool realTime = false;               // the real clock: waits and sleeps take their time
 };
@@ -50,6 +53,8 @@ class HeadlessPlatform : public Platform {
   void gameFrameDone() override;
   uint32_t tick() override;
   void sleepMs(uint32_t ms) override;
+  void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
+  void gameFramesSkipped(uint32_t count) override;
   std::filesystem::path executablePath() override;
   std::filesystem::path dataFolder() override;
   std::filesystem::path saveFolder() override;
@@ -60,6 +65,7 @@ class HeadlessPlatform : public Platform {
   void resumeDisplay() override { ++resumes_; }
   bool pacesLogo() const override { return false; }
   void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override { audio_.loadEffect(file); }
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
@@ -69,12 +75,19 @@ class HeadlessPlatform : public Platform {
   // --- for tests ---------------------------------------------------------
   // Delivered before the script's next command.
   void queueEvent(const Event& event) { queued_.push_back(event); }
-  // 64-bit FNV-1a of a 240 x 320 frame, as kept for every present.
+  // 64-bit FNV-1a over the pixels four at a time, as kept for every change.
   static uint64_t hashFrame(const uint16_t* pixels);
 
+  // The history of changes, oldest first: the hash of each presented frame
+  // that differs from the one before, the tick of its first present, and
+  // how many presents in a row showed it. At most twice historyLimit.
   const std::vector<uint64_t>& frameHashes() const { return frameHashes_; }
   const std::vector<uint32_t>& presentTicks() const { return presentTicks_; }
+  const std::vector<uint32_t>& presentRepeats() const { return presentRepeats_; }
+  // Changed frames in full, with keepFrames (parallel to frameHashes).
   const std::vector<std::vector<uint16_t>>& frames() const { return frames_; }
+  // Every present, changed or not.
+  uint64_t presents() const { return presents_; }
   const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }  // empty before the first present
   uint64_t gameFrames() const { return gameFrames_; }
   uint64_t waits() const { return waits_; }
@@ -105,9 +118,11 @@ class HeadlessPlatform : public Platform {
   bool sleeping_ = false;
   uint64_t waits_ = 0;                      // waitForEvent calls
   std::deque<Event> queued_;                // events waiting for pollEvent
-  std::vector<uint64_t> frameHashes_;       // one per present
-  std::vector<uint32_t> presentTicks_;      // the clock at each present
+  std::vector<uint64_t> frameHashes_;       // one per change
+  std::vector<uint32_t> presentTicks_;      // the clock at its first present
+  std::vector<uint32_t> presentRepeats_;    // presents in a row that showed it
   std::vector<std::vector<uint16_t>> frames_;  // with keepFrames
+  uint64_t presents_ = 0;
   std::vector<uint16_t> lastFrame_;
   int suspends_ = 0;
   int resumes_ = 0;

@@ -4,6 +4,9 @@
 // process ends, however it ends.
 #include "platform/posix/SingleInstance.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -88,25 +91,64 @@ bool SingleInstance::claim(const std::filesystem::path& folder) {
     return true;
   }
   // Without listening a later copy still steps aside; only the raise is lost.
-  (void)::listen(listenFd_, 4);
+  if (::listen(listenFd_, 4) != 0) return true;
+  stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ >= 0) {
+    // The watcher takes no signal: they stay with the game's own thread,
+    // whose event wait they interrupt.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    watcher_ = std::thread([this] { watch(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
   return true;
 }
 
-bool SingleInstance::takeRaiseRequest() {
-  if (listenFd_ < 0) return false;
-  bool requested = false;
+void SingleInstance::watch() {
   for (;;) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) break;
-    ::close(fd);
-    requested = true;
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    bool knocked = false;
+    for (;;) {
+      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) break;
+      ::close(fd);
+      knocked = true;
+    }
+    if (!knocked) continue;
+    requested_.store(true);
+    std::lock_guard<std::mutex> guard(wakeLock_);
+    if (wake_) wake_();
   }
-  return requested;
+}
+
+void SingleInstance::stopWatching() {
+  if (watcher_.joinable()) {
+    const uint64_t one = 1;
+    (void)::write(stopFd_, &one, sizeof one);
+    watcher_.join();
+  }
+  if (stopFd_ >= 0) ::close(stopFd_);
+  stopFd_ = -1;
+}
+
+bool SingleInstance::takeRaiseRequest() { return requested_.exchange(false); }
+
+void SingleInstance::onRaiseRequest(std::function<void()> wake) {
+  std::lock_guard<std::mutex> guard(wakeLock_);
+  wake_ = std::move(wake);
 }
 
 void SingleInstance::release() {
+  stopWatching();
   if (listenFd_ >= 0) ::close(listenFd_);  // closing frees the name
   listenFd_ = -1;
+  requested_.store(false);
 }
 
 }  // namespace platform

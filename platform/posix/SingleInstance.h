@@ -5,11 +5,17 @@
 // name taken, knocks on that socket so the first copy raises its window, and
 // steps aside. Another user's copy has a name of its own and runs; a name
 // taken by another user's process blocks nobody. The name dies with its
-// process, so a crash never leaves the folder blocked.
+// process, so a crash never leaves the folder blocked. A thread of its own
+// waits on the socket, so asking for a raise request costs the game's loop
+// no system call.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -27,6 +33,9 @@ class SingleInstance {
   // True when at least one raise request came since the last call; never
   // blocks.
   bool takeRaiseRequest();
+  // Run on the watching thread whenever a raise request comes, so a loop
+  // asleep in its event wait can be woken (null: nobody is told).
+  void onRaiseRequest(std::function<void()> wake);
   // Gives the folder up (also done on destruction).
   void release();
 
@@ -34,7 +43,16 @@ class SingleInstance {
   static std::string socketName(const std::filesystem::path& folder);
 
  private:
+  // The watching thread: waits on the socket and on stopFd_.
+  void watch();
+  void stopWatching();
+
   int listenFd_ = -1;  // the bound raise-request socket, non-blocking, while owned
+  int stopFd_ = -1;    // an eventfd that ends the watch
+  std::thread watcher_;
+  std::atomic<bool> requested_{false};
+  std::mutex wakeLock_;
+  std::function<void()> wake_;  // guarded by wakeLock_
 };
 
 }  // namespace platform

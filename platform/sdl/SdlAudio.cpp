@@ -3,10 +3,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "platform/MixerWaveOut.h"
 
 namespace platform {
@@ -17,35 +13,6 @@ namespace {
 void SDLCALL fillBlock(void* mixer, Uint8* stream, int len) {
   static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream),
                                        static_cast<std::size_t>(len) / (sizeof(int16_t) * AudioMixer::kChannels));
-}
-
-// Any WAV SDL can read, converted to the mixer's 16-bit stereo at its rate.
-// (SDL_AudioCVT rather than an audio stream: this SDL's stream drops the
-// last resampled block of a sound on flush.)
-PcmSound loadEffect(const std::filesystem::path& file) {
-  SDL_AudioSpec wavFormat;
-  Uint8* wav = nullptr;
-  Uint32 wavBytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &wav, &wavBytes)) return {};
-  std::vector<int16_t> samples;
-  SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
-                                      AudioMixer::kChannels, AudioMixer::kRate);
-  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
-  const Uint32 wholeBytes = frameBytes ? wavBytes / frameBytes * frameBytes : 0;
-  if (built >= 0 && wholeBytes > 0 && wholeBytes <= 0x7fffffffu / static_cast<Uint32>(cvt.len_mult)) {
-    // The conversion runs in place in a buffer large enough for its widest step.
-    std::vector<Uint8> buffer(static_cast<std::size_t>(wholeBytes) * cvt.len_mult);
-    std::copy(wav, wav + wholeBytes, buffer.begin());
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(wholeBytes);
-    if (SDL_ConvertAudio(&cvt) == 0) {
-      samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
-      std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(int16_t));
-    }
-  }
-  SDL_FreeWAV(wav);
-  return PcmSound(AudioMixer::kRate, AudioMixer::kChannels, std::move(samples));
 }
 
 }  // namespace
@@ -76,7 +43,11 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::playEffect(const std::filesystem::path& file) {
   if (device_ == 0) return;
-  mixer_->playEffect(loadEffect(file));
+  mixer_->playEffect(effects_.get(file));
+}
+
+void SdlAudio::loadEffect(const std::filesystem::path& file) {
+  if (device_ != 0) effects_.get(file);
 }
 
 std::unique_ptr<WaveOut> SdlAudio::openWaveOut(const WaveFormat& format) {

@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -31,9 +32,13 @@ std::string displayNames() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {}
+SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
+  if (const char* from = std::getenv("KELO_COUNT_PRESENTS_FROM")) countFrom_ = std::atol(from);
+}
 
 SdlPlatform::~SdlPlatform() {
+  if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
+  instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -43,7 +48,17 @@ SdlPlatform::~SdlPlatform() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlPlatform::claimInstance() { return instance_.claim(executablePath().parent_path()); }
+bool SdlPlatform::claimInstance() {
+  // A raise request wakes the event wait with an event of no meaning to
+  // the game; pollEvent then sees the request.
+  instance_.onRaiseRequest([] {
+    SDL_Event wake;
+    SDL_zero(wake);
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
+  return instance_.claim(executablePath().parent_path());
+}
 
 std::filesystem::path SdlPlatform::executablePath() {
   std::error_code error;
@@ -136,6 +151,7 @@ bool SdlPlatform::openWindow() {
     SDL_UnlockTexture(texture_);
   }
   redraw();
+  openedAt_ = SDL_GetTicks();
   return true;
 }
 
@@ -178,6 +194,7 @@ void SdlPlatform::present(const uint16_t* pixels) {
     ++uploads_;
   }
   redraw();
+  if (countFrom_ >= 0 && SDL_GetTicks() - openedAt_ >= static_cast<uint32_t>(countFrom_)) ++counted_;
 }
 
 bool SdlPlatform::pollEvent(Event& event) {
@@ -355,6 +372,10 @@ bool SdlPlatform::readPixels(std::vector<uint32_t>& pixels, int& width, int& hei
 
 void SdlPlatform::playEffect(const std::filesystem::path& file) {
   if (audio_) audio_->playEffect(file);
+}
+
+void SdlPlatform::loadEffect(const std::filesystem::path& file) {
+  if (audio_) audio_->loadEffect(file);
 }
 
 std::unique_ptr<WaveOut> SdlPlatform::openWaveOut(const WaveFormat& format) {

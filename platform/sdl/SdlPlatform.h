@@ -45,6 +45,7 @@ class SdlPlatform : public Platform {
   void resumeDisplay() override { stale_ = true; }
   bool pacesLogo() const override { return true; }
   void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override;
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
@@ -88,6 +89,12 @@ class SdlPlatform : public Platform {
   SDL_FingerID finger_ = 0;            // the touch that acts as the pen
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
+  // For scripts/measure.sh: with KELO_COUNT_PRESENTS_FROM=MS set, the
+  // presents from MS after the window opened are counted and printed on
+  // stderr at the end.
+  long countFrom_ = -1;
+  uint32_t openedAt_ = 0;
+  uint64_t counted_ = 0;
   SingleInstance instance_;
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
