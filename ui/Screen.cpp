@@ -158,24 +158,29 @@ bool Screen::focusedTarget(FocusTarget& target) {
   return true;
 }
 
-void Screen::pressAt(int x, int y) {
+namespace {
+
+// Runs `action` with the pen standing at canvas pixel (x, y), then puts the
+// pen back where the player left it.
+template <class Action>
+void withPenAt(int x, int y, Action action) {
   const Fixed penX = gPenX;
   const Fixed penY = gPenY;
   gPenX = toFixed(x);
   gPenY = toFixed(y);
-  onPenDown();
+  action();
   gPenX = penX;
   gPenY = penY;
 }
 
+}  // namespace
+
+void Screen::pressAt(int x, int y) {
+  withPenAt(x, y, [this] { onPenDown(); });
+}
+
 void Screen::liftAt(int x, int y) {
-  const Fixed penX = gPenX;
-  const Fixed penY = gPenY;
-  gPenX = toFixed(x);
-  gPenY = toFixed(y);
-  onPenUp();
-  gPenX = penX;
-  gPenY = penY;
+  withPenAt(x, y, [this] { onPenUp(); });
 }
 
 void Screen::tapAt(int x, int y) {

@@ -5,6 +5,7 @@
 #include "server/ScoreServer.h"
 
 #include "RawHttp.h"
+#include "ServerThread.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,7 @@ TEST(ScoreServerIdle, HeldConnectionsDoNotStarveRealClients) {
   options.keepAlive = std::chrono::milliseconds(30000); // idle holders are not timed out during the test
   ScoreServer server(handler, options);
   ASSERT_TRUE(server.bind());
-  std::thread runner([&] { server.run(); });
-  // Stops the server however the test ends.
-  struct Stopper {
-    ScoreServer &server;
-    std::thread &runner;
-    ~Stopper() {
-      server.stop();
-      if (runner.joinable()) runner.join();
-    }
-  } stopper{server, runner};
+  ServerThread serving(server);
 
   // 400 silent connections and 100 that stopped in the middle of a head,
   // from ten client addresses, none of them the real clients' one.

@@ -4,6 +4,7 @@
 #include "server/ScoreServer.h"
 
 #include "RawHttp.h"
+#include "ServerThread.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,7 @@ TEST(ScoreServerMetrics, ScrapeFollowsTheRequests) {
   options.submissionsPerMinute = 1;
   ScoreServer server(handler, options);
   ASSERT_TRUE(server.bind());
-  std::thread runner([&] { server.run(); });
-  struct Stopper {
-    ScoreServer &server;
-    std::thread &runner;
-    ~Stopper() {
-      server.stop();
-      if (runner.joinable()) runner.join();
-    }
-  } stopper{server, runner};
+  ServerThread serving(server);
 
   EXPECT_EQ(rawGet(server.port(), kBase + "?myname=MET&myscore=5").status, 200);
   EXPECT_EQ(rawGet(server.port(), kBase + "?myname=MET&myscore=6").status, 429);
