@@ -196,6 +196,16 @@ class ProbeWindow : public platform::SdlPlatform {
     if (nextEvent(event)) return true;
     return platform::SdlPlatform::pollEvent(event);
   }
+  // The probe's taps come from pollEvent, which a resting loop asks only
+  // when the window wakes it: rest a frame at a time, and count the frames
+  // a rest skipped as the taps' schedule is in frames.
+  void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override {
+    platform::SdlPlatform::restUntilEvent(firstFrameMs, periodMs, std::min(timeoutMs, firstFrameMs));
+  }
+  void gameFramesSkipped(uint32_t count) override {
+    platform::SdlPlatform::gameFramesSkipped(count);
+    for (uint32_t i = 0; i < count; ++i) record_.frameDone();
+  }
 
  private:
   bool nextEvent(platform::Event& event) {
