@@ -232,46 +232,73 @@ void Canvas::beginFrame() {
   frameCovers_ = false;
 }
 
-bool Canvas::note(const DrawOp& op) {
-  // The answer and whether the operation covers the whole canvas come from
-  // the same preparation drawing does; nothing is drawn yet.
-  bool accepted = true;
-  bool covers = false;
-  const int64_t wholeW = width_, wholeH = height_;
-  auto coversAll = [&](const Area& a) { return a.x == 0 && a.y == 0 && a.w == wholeW && a.h == wholeH; };
+bool Canvas::note(const DrawOp& given) {
+  // The answer, the rectangle and whether the operation covers the whole
+  // canvas come from the same preparation drawing does; nothing is drawn.
+  DrawOp op = given;
+  Prepared p = Prepared::Draw;
   Area a;
   switch (op.kind) {
-    case DrawOp::Kind::Blit: {
-      const Prepared p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX,
-                                        op.srcY, true, a);
-      accepted = p != Prepared::Refused;
-      covers = p == Prepared::Draw && op.keyOrColour == kNoKey && coversAll(a);
+    case DrawOp::Kind::Blit:
+      p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, true, a);
+      op.drawAlpha = 31;
       break;
-    }
     case DrawOp::Kind::BlitAlpha:
-      accepted = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY,
-                                false, a) != Prepared::Refused;
+      p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, false, a);
+      op.drawAlpha = clampAlpha(op.alpha);
+      if (p == Prepared::Draw && op.drawAlpha == 0) p = Prepared::Nothing;
       break;
     case DrawOp::Kind::BlitMasked:
-      accepted = pixels_ && op.mask && !op.mask->empty() && op.image && op.mask->width() == op.image->width() &&
-                 op.mask->height() == op.image->height() &&
-                 preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY,
-                                false, a) != Prepared::Refused;
+      if (!pixels_ || !op.mask || op.mask->empty() || !op.image || op.mask->width() != op.image->width() ||
+          op.mask->height() != op.image->height())
+        p = Prepared::Refused;
+      else
+        p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, false,
+                           a);
+      op.drawAlpha = 31;
       break;
     case DrawOp::Kind::Fill: {
-      const int64_t px = toPixels(fixedCoords_, op.x), py = toPixels(fixedCoords_, op.y);
-      const int64_t pw = toPixels(fixedCoords_, op.w), ph = toPixels(fixedCoords_, op.h);
-      accepted = pw > 0 && ph > 0;
-      covers = accepted && clampAlpha(op.alpha) == 31 && px <= 0 && py <= 0 && px + pw >= wholeW && py + ph >= wholeH;
+      // The clipping of fillRect.
+      int64_t px = toPixels(fixedCoords_, op.x), py = toPixels(fixedCoords_, op.y);
+      int64_t pw = toPixels(fixedCoords_, op.w), ph = toPixels(fixedCoords_, op.h);
+      op.drawAlpha = clampAlpha(op.alpha);
+      if (pw <= 0 || ph <= 0) {
+        p = Prepared::Refused;
+      } else if (px > width_ || py > height_) {
+        p = Prepared::Nothing;
+      } else {
+        if (px < 0) {
+          pw += px;
+          px = 0;
+        }
+        if (py < 0) {
+          ph += py;
+          py = 0;
+        }
+        a = Area{px, py, std::min<int64_t>(pw, width_ - px), std::min<int64_t>(ph, height_ - py), 0, 0};
+        p = a.w <= 0 || a.h <= 0 ? Prepared::Nothing : Prepared::Draw;
+      }
       break;
     }
     case DrawOp::Kind::Clear:
-      covers = true;
+      a = Area{0, 0, width_, height_, 0, 0};
+      op.drawAlpha = 31;
       break;
   }
-  // A refused operation draws nothing and so is not part of the frame.
-  if (!accepted) return false;
-  if (frame_.empty()) frameCovers_ = covers;
+  if (p == Prepared::Refused) return false;
+  // An operation that draws nothing is no part of the frame's pixels.
+  if (p == Prepared::Nothing) return true;
+  op.drawX = static_cast<int32_t>(a.x);
+  op.drawY = static_cast<int32_t>(a.y);
+  op.drawW = static_cast<int32_t>(a.w);
+  op.drawH = static_cast<int32_t>(a.h);
+  op.drawSrcX = static_cast<int32_t>(a.srcX);
+  op.drawSrcY = static_cast<int32_t>(a.srcY);
+  // Only an opaque first operation over every pixel makes the frame's
+  // pixels independent of what the canvas held before.
+  const bool opaque = op.kind == DrawOp::Kind::Clear || (op.kind == DrawOp::Kind::Blit && op.keyOrColour == kNoKey) ||
+                      (op.kind == DrawOp::Kind::Fill && op.drawAlpha == 31);
+  if (frame_.empty()) frameCovers_ = opaque && a.x == 0 && a.y == 0 && a.w == width_ && a.h == height_;
   frame_.add(op);
   return true;
 }

@@ -1,8 +1,9 @@
 // DisplayList: one frame's canvas operations, noted in the order they were
-// asked for with their arguments exactly as given. Two frames with equal
-// lists draw the same pixels (a picture is named by its address and the
-// version of its pixels), which lets the canvas leave out a frame equal to
-// the one before.
+// asked for: their arguments as given, to draw them, and what decides
+// their pixels (the whole-pixel rectangle left after clipping, the picture
+// by its address and the version of its pixels, key, colour and opacity),
+// to compare them. Two frames with equal lists draw the same pixels, which
+// lets the canvas leave out a frame equal to the one before.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,17 @@ struct DrawOp {
   uint64_t maskVersion = 0;
   int32_t keyOrColour = 0;  // the key of a picture, the colour of a fill or clear
   int32_t alpha = 0;
+  // Filled in as the operation is noted: the canvas rectangle it draws and
+  // the picture's part, in whole pixels, and the opacity as drawn.
+  int32_t drawX = 0, drawY = 0, drawW = 0, drawH = 0, drawSrcX = 0, drawSrcY = 0;
+  int32_t drawAlpha = 0;
 
-  bool operator==(const DrawOp&) const = default;
+  // Equal operations draw the same pixels, whatever their arguments were.
+  bool operator==(const DrawOp& o) const {
+    return kind == o.kind && drawX == o.drawX && drawY == o.drawY && drawW == o.drawW && drawH == o.drawH &&
+           drawSrcX == o.drawSrcX && drawSrcY == o.drawSrcY && image == o.image && imageVersion == o.imageVersion &&
+           mask == o.mask && maskVersion == o.maskVersion && keyOrColour == o.keyOrColour && drawAlpha == o.drawAlpha;
+  }
 };
 
 class DisplayList {

@@ -121,12 +121,14 @@ TEST(FrameChanges, AnyArgumentChangedCountsAsAChangeAndAnEqualFrameIsLeftOut) {
     const char* name;
     std::vector<Kind> kinds;  // the operations the argument belongs to
     std::function<void(Op&)> apply;
+    bool changesPixels = true;  // false: the same whole pixels, the same frame
   };
   const std::vector<Kind> pictureKinds{Kind::Blit, Kind::BlitAlpha, Kind::BlitMasked};
   const std::vector<Kind> placed{Kind::Blit, Kind::BlitAlpha, Kind::BlitMasked, Kind::Fill};
   const Change changes[] = {
       {"x", placed, [](Op& o) { o.x += P; }},
-      {"x by a fraction of a pixel", placed, [](Op& o) { o.x += 1; }},
+      {"x by a fraction of a pixel", placed, [](Op& o) { o.x += 1; }, false},
+      {"y by a fraction of a pixel", placed, [](Op& o) { o.y += P / 2; }, false},
       {"y", placed, [](Op& o) { o.y -= P; }},
       {"width", placed, [](Op& o) { o.w -= P; }},
       {"height", placed, [](Op& o) { o.h += P; }},
@@ -155,19 +157,19 @@ TEST(FrameChanges, AnyArgumentChangedCountsAsAChangeAndAnEqualFrameIsLeftOut) {
       SCOPED_TRACE(change.name);
       Op changed = base;
       change.apply(changed);
-      EXPECT_TRUE(pair.frame(pics, frameOf({other, changed})));
+      EXPECT_EQ(pair.frame(pics, frameOf({other, changed})), change.changesPixels);
       EXPECT_FALSE(pair.frame(pics, frameOf({other, changed})));
-      EXPECT_TRUE(pair.frame(pics, frameOf({other, base}))) << "and back";
+      EXPECT_EQ(pair.frame(pics, frameOf({other, base})), change.changesPixels) << "and back";
       ++changesTried;
     }
     EXPECT_TRUE(pair.frame(pics, frameOf({base, other}))) << "the same operations in another order";
     EXPECT_TRUE(pair.frame(pics, frameOf({base}))) << "one operation fewer";
     EXPECT_TRUE(pair.frame(pics, frameOf({base, base}))) << "one more";
   }
-  EXPECT_EQ(changesTried, 36) << "every change of the table was tried where it applies";
+  EXPECT_EQ(changesTried, 40) << "every change of the table was tried where it applies";
 }
 
-TEST(FrameChanges, RefusedOperationsAnswerAsDrawnAndAreNoPartOfTheFrame) {
+TEST(FrameChanges, OperationsThatDrawNothingAnswerAsDrawnAndAreNoPartOfTheFrame) {
   const Pictures pics;
   struct Case {
     const char* name;
@@ -182,9 +184,12 @@ TEST(FrameChanges, RefusedOperationsAnswerAsDrawnAndAreNoPartOfTheFrame) {
       {"masked, no mask", Op{Kind::BlitMasked, P, P, 0, 0, 0, 0, 1, -1}, false},
       {"masked, mask of another size", Op{Kind::BlitMasked, P, P, 0, 0, 0, 0, 1, 0}, false},
       {"fill of no width", Op{Kind::Fill, P, P, 0, 3 * P, 0, 0, -1, -1, 0xffffff, 31}, false},
-      // Accepted though nothing is drawn: part of the frame all the same.
       {"off the canvas", Op{Kind::Blit, 40 * P, P, 0, 0, 0, 0, 1}, true},
+      {"alpha off the canvas", Op{Kind::BlitAlpha, -8 * P, P, 0, 0, 0, 0, 1}, true},
+      {"masked off the canvas", Op{Kind::BlitMasked, P, -6 * P, 0, 0, 0, 0, 1, 3}, true},
       {"fill off the canvas", Op{Kind::Fill, -9 * P, P, 4 * P, 3 * P, 0, 0, -1, -1, 0xffffff, 31}, true},
+      {"fill below the canvas", Op{Kind::Fill, P, 30 * P, 4 * P, 3 * P, 0, 0, -1, -1, 0xffffff, 31}, true},
+      {"no opacity", Op{Kind::BlitAlpha, P, P, 0, 0, 0, 0, 1, -1, kNoKey, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,8 +199,10 @@ TEST(FrameChanges, RefusedOperationsAnswerAsDrawnAndAreNoPartOfTheFrame) {
     const Op kept{Kind::BlitAlpha};
     EXPECT_TRUE(pair.frame(pics, frameOf({kept})));
     // Answers and pixels are compared inside.
-    EXPECT_EQ(pair.frame(pics, frameOf({kept, c.op})), c.accepted);
     EXPECT_FALSE(pair.frame(pics, frameOf({kept, c.op})));
+    EXPECT_FALSE(pair.frame(pics, frameOf({c.op, kept})));
+    // Not even as the first operation: what covers the canvas after it counts.
+    EXPECT_FALSE(pair.frame(pics, {c.op, kCover, kept}));
   }
 }
 
@@ -409,10 +416,12 @@ TEST(FrameChanges, TheLoopPresentsOnlyFramesThatChanged) {
     const uint64_t changes = platform.frameHashes().size() - platform.changesBefore;
     EXPECT_GT(platform.gameFrames(), changes + 300) << "the path stands still for a while";
     // A present whose pixels equal the last ones is counted as a repeat.
+    // Other operations may still give the same pixels now and then (a
+    // fade's step too small to show), but not the frames standing still.
     uint64_t repeats = 0;
     for (std::size_t i = platform.changesBefore; i < platform.presentRepeats().size(); ++i)
       repeats += platform.presentRepeats()[i] - 1;
-    EXPECT_LE(repeats * 20, presents) << repeats << " presents of an unchanged picture among " << presents
+    EXPECT_LE(repeats * 50, presents) << repeats << " presents of an unchanged picture among " << presents
                                       << " over " << platform.gameFrames() << " frames";
   }
 }
