@@ -178,6 +178,7 @@ void SdlPlatform::redraw() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   stale_ = false;
+  ++redraws_;
 }
 
 void SdlPlatform::present(const uint16_t* pixels) {

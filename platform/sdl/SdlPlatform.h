@@ -58,6 +58,8 @@ class SdlPlatform : public Platform {
   bool readPixels(std::vector<uint32_t>& pixels, int& width, int& height);
   // Counts texture uploads (one a present).
   uint64_t uploads() const { return uploads_; }
+  // Counts the times the window was drawn from the uploaded canvas.
+  uint64_t redraws() const { return redraws_; }
   // Game controllers open now (plugged in and recognised).
   std::size_t controllers() const { return controllers_.size(); }
 
@@ -88,6 +90,7 @@ class SdlPlatform : public Platform {
   SDL_FingerID finger_ = 0;            // the touch that acts as the pen
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
+  uint64_t redraws_ = 0;
   // For scripts/measure.sh: with KELO_COUNT_PRESENTS_FROM=MS set, the
   // presents from MS after the window opened are counted and printed on
   // stderr at the end.
