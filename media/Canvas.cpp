@@ -71,7 +71,8 @@ Canvas::Canvas(Fixed width, Fixed height) {
 Canvas::~Canvas() = default;
 
 bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed srcX, Fixed srcY, int32_t key) {
-  if (noting_) return note({DrawOp::Kind::Blit, x, y, w, h, srcX, srcY, image, image ? image->version() : 0, nullptr, 0, key, 31});
+  if (noting_)
+    return note({DrawOp::Kind::Blit, x, y, w, h, srcX, srcY, image, image ? image->version() : 0, nullptr, 0, key, 31});
   lastKnown_ = false;
   Area a;
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, true, a);
@@ -232,10 +233,9 @@ void Canvas::beginFrame() {
   frameCovers_ = false;
 }
 
-bool Canvas::note(const DrawOp& given) {
+bool Canvas::note(DrawOp op) {
   // The answer, the rectangle and whether the operation covers the whole
   // canvas come from the same preparation drawing does; nothing is drawn.
-  DrawOp op = given;
   Prepared p = Prepared::Draw;
   Area a;
   switch (op.kind) {

@@ -73,7 +73,7 @@ class Canvas {
 
  private:
   // Notes an operation of the frame; its answer as drawing would give it.
-  bool note(const DrawOp& op);
+  bool note(DrawOp op);
   // Draws a noted operation.
   void play(const DrawOp& op);
   // Draws what the frame noted so far; the rest of it is drawn at once.

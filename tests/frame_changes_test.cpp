@@ -35,7 +35,8 @@ std::vector<uint16_t> randomPixels(int width, int height, uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
   // Every seventh pixel the blue key, so keyed copies skip some.
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 7 == 2 ? uint16_t{0x001f} : static_cast<uint16_t>(random());
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = i % 7 == 2 ? uint16_t{0x001f} : static_cast<uint16_t>(random());
   return pixels;
 }
 
@@ -339,10 +340,10 @@ TEST(FrameChanges, EveryScreensPathShowsTheSameWithUnchangedFramesLeftOut) {
     for (std::size_t r = 0; r < path.runs.size(); ++r) {
       SCOPED_TRACE("run " + std::to_string(r));
       // Every frame runs in both, so every frame is drawn or left out.
-      const Seen every = scriptedpaths::runOnce(whole.path(), path.runs[r],
-                                                RunMode{.resting = false, .leaveOutUnchanged = false, .watchCanvas = true});
-      const Seen some = scriptedpaths::runOnce(leftOut.path(), path.runs[r],
-                                               RunMode{.resting = false, .leaveOutUnchanged = true, .watchCanvas = true});
+      const RunMode drawAll{.resting = false, .leaveOutUnchanged = false, .watchCanvas = true};
+      const RunMode leaveOut{.resting = false, .leaveOutUnchanged = true, .watchCanvas = true};
+      const Seen every = scriptedpaths::runOnce(whole.path(), path.runs[r], drawAll);
+      const Seen some = scriptedpaths::runOnce(leftOut.path(), path.runs[r], leaveOut);
       EXPECT_EQ(every.status, 0);
       EXPECT_EQ(some.status, 0);
       ASSERT_GT(every.hashes.size(), 10u);
