@@ -14,8 +14,6 @@
 #   animate   sdl-floor --animate: presents a changing canvas every 11 ms
 #   rest      kelo on its main menu, at rest
 #   round     kelo --autoplay: rounds being played
-#   idle      kelo in a round nobody plays (resumed from a save): the clock
-#             runs, so it never rests, but little on the screen changes
 # CPU is the whole process (all its threads, from the scheduler's counts);
 # the X server's share is Xvfb's CPU over the same seconds; wake-ups are context
 # switches of the game's own thread (main) and of all its threads (all).
@@ -63,16 +61,6 @@ game_folder() {
   echo "$dir"
 }
 
-# A game folder holding a round saved mid-play, which the game resumes.
-saved_round_folder() {
-  local dir
-  dir=$(game_folder "$1")
-  printf 'wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 100\nclose\n' >"$dir/save-round.txt"
-  "$dir/kelo" --headless --script "$dir/save-round.txt" --home "$dir" >/dev/null 2>&1
-  [[ -s $dir/kelo.sav ]] || { echo "measure: no round was saved to resume" >&2; exit 1; }
-  echo "$dir"
-}
-
 results=$work/results
 : >"$results"
 # measure NAME REPEAT SETTLE COMMAND...: one line of figures into $results.
@@ -106,13 +94,12 @@ for ((r = 1; r <= repeats; ++r)); do
   measure rest $r 8 "$(game_folder rest-$r)/kelo" --scale 2
   measure same $r 2 "$floor" --audio --scale 2 --seconds $long --count-from 2000
   measure round $r 8 "$(game_folder round-$r)/kelo" --scale 2 --autoplay
-  measure idle $r 8 "$(saved_round_folder idle-$r)/kelo" --scale 2
   measure animate $r 2 "$floor" --animate --audio --scale 2 --seconds $long --count-from 2000
 done
 
 echo
 printf '%-8s %s\n' "" "cpu %      X server %   wake-ups/s (main)  wake-ups/s (all)  presents/s   RSS MiB   (median of $repeats)"
-for name in strict same animate rest round idle; do
+for name in strict same animate rest round; do
   awk -v n=$name '$1 == n' "$results" | sort -k3 -n | awk -v n=$name '
     { cpu[NR] = $3; x[NR] = $4; m[NR] = $5; a[NR] = $6; p[NR] = $7; r[NR] = $8 }
     END { k = int((NR + 1) / 2); printf "%-8s %8.3f %12.3f %16.2f %17.2f %12.2f %9.1f\n", n, cpu[k], x[k], m[k], a[k], p[k], r[k] }'
@@ -149,9 +136,6 @@ ratio "at rest: kelo presents/s (absolute)" "0" rest 7 rest 7 absolute
 ratio "round: kelo CPU / floor presenting a changing canvas" "<= 1.1" round 3 animate 3
 ratio "round: X server CPU with kelo / with the changing floor" "-" round 4 animate 4
 ratio "round: kelo presents/s / the changing floor's" "-" round 7 animate 7
-ratio "idle round: kelo CPU / strict floor CPU" "-" idle 3 strict 3
-ratio "idle round: kelo CPU / floor presenting the same canvas" "-" idle 3 same 3
-ratio "idle round: kelo presents/s (absolute)" "-" idle 7 idle 7 absolute
 ratio "memory: kelo RSS at rest - strict floor's RSS (MiB)" "<= 8" rest 8 strict 8 difference
 ratio "memory: kelo RSS in a round - changing floor's RSS (MiB)" "<= 8" round 8 animate 8 difference
 
