@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -34,6 +35,7 @@ std::string displayNames() {
 
 SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
   if (const char* from = std::getenv("KELO_COUNT_PRESENTS_FROM")) countFrom_ = std::atol(from);
+  reportFirstPresent_ = std::getenv("KELO_REPORT_FIRST_PRESENT") != nullptr;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -178,6 +180,10 @@ void SdlPlatform::redraw() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   stale_ = false;
+  if (reportFirstPresent_) {
+    reportFirstPresent_ = false;
+    std::cerr << "first-present " << std::chrono::steady_clock::now().time_since_epoch().count() << std::endl;
+  }
 }
 
 void SdlPlatform::present(const uint16_t* pixels) {
