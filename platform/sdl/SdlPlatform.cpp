@@ -105,13 +105,6 @@ bool SdlPlatform::openWindow() {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
   }
-  // Controllers already plugged in are announced as added at once, so
-  // pollEvent opens them like any plugged in later. Without the subsystem
-  // the game simply has no controller.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
-  // Sound devices are opened only by the copy that stays.
-  audio_ = std::make_unique<SdlAudio>();
-
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.
   bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
@@ -135,7 +128,6 @@ bool SdlPlatform::openWindow() {
   if (window_) {
     // Below one whole scale step the picture would be cut off.
     SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight());
-    setIcon();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_)
@@ -154,6 +146,14 @@ bool SdlPlatform::openWindow() {
   }
   redraw();
   openedAt_ = SDL_GetTicks();
+  // The window is shown first; what it does not need to be seen comes after.
+  setIcon();
+  // Controllers already plugged in are announced as added at once, so
+  // pollEvent opens them like any plugged in later. Without the subsystem
+  // the game simply has no controller.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
+  // Sound devices are opened only by the copy that stays.
+  audio_ = std::make_unique<SdlAudio>();
   return true;
 }
 
