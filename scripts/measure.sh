@@ -165,11 +165,11 @@ awk -v kmin="$(min_of kelo)" -v kmed="$(median_of kelo)" -v kmax="$(max_of kelo)
 
 # First present: from the moment a program is started to its first present
 # in the window (both say when on the monotonic clock, asked by
-# KELO_REPORT_FIRST_PRESENT), the game and the floor interleaved, 11 runs
+# KELO_REPORT_FIRST_PRESENT), the game and the floor interleaved, 21 runs
 # each, at the same scale under the same Xvfb; the ratio of each pair.
 first=$work/first
 presentDir=$(game_folder first-present)
-for ((i = 0; i < 11; ++i)); do
+for ((i = 0; i < 21; ++i)); do
   for prog in floor kelo; do
     if [[ $prog == floor ]]; then cmd=("$floor" --audio --scale 2 --seconds 30); else cmd=("$presentDir/kelo" --scale 2); fi
     python3 -c 'import os, signal, subprocess, sys, time
