@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "platform/PcmSound.h"
 
@@ -24,7 +25,13 @@ MusicStream::MusicStream(const std::filesystem::path& file, uint64_t offset, con
   ringFrames_ = std::max(ringFrames ? ringFrames : kRingFrames, chunkFrames_ + kMostFramesAtOnce);
   ring_.assign(ringFrames_ * 2, 0);
   raw_.resize(chunkFrames_ * block);
-  if (frames_ > 0) reader_ = std::thread([this] { readAhead(); });
+  if (frames_ == 0) return;
+  try {
+    reader_ = std::thread([this] { readAhead(); });
+  } catch (const std::system_error&) {
+    // No thread to read with: no frames ever come, so there is no sound.
+    frames_ = 0;
+  }
 }
 
 MusicStream::~MusicStream() {
