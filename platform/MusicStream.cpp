@@ -11,13 +11,16 @@ namespace platform {
 
 MusicStream::MusicStream(const std::filesystem::path& file, uint64_t offset, const WaveFormat& format,
                          std::size_t frames, bool loop, Pace pace, std::size_t ringFrames, std::size_t chunkFrames)
-    : file_(file, std::ios::binary),
-      offset_(offset),
+    : offset_(offset),
       format_(format),
       rate_(format.samplesPerSec),
       frames_(PcmSound::playable(format) ? frames : 0),
       loop_(loop),
       pace_(pace) {
+  // Unbuffered: every chunk is read straight into raw_, and nothing of the
+  // file is held but what the ring holds.
+  file_.rdbuf()->pubsetbuf(nullptr, 0);
+  file_.open(file, std::ios::binary);
   const std::size_t block = std::max<std::size_t>(format_.blockAlign, 1);
   chunkFrames_ = chunkFrames ? chunkFrames : std::max<std::size_t>(kChunkBytes / block, 1);
   // Room for a whole chunk beside what one output frame may need, so the
