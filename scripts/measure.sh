@@ -166,11 +166,15 @@ awk -v kmin="$(min_of kelo)" -v kmed="$(median_of kelo)" -v kmax="$(max_of kelo)
 # First present: from the moment a program is started to its first present
 # in the window (both say when on the monotonic clock, asked by
 # KELO_REPORT_FIRST_PRESENT), the game and the floor interleaved, 21 runs
-# each, at the same scale under the same Xvfb; the ratio of each pair.
+# each, at the same scale under the same Xvfb; the ratio of each pair. The
+# pairs take turns at which program starts first, so that neither always
+# follows the other's exit.
 first=$work/first
 presentDir=$(game_folder first-present)
 for ((i = 0; i < 21; ++i)); do
-  for prog in floor kelo; do
+  order=(floor kelo)
+  (( i % 2 )) && order=(kelo floor)
+  for prog in "${order[@]}"; do
     if [[ $prog == floor ]]; then cmd=("$floor" --audio --scale 2 --seconds 30); else cmd=("$presentDir/kelo" --scale 2); fi
     python3 -c 'import os, signal, subprocess, sys, time
 env = dict(os.environ, KELO_REPORT_FIRST_PRESENT="1")
