@@ -279,17 +279,14 @@ int runProgram(platform::Platform& platform, const Options& options) {
     gInstance = nullptr;
     return 0;
   }
-  //    The data is looked over whole before anything is drawn from it.
-  if (options.checkData) {
-    std::string problem = DataCheck::problem(getDataFolder() / "kelo.dat");
-    if (!problem.empty()) {
-      platform.warn(problem);
-      gInstance = nullptr;
-      return 1;
-    }
-  }
   // 3.-5. The window. Without one the program cannot run; that is a failure.
+  //    It opens (black) at once, before any file is read.
   if (!platform.openWindow()) {
+    status = 1;
+  } else if (std::string problem = options.checkData ? DataCheck::problem(getDataFolder() / "kelo.dat") : "";
+             !problem.empty()) {
+    //    The data is looked over whole before anything is drawn from it.
+    platform.warn(problem);
     status = 1;
   } else {
     // 6. Initialisation.

@@ -2,7 +2,6 @@
 #include "media/MusicPlayer.h"
 
 #include <fstream>
-#include <limits>
 
 #include "app/Globals.h"
 
@@ -23,28 +22,17 @@ MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
   if (!std::filesystem::is_regular_file(path, error) || error) return;
   const std::uintmax_t bytes = std::filesystem::file_size(path, error);
   if (error || bytes > kMaxFileBytes) return;
+  // The header must be all there: a shorter file would have the device
+  // read before the data's start.
+  if (bytes < kHeaderBytes) return;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return;
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  file.seekg(0, std::ios::beg);
-  // The buffer length is 32 bits wide, and the header must be all there:
-  // a shorter file would have the device read before the data's start.
-  if (end < static_cast<std::streamoff>(kHeaderBytes) ||
-      end > static_cast<std::streamoff>(std::numeric_limits<uint32_t>::max())) {
-    return;
-  }
-  size_ = static_cast<uint32_t>(end);
-  data_.resize(size_);
-  if (!file.read(reinterpret_cast<char*>(data_.data()), size_)) {
-    data_.clear();
-    size_ = 0;
-    return;
-  }
+  uint8_t h[kHeaderBytes];
+  if (!file || !file.read(reinterpret_cast<char*>(h), kHeaderBytes)) return;
   file.close();
+  path_ = path;
+  size_ = static_cast<uint32_t>(bytes);
 
   // The fixed layout: format chunk of 16 bytes at 20, data from byte 44.
-  const uint8_t* h = data_.data();
   format_.formatTag = read16(h + 20);
   format_.channels = read16(h + 22);
   format_.samplesPerSec = read32(h + 24);
@@ -52,7 +40,7 @@ MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
   format_.blockAlign = read16(h + 32);
   format_.bitsPerSample = read16(h + 34);
 
-  header_.data = data_.data() + kHeaderBytes;
+  header_.data = nullptr;
   header_.bufferLength = size_ - kHeaderBytes;
   header_.bytesRecorded = 0;
   header_.user = loop ? 1 : 0;
@@ -66,7 +54,7 @@ MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
 MusicPlayer::~MusicPlayer() { stop(); }
 
 void MusicPlayer::play() {
-  if (device_) device_->write(header_.data, header_.bufferLength, header_.flags != 0);
+  if (device_) device_->writeFile(path_, kHeaderBytes, header_.bufferLength, header_.flags != 0);
 }
 
 void MusicPlayer::pause() {
@@ -80,7 +68,7 @@ void MusicPlayer::resume() {
 void MusicPlayer::stop() {
   if (!device_) return;
   device_->reset();
-  // The buffer may only be let go once the device has given it back.
+  // The player may only go once the device has given the sound back.
   while (device_->stillPlaying()) {
     if (gInstance) gInstance->sleepMs(10);
   }

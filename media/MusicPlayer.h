@@ -1,24 +1,24 @@
 // MusicPlayer: plays one WAV file through the platform's wave-output device,
-// looping without end. It reads the whole file into memory once, hands the
-// sound data to the device as one buffer marked to repeat, and from then on
-// only pauses and resumes the device. The game's one player is gMusic, for
-// sound/music.wav. A file that cannot be read, is no regular file, is larger
-// than kMaxFileBytes or too short to hold the 44-byte header, leaves the
-// player silent: every operation then does nothing. The device plays the
-// buffer where it lies, so the music is held once.
+// looping without end. It reads the file's 44-byte header once, hands the
+// device the rest of the file, marked to repeat, and from then on only
+// pauses and resumes the device. The device reads the sound from the file a
+// little ahead of playing, so the music is never held whole in memory. The
+// game's one player is gMusic, for sound/music.wav. A file that cannot be
+// read, is no regular file, is larger than kMaxFileBytes or too short to
+// hold the header, leaves the player silent: every operation then does
+// nothing.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "platform/Platform.h"
 
 // Describes the buffer given to the device, as the wave-output service of
 // the handheld expects it.
 struct WaveBufferHeader {
-  const uint8_t* data = nullptr;  // the sound data: the file from byte 44
+  const uint8_t* data = nullptr;  // none: the device reads the file from byte 44
   uint32_t bufferLength = 0;      // file size - 44
   uint32_t bytesRecorded = 0;
   uintptr_t user = 0;             // the loop flag
@@ -40,13 +40,13 @@ class MusicPlayer {
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-  // Hands the buffer to the device; it sounds unless the device is paused.
+  // Hands the sound to the device; it sounds unless the device is paused.
   void play();
   // Pauses the device where it is.
   void pause();
   // Lets a paused device go on from where it stopped.
   void resume();
-  // Ends playback, waits until the device gives the buffer back, closes it.
+  // Ends playback, waits until the device gives the sound back, closes it.
   void stop();
 
   bool silent() const { return !device_; }
@@ -54,7 +54,7 @@ class MusicPlayer {
   const WaveBufferHeader& header() const { return header_; }
 
  private:
-  std::vector<uint8_t> data_;                  // the whole file, owned
+  std::filesystem::path path_;                 // the file, read by the device as it plays
   uint32_t size_ = 0;                          // file size in bytes
   platform::WaveFormat format_;                // copied from the file's header
   std::unique_ptr<platform::WaveOut> device_;  // open from construction to stop

@@ -49,6 +49,38 @@ void AudioMixer::addFrame(Voice& voice, int32_t& left, int32_t& right) {
   }
 }
 
+void AudioMixer::addStreamFrame(Voice& voice, int32_t& left, int32_t& right) {
+  MusicStream& stream = *voice.stream;
+  const std::size_t frames = stream.frames();
+  const std::size_t index = static_cast<std::size_t>(voice.position >> 32);
+  const int32_t frac = static_cast<int32_t>((voice.position >> 16) & 0xffff);
+  // The stream's first ready frame is the one at `index`; the frames after
+  // it follow in the order the loop gives them, so the blend runs across the
+  // seam as with the whole sound. Past the end of a one-shot sound the last
+  // frame is blended with itself.
+  const bool hasNext = voice.loop || index + 1 < frames;
+  const uint64_t after = voice.position + voice.step;
+  std::size_t passed = static_cast<std::size_t>(after >> 32) - index;
+  if (!voice.loop) passed = std::min(passed, frames - index);
+  if (!stream.ready(std::max<std::size_t>(hasNext ? 2 : 1, passed))) return;
+  for (int c = 0; c < 2; ++c) {
+    const int32_t a = stream.at(0, c);
+    const int32_t b = hasNext ? stream.at(1, c) : a;
+    const int32_t v = a + static_cast<int32_t>((static_cast<int64_t>(b - a) * frac) >> 16);
+    (c == 0 ? left : right) += v;
+  }
+  stream.drop(passed);
+  voice.position = after;
+  const uint64_t end = static_cast<uint64_t>(frames) << 32;
+  if (voice.position >= end) {
+    if (voice.loop) {
+      voice.position %= end;
+    } else {
+      voice.playing = false;
+    }
+  }
+}
+
 void AudioMixer::playEffect(PcmSound sound) {
   Voice fresh = startVoice(std::move(sound), false);
   std::lock_guard<std::mutex> guard(lock_);
@@ -92,6 +124,20 @@ void AudioMixer::writeMusic(uint32_t device, PcmSound sound, bool loop) {
   std::swap(music_, fresh);
 }
 
+void AudioMixer::writeMusic(uint32_t device, std::shared_ptr<MusicStream> stream) {
+  Voice fresh;
+  if (stream && stream->frames() > 0) {
+    fresh.step = (static_cast<uint64_t>(stream->rate()) << 32) / kRate;
+    fresh.loop = stream->loop();
+    fresh.playing = true;
+    fresh.stream = std::move(stream);
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  if (device != musicDevice_) return;
+  std::swap(music_, fresh);
+  // The voice it replaces (and its reader) goes after the lock is let go.
+}
+
 void AudioMixer::pauseMusic(uint32_t device) {
   std::lock_guard<std::mutex> guard(lock_);
   if (device == musicDevice_) musicPaused_ = true;
@@ -112,17 +158,17 @@ void AudioMixer::resetMusic(uint32_t device) {
 
 bool AudioMixer::musicQueued(uint32_t device) const {
   std::lock_guard<std::mutex> guard(lock_);
-  return device == musicDevice_ && music_.sound && music_.playing;
+  return device == musicDevice_ && music_.sounding();
 }
 
 std::size_t AudioMixer::musicFrame() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return music_.sound && music_.playing ? static_cast<std::size_t>(music_.position >> 32) : 0;
+  return music_.sounding() ? static_cast<std::size_t>(music_.position >> 32) : 0;
 }
 
 bool AudioMixer::musicAudible() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return music_.sound && music_.playing && !musicPaused_;
+  return music_.sounding() && !musicPaused_;
 }
 
 void AudioMixer::setVolume(uint32_t volume) {
@@ -147,10 +193,17 @@ void AudioMixer::mix(int16_t* out, std::size_t frames) {
     int32_t left = 0;
     int32_t right = 0;
     if (effect_.sound && effect_.playing) addFrame(effect_, left, right);
-    if (music_.sound && music_.playing && !musicPaused_) addFrame(music_, left, right);
+    if (music_.sounding() && !musicPaused_) {
+      if (music_.stream) {
+        addStreamFrame(music_, left, right);
+      } else {
+        addFrame(music_, left, right);
+      }
+    }
     out[2 * f] = scale(left);
     out[2 * f + 1] = scale(right);
   }
+  if (music_.stream) music_.stream->release();
 }
 
 }  // namespace platform

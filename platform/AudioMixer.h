@@ -3,7 +3,8 @@
 // stereo at a fixed rate. The desktop's audio callback and the headless
 // backend both pull from it, so tests of the mixer hold for both. A new
 // effect cuts off the one still playing; the music voice holds one looped
-// buffer that pauses and resumes at its position. Sounds at other rates are
+// buffer, or a stream read from the music's file, and pauses and resumes at
+// its position. Sounds at other rates are
 // resampled on the fly, wrapping across the loop so the seam stays seamless.
 // Every operation locks, because the desktop pulls from its audio thread.
 #pragma once
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/MusicStream.h"
 #include "platform/PcmSound.h"
 
 namespace platform {
@@ -37,6 +39,9 @@ class AudioMixer {
   void closeMusic(uint32_t device);
   // Queues a buffer at its start. It plays at once unless the device is paused.
   void writeMusic(uint32_t device, PcmSound sound, bool loop);
+  // The same for music read from its file as it plays: the same frames come
+  // out as from the whole sound in memory.
+  void writeMusic(uint32_t device, std::shared_ptr<MusicStream> stream);
   void pauseMusic(uint32_t device);
   void restartMusic(uint32_t device);
   // Drops the buffer; the device is no longer paused.
@@ -57,16 +62,21 @@ class AudioMixer {
 
  private:
   struct Voice {
-    std::shared_ptr<const PcmSound> sound;  // null: silent voice
+    std::shared_ptr<const PcmSound> sound;  // null: silent voice (unless streamed)
+    std::shared_ptr<MusicStream> stream;    // the music read as it plays, instead of sound
     bool playing = false;                   // false once a one-shot sound has ended
     uint64_t position = 0;                  // source frame, 32.32 fixed point
     uint64_t step = 0;                      // source frames per output frame, 32.32
     bool loop = false;
+    bool sounding() const { return (sound || stream) && playing; }
   };
   // Adds the voice's next frame to left/right and advances it; a one-shot
   // sound stops at its end (its samples are freed later, on the caller's
   // thread, not in the audio callback).
   static void addFrame(Voice& voice, int32_t& left, int32_t& right);
+  // The same for a streamed voice; a frame the reader has not brought yet
+  // is silence, and the voice stays where it is.
+  static void addStreamFrame(Voice& voice, int32_t& left, int32_t& right);
   static Voice startVoice(PcmSound sound, bool loop);
   static Voice startVoice(std::shared_ptr<const PcmSound> sound, bool loop);
 

@@ -80,16 +80,19 @@ PcmSound PcmSound::fromWave(const WaveFormat& format, const uint8_t* data, std::
   const std::size_t frames = bytes / format.blockAlign;
   if (frames == 0) return {};
   const int outChannels = format.channels >= 2 ? 2 : 1;
-  const int sampleBytes = format.bitsPerSample / 8;
   std::vector<int16_t> samples(frames * outChannels);
+  decodeFrames(format, data, frames, samples.data());
+  return PcmSound(format.samplesPerSec, outChannels, std::move(samples));
+}
+
+void PcmSound::decodeFrames(const WaveFormat& format, const uint8_t* data, std::size_t frames, int16_t* out) {
+  const int outChannels = format.channels >= 2 ? 2 : 1;
+  const int sampleBytes = format.bitsPerSample / 8;
   for (std::size_t f = 0; f < frames; ++f) {
     const uint8_t* frame = data + f * format.blockAlign;
-    for (int c = 0; c < outChannels; ++c) {
-      samples[f * outChannels + c] =
-          decodeSample(format.formatTag, format.bitsPerSample, frame + c * sampleBytes);
-    }
+    for (int c = 0; c < outChannels; ++c)
+      out[f * outChannels + c] = decodeSample(format.formatTag, format.bitsPerSample, frame + c * sampleBytes);
   }
-  return PcmSound(format.samplesPerSec, outChannels, std::move(samples));
 }
 
 PcmSound PcmSound::borrowWave(const WaveFormat& format, const uint8_t* data, std::size_t bytes) {

@@ -33,6 +33,9 @@ class PcmSound {
   // two are dropped (the first two are left and right); 8-bit data is
   // unsigned, everything else signed little-endian; floats are clamped.
   static PcmSound fromWave(const WaveFormat& format, const uint8_t* data, std::size_t bytes);
+  // The same for `frames` whole frames of a playable format, written to out:
+  // two samples a frame from two channels or more, one from mono.
+  static void decodeFrames(const WaveFormat& format, const uint8_t* data, std::size_t frames, int16_t* out);
   // The same sound, but 16-bit PCM of one or two channels is read where it
   // lies, not copied: the bytes must outlive the sound and every copy of it.
   static PcmSound borrowWave(const WaveFormat& format, const uint8_t* data, std::size_t bytes);

@@ -86,14 +86,20 @@ struct WaveFormat {
   uint16_t bitsPerSample = 0;
 };
 
-// The wave-output device used for the looping music: one buffer, written
-// once, looped, paused and restarted at its position.
+// The wave-output device used for the looping music: one buffer (or one
+// stretch of a file), written once, looped, paused and restarted at its
+// position.
 class WaveOut {
  public:
   virtual ~WaveOut() = default;
   // Hands the device one buffer; with loop set it repeats without end.
   // The data must stay alive until reset().
   virtual void write(const uint8_t* data, std::size_t bytes, bool loop) = 0;
+  // The same for `bytes` bytes of a file from `offset` on, read from the
+  // file a little ahead of playing, so the sound is never held whole. The
+  // file is opened before this returns; a file that cannot be read plays
+  // silence.
+  virtual void writeFile(const std::filesystem::path& file, uint64_t offset, uint64_t bytes, bool loop) = 0;
   virtual void pause() = 0;
   virtual void restart() = 0;
   // Ends playback and gives the buffer back.

@@ -6,7 +6,9 @@
 # driver, for SECONDS after a settling pause, REPEATS times, interleaved
 # (floor, game, floor, ...) so that a busy machine weighs on all alike.
 #   scripts/measure.sh [SECONDS] [REPEATS] [HEADLESS_FRAMES]
-# Builds the release preset's game, floor and data first.
+# Builds the release preset's game, floor and data first. HEADLESS_FRAMES
+# (default 200000) runs the headless autoplay for it, twice it and five
+# times it (0: none); the time to the first present is taken as well.
 #
 # What runs:
 #   strict    sdl-floor --strict: wakes every 11 ms, takes events, presents nothing
@@ -161,15 +163,62 @@ awk -v kmin="$(min_of kelo)" -v kmed="$(median_of kelo)" -v kmax="$(max_of kelo)
   printf "%-58s kelo %d us, floor %d us (medians)\n", "", kmed, fmed
 }'
 
-# Headless autoplay: peak memory after N and after 2 N game frames (flat
-# when the second is no larger than the first).
+# First present: from the moment a program is started to its first present
+# in the window (both say when on the monotonic clock, asked by
+# KELO_REPORT_FIRST_PRESENT), the game and the floor interleaved, 21 runs
+# each, at the same scale under the same Xvfb; the ratio of each pair. The
+# pairs take turns at which program starts first, so that neither always
+# follows the other's exit.
+first=$work/first
+presentDir=$(game_folder first-present)
+for ((i = 0; i < 21; ++i)); do
+  order=(floor kelo)
+  (( i % 2 )) && order=(kelo floor)
+  for prog in "${order[@]}"; do
+    if [[ $prog == floor ]]; then cmd=("$floor" --audio --scale 2 --seconds 30); else cmd=("$presentDir/kelo" --scale 2); fi
+    python3 -c 'import os, signal, subprocess, sys, time
+env = dict(os.environ, KELO_REPORT_FIRST_PRESENT="1")
+start = time.monotonic_ns()
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+took = -1
+deadline = time.monotonic() + 30
+for line in p.stderr:
+    if line.startswith("first-present "):
+        took = int(line.split()[1]) - start
+        break
+    if time.monotonic() > deadline:
+        break
+p.send_signal(signal.SIGTERM)
+p.communicate()
+print(took // 1000)' "${cmd[@]}" | awk -v p=$prog '{print p, $1}' >>"$first"
+  done
+done
+paste <(awk '$1 == "kelo" {print $2}' "$first") <(awk '$1 == "floor" {print $2}' "$first") | sort -n -k1 | awk '
+  { r = $2 > 0 && $1 > 0 ? $1 / $2 : -1; v[NR] = r; k[NR] = $1; f[NR] = $2 }
+  END {
+    n = NR
+    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (f[j] < f[i]) { t = f[i]; f[i] = f[j]; f[j] = t }
+    m = int((n + 1) / 2)
+    printf "%-58s min %7.3f  median %7.3f  max %7.3f   goal <= 1\n", "start: kelo first present / sdl-floor first present", v[1], v[m], v[n]
+    printf "%-58s kelo %d us, floor %d us (medians)\n", "", k[m], f[m]
+  }'
+
+# Headless autoplay: peak memory after N, 2 N and 5 N game frames (flat
+# when the later ones are no larger than the first), each run REPEATS times.
 if (( headlessFrames > 0 )); then
-  for frames in "$headlessFrames" $((2 * headlessFrames)); do
+  for frames in "$headlessFrames" $((2 * headlessFrames)) $((5 * headlessFrames)); do
     dir=$(game_folder headless-$frames)
     echo "wait $frames" >"$dir/script.txt"
-    peak=$(python3 -c 'import resource, subprocess, sys
+    peaks=()
+    for ((r = 1; r <= repeats; ++r)); do
+      rm -f "$dir"/*.sav
+      peaks+=("$(python3 -c 'import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$dir/kelo" --headless --autoplay --script "$dir/script.txt" --home "$dir")
-    printf '%-58s %.1f MiB   goal <= 24, flat\n' "headless autoplay peak over $frames frames" "$(awk -v k="$peak" 'BEGIN {print k / 1024}')"
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$dir/kelo" --headless --autoplay --script "$dir/script.txt" --home "$dir")")
+    done
+    printf '%s\n' "${peaks[@]}" | sort -n | awk -v label="headless autoplay peak over $frames frames (MiB)" '
+      { v[NR] = $1 / 1024 }
+      END { printf "%-58s min %7.1f  median %7.1f  max %7.1f   goal <= 24, flat\n", label, v[1], v[int((NR + 1) / 2)], v[NR] }'
   done
 fi

@@ -107,6 +107,7 @@ class RecordingWaveOut : public platform::WaveOut {
  public:
   explicit RecordingWaveOut(MusicLog& log) : log_(log) {}
   void write(const uint8_t*, std::size_t, bool) override { held_ = true; }
+  void writeFile(const std::filesystem::path&, uint64_t, uint64_t, bool) override { held_ = true; }
   void pause() override {
     ++log_.pauses;
     log_.playing = false;

@@ -52,6 +52,7 @@ class RecordingPlatform : public platform::Platform {
    public:
     explicit Music(RecordingPlatform& owner) : owner_(owner) {}
     void write(const uint8_t*, std::size_t, bool) override {}
+    void writeFile(const std::filesystem::path&, uint64_t, uint64_t, bool) override {}
     void pause() override { owner_.musicPlaying = false; }
     void restart() override { owner_.musicPlaying = true; }
     void reset() override {}

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,3 +255,53 @@ TEST(LogoHeadless, ProgramStartsWithTheLogo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Headless, with the order of the window and the warnings written down.
+class StartOrderPlatform : public platform::HeadlessPlatform {
+ public:
+  using platform::HeadlessPlatform::HeadlessPlatform;
+  bool openWindow() override {
+    steps.push_back("window");
+    return platform::HeadlessPlatform::openWindow();
+  }
+  void warn(const std::string& line) override { steps.push_back("warn: " + line); }
+  std::vector<std::string> steps;
+};
+
+}  // namespace
+
+// A player sees the window at once: it opens before kelo.dat is read and
+// checked. A bad kelo.dat still ends the program with its one line and
+// status 1, and nothing is drawn: no present at all.
+TEST(StartUp, TheWindowOpensBeforeTheDataIsCheckedAndNothingIsDrawnFromBadData) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;  // writes kelo.dat (or not)
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const std::filesystem::path&) {}},
+      {"empty", [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary); }},
+      {"only the logo's pictures",
+       [](const std::filesystem::path& file) { ASSERT_TRUE(writeArchive(file, {leftPicture(), rightPicture()})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uitest::TempFolder home;
+    const std::filesystem::path data = home.path() / "kelo.dat";
+    c.make(data);
+    platform::HeadlessConfig config;
+    config.home = home.path();
+    StartOrderPlatform platform(config);
+    Options options;
+    options.headless = true;
+    options.home = home.path().string();
+    options.checkData = true;
+    EXPECT_EQ(runProgram(platform, options), 1);
+    ASSERT_EQ(platform.steps.size(), 2u);
+    EXPECT_EQ(platform.steps[0], "window");
+    EXPECT_NE(platform.steps[1].find(data.string()), std::string::npos) << platform.steps[1];
+    EXPECT_EQ(platform.presents(), 0u);
+  }
+}

@@ -215,6 +215,7 @@ class SlowDevice : public platform::WaveOut {
  public:
   explicit SlowDevice(int* busyAnswers) : busyAnswers_(busyAnswers) {}
   void write(const uint8_t*, std::size_t, bool) override {}
+  void writeFile(const std::filesystem::path&, uint64_t, uint64_t, bool) override {}
   void pause() override {}
   void restart() override {}
   void reset() override {}

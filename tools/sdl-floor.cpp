@@ -12,9 +12,12 @@
 // playing silence, as the game does. --count-from counts the presents
 // from that many ms after the start and prints them at the end.
 // --version prints a line and ends before SDL is started: the start-up
-// cost of a program linked with SDL.
+// cost of a program linked with SDL. With KELO_REPORT_FIRST_PRESENT set in
+// the environment, the first present prints "first-present NS" on stderr
+// (the monotonic clock), as the game does.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,9 @@ int main(int argc, char** argv) {
     }
   }
   if (scale < 1) scale = 1;
+  // As the game does for scripts/measure.sh: the first present's time on
+  // the monotonic clock, on stderr.
+  const bool reportFirstPresent = std::getenv("KELO_REPORT_FIRST_PRESENT") != nullptr;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO | (audio ? SDL_INIT_AUDIO : 0)) != 0) {
@@ -118,6 +124,9 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+    if (frames == 0 && reportFirstPresent)
+      std::fprintf(stderr, "first-present %lld\n",
+                   static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
     ++frames;
     if (countFrom >= 0 && SDL_GetTicks() - start >= static_cast<Uint32>(countFrom)) ++counted;
   }

@@ -32,6 +32,14 @@ class RecordedWaveOut : public WaveOut {
     record(*calls_, call);
     device_->write(data, bytes, loop);
   }
+  void writeFile(const std::filesystem::path& file, uint64_t offset, uint64_t bytes, bool loop) override {
+    AudioCall call;
+    call.kind = AudioCall::Kind::WriteMusic;
+    call.value = static_cast<uint32_t>(bytes);
+    call.loop = loop;
+    record(*calls_, call);
+    device_->writeFile(file, offset, bytes, loop);
+  }
   void pause() override {
     note(AudioCall::Kind::PauseMusic);
     device_->pause();

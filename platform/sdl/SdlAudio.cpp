@@ -52,7 +52,8 @@ void SdlAudio::loadEffect(const std::filesystem::path& file) {
 
 std::unique_ptr<WaveOut> SdlAudio::openWaveOut(const WaveFormat& format) {
   if (device_ == 0) return nullptr;
-  return MixerWaveOut::open(mixer_, format);
+  // The audio thread never waits for the file: a late read is a moment of silence.
+  return MixerWaveOut::open(mixer_, format, MusicStream::Pace::RealTime);
 }
 
 void SdlAudio::setVolume(uint32_t volume) { mixer_->setVolume(volume); }

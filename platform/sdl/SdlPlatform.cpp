@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -34,6 +35,7 @@ std::string displayNames() {
 
 SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
   if (const char* from = std::getenv("KELO_COUNT_PRESENTS_FROM")) countFrom_ = std::atol(from);
+  reportFirstPresent_ = std::getenv("KELO_REPORT_FIRST_PRESENT") != nullptr;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -103,13 +105,6 @@ bool SdlPlatform::openWindow() {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
   }
-  // Controllers already plugged in are announced as added at once, so
-  // pollEvent opens them like any plugged in later. Without the subsystem
-  // the game simply has no controller.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
-  // Sound devices are opened only by the copy that stays.
-  audio_ = std::make_unique<SdlAudio>();
-
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.
   bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
@@ -133,7 +128,6 @@ bool SdlPlatform::openWindow() {
   if (window_) {
     // Below one whole scale step the picture would be cut off.
     SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight());
-    setIcon();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_)
@@ -152,6 +146,14 @@ bool SdlPlatform::openWindow() {
   }
   redraw();
   openedAt_ = SDL_GetTicks();
+  // The window is shown first; what it does not need to be seen comes after.
+  setIcon();
+  // Controllers already plugged in are announced as added at once, so
+  // pollEvent opens them like any plugged in later. Without the subsystem
+  // the game simply has no controller.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
+  // Sound devices are opened only by the copy that stays.
+  audio_ = std::make_unique<SdlAudio>();
   return true;
 }
 
@@ -179,6 +181,10 @@ void SdlPlatform::redraw() {
   SDL_RenderPresent(renderer_);
   stale_ = false;
   ++redraws_;
+  if (reportFirstPresent_) {
+    reportFirstPresent_ = false;
+    std::cerr << "first-present " << std::chrono::steady_clock::now().time_since_epoch().count() << std::endl;
+  }
 }
 
 void SdlPlatform::present(const uint16_t* pixels) {

@@ -97,6 +97,9 @@ class SdlPlatform : public Platform {
   long countFrom_ = -1;
   uint32_t openedAt_ = 0;
   uint64_t counted_ = 0;
+  // For scripts/measure.sh: with KELO_REPORT_FIRST_PRESENT set, the first
+  // present prints "first-present NS" (the monotonic clock) on stderr.
+  bool reportFirstPresent_ = false;
   SingleInstance instance_;
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
