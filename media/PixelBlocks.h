@@ -141,22 +141,61 @@ inline typename L::V blendLanes(typename L::V s, typename L::V d, typename L::V 
   return L::orv(L::orv(L::template left<11>(r), g), b);
 }
 
-// The row driver. Op::block(i, out) works the block of lanes starting at
-// pixel i of the current row and answers whether `out` is to be stored
-// there; Op::next() moves every pointer to the next row.
-template <class L, class Op>
-inline void eachRow(Op op, size_t width, size_t height) {
-  const size_t last = width - L::N;
+// The row drivers. Op::block(lanes, i, out) works the block of lanes
+// starting at pixel i of the current row and answers whether `out` is to
+// be stored there; Op::next() moves every pointer to the next row.
+
+// Whole blocks of L lanes from the row's start, and the last T lanes
+// (T no wider than L) worked first and stored last; `whole` is the number
+// of pixels the whole blocks cover (a multiple of L::N, at most the width,
+// and at least width - T::N).
+template <class L, class T, class Op>
+inline void eachRow(Op op, size_t width, size_t whole, size_t height) {
+  const L lanes{};
+  const T tailLanes{};
+  const size_t last = width - T::N;
+  const bool hasTail = whole < width;
   for (; height > 0; --height, op.next()) {
-    typename L::V tail;
-    const bool tailChanges = op.template block<L>(last, tail);
-    for (size_t i = 0; i < last; i += L::N) {
+    typename T::V tail{};
+    const bool tailChanges = hasTail && op.block(tailLanes, last, tail);
+    for (size_t i = 0; i < whole; i += L::N) {
       typename L::V out;
-      if (op.template block<L>(i, out)) L::store(op.dst + i, out);
+      if (op.block(lanes, i, out)) L::store(op.dst + i, out);
     }
-    if (tailChanges) L::store(op.dst + last, tail);
+    if (tailChanges) T::store(op.dst + last, tail);
   }
 }
+
+// Rows as whole blocks of L with an overlapping last block of L.
+template <class L, class Op>
+inline void eachRow(Op op, size_t width, size_t height) {
+  eachRow<L, L>(op, width, width % L::N == 0 ? width : width - width % L::N, height);
+}
+
+#if defined(__AVX2__)
+// A row of 9 to 15 pixels in one AVX2 register: its first eight pixels in
+// the low half, its last eight in the high half (the halves overlap; a lane
+// worked twice gets the same value twice).
+struct RowInHalves : Lanes16 {
+  size_t second;  // where the high half starts: width - 8
+  V load(const uint16_t* p) const {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + second), reinterpret_cast<const __m128i*>(p));
+  }
+  void storeRow(uint16_t* p, V v) const {
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(p + second), reinterpret_cast<__m128i*>(p), v);
+  }
+};
+
+template <class Op>
+inline void eachShortRow(Op op, size_t width, size_t height) {
+  RowInHalves lanes{};
+  lanes.second = width - 8;
+  for (; height > 0; --height, op.next()) {
+    RowInHalves::V out;
+    if (op.block(lanes, 0, out)) lanes.storeRow(op.dst, out);
+  }
+}
+#endif
 
 // Runs the rectangle with the widest lanes that fit in a row, else the
 // plain rows.
@@ -164,7 +203,14 @@ template <class Wide, class Op, class Plain>
 inline void eachRowWidest(Op op, size_t width, size_t height, Plain plainRows) {
 #if defined(__AVX2__)
   if constexpr (Wide::N == 16) {
-    if (width >= 16) return eachRow<Lanes16>(op, width, height);
+    if (width >= 16) {
+      // A remainder of up to eight pixels takes an eight-lane last block:
+      // as much work, and its store crosses fewer cache lines.
+      const size_t left = width % 16;
+      if (left != 0 && left <= 8) return eachRow<Lanes16, Lanes8>(op, width, width - left, height);
+      return eachRow<Lanes16>(op, width, height);
+    }
+    if (width > 8) return eachShortRow(op, width, height);
   }
 #endif
   if (width >= 8) return eachRow<Lanes8>(op, width, height);
@@ -185,8 +231,8 @@ struct Rows {
 
 struct CopyOp : Rows {
   template <class L>
-  bool block(size_t i, typename L::V& out) const {
-    out = L::load(src + i);
+  bool block(const L& lanes, size_t i, typename L::V& out) const {
+    out = lanes.load(src + i);
     return true;
   }
 };
@@ -194,11 +240,11 @@ struct CopyOp : Rows {
 struct CopyKeyedOp : Rows {
   uint16_t key;
   template <class L>
-  bool block(size_t i, typename L::V& out) const {
-    const auto s = L::load(src + i);
+  bool block(const L& lanes, size_t i, typename L::V& out) const {
+    const auto s = lanes.load(src + i);
     const auto isKey = L::eq(s, L::set(key));
     if (L::all(isKey)) return false;  // a transparent run: the canvas stays
-    out = L::select(isKey, L::load(dst + i), s);
+    out = L::select(isKey, lanes.load(dst + i), s);
     return true;
   }
 };
@@ -208,9 +254,9 @@ struct BlendAlphaOp : Rows {
   int alpha;
   uint16_t key;
   template <class L>
-  bool block(size_t i, typename L::V& out) const {
-    const auto s = L::load(src + i);
-    const auto d = L::load(dst + i);
+  bool block(const L& lanes, size_t i, typename L::V& out) const {
+    const auto s = lanes.load(src + i);
+    const auto d = lanes.load(dst + i);
     auto keep = L::eq(s, d);
     if constexpr (Keyed) {
       keep = L::orv(keep, L::eq(s, L::set(key)));
@@ -228,18 +274,18 @@ struct BlendMaskedOp : Rows {
     mask += srcStride;
   }
   template <class L>
-  bool block(size_t i, typename L::V& out) const {
+  bool block(const L& lanes, size_t i, typename L::V& out) const {
     const auto five = L::set(31);
-    const auto m = L::andv(L::load(mask + i), five);
+    const auto m = L::andv(lanes.load(mask + i), five);
     const auto clear = L::eq(m, L::set(0));
     if (L::all(clear)) return false;  // wholly transparent here
-    const auto s = L::load(src + i);
+    const auto s = lanes.load(src + i);
     const auto opaque = L::eq(m, five);
     if (L::all(opaque)) {  // wholly opaque here
       out = s;
       return true;
     }
-    const auto d = L::load(dst + i);
+    const auto d = lanes.load(dst + i);
     out = L::select(opaque, s, L::select(clear, d, blendLanes<L>(s, d, m, L::sub(five, m))));
     return true;
   }
@@ -251,7 +297,7 @@ struct FillOp {
   uint16_t pixel;
   void next() { dst += dstStride; }
   template <class L>
-  bool block(size_t, typename L::V& out) const {
+  bool block(const L&, size_t, typename L::V& out) const {
     out = L::set(pixel);
     return true;
   }
@@ -265,9 +311,9 @@ struct BlendFillOp {
   int alpha;
   void next() { dst += dstStride; }
   template <class L>
-  bool block(size_t i, typename L::V& out) const {
+  bool block(const L& lanes, size_t i, typename L::V& out) const {
     const auto five = L::set(31), green = L::set(0x07C0), rest = L::set(31 - alpha);
-    const auto d = L::load(dst + i);
+    const auto d = lanes.load(dst + i);
     const auto r = L::template right<5>(
         L::add(L::set(alpha * (source >> 11)), L::mul(L::template right<11>(d), rest)));
     const auto g = L::andv(
