@@ -63,7 +63,9 @@ inline void blendFillRow(uint16_t* dst, size_t n, uint16_t source, int alpha) {
 struct Lanes8 {
   using V = __m128i;
   static constexpr size_t N = 8;
-  static V load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  // p: the block's first pixel; stride: its stream's row stride (unused
+  // by lanes that hold one row).
+  static V load(const uint16_t* p, ptrdiff_t = 0) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void store(uint16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static V set(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
   static V andv(V a, V b) { return _mm_and_si128(a, b); }
@@ -91,7 +93,7 @@ struct Lanes8 {
 // never stored, so what it holds does not matter).
 struct Lanes4 : Lanes8 {
   static constexpr size_t N = 4;
-  static V load(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+  static V load(const uint16_t* p, ptrdiff_t = 0) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
   static void store(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
   static bool all(V mask) { return (_mm_movemask_epi8(mask) & 0xff) == 0xff; }
 };
@@ -104,7 +106,7 @@ struct Lanes4 : Lanes8 {
 struct Lanes16 {
   using V = __m256i;
   static constexpr size_t N = 16;
-  static V load(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static V load(const uint16_t* p, ptrdiff_t = 0) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void store(uint16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static V set(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   static V andv(V a, V b) { return _mm256_and_si256(a, b); }
@@ -178,13 +180,45 @@ inline void eachRow(Op op, size_t width, size_t height) {
 // worked twice gets the same value twice).
 struct RowInHalves : Lanes16 {
   size_t second;  // where the high half starts: width - 8
-  V load(const uint16_t* p) const {
+  V load(const uint16_t* p, ptrdiff_t = 0) const {
     return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + second), reinterpret_cast<const __m128i*>(p));
   }
   void storeRow(uint16_t* p, V v) const {
     _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(p + second), reinterpret_cast<__m128i*>(p), v);
   }
 };
+
+// The last eight pixels of two rows in one AVX2 register: the upper row's
+// in the low half, the lower row's in the high half.
+struct TwoRowTails : Lanes16 {
+  static V load(const uint16_t* p, ptrdiff_t stride) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + stride), reinterpret_cast<const __m128i*>(p));
+  }
+  static void storeRows(uint16_t* p, ptrdiff_t stride, V v) {
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(p + stride), reinterpret_cast<__m128i*>(p), v);
+  }
+};
+
+// Rows of 17 to 24 pixels (or 16 n + 1 to 16 n + 8): whole blocks of
+// sixteen, and the last eight pixels of each pair of rows worked together,
+// first, and stored after both rows' whole blocks.
+template <class Op>
+inline void eachRowPairingTails(Op op, size_t width, size_t whole, size_t height) {
+  const Lanes16 lanes{};
+  const size_t last = width - 8;
+  for (; height >= 2; height -= 2) {
+    TwoRowTails::V tail;
+    const bool tailChanges = op.block(TwoRowTails{}, last, tail);
+    uint16_t* const upper = op.dst;
+    for (int row = 0; row < 2; ++row, op.next())
+      for (size_t i = 0; i < whole; i += 16) {
+        Lanes16::V out;
+        if (op.block(lanes, i, out)) Lanes16::store(op.dst + i, out);
+      }
+    if (tailChanges) TwoRowTails::storeRows(upper + last, op.dstStride, tail);
+  }
+  if (height == 1) eachRow<Lanes16, Lanes8>(op, width, whole, 1);
+}
 
 template <class Op>
 inline void eachShortRow(Op op, size_t width, size_t height) {
@@ -207,7 +241,13 @@ inline void eachRowWidest(Op op, size_t width, size_t height, Plain plainRows) {
       // A remainder of up to eight pixels takes an eight-lane last block:
       // as much work, and its store crosses fewer cache lines.
       const size_t left = width % 16;
-      if (left != 0 && left <= 8) return eachRow<Lanes16, Lanes8>(op, width, width - left, height);
+      if (left != 0 && left <= 8) {
+        // Pairing pays where the block's work outweighs its loads and
+        // stores: not for copies and fills.
+        if constexpr (Op::kPairTails) return eachRowPairingTails(op, width, width - left, height);
+        if (left <= 4) return eachRow<Lanes16, Lanes4>(op, width, width - left, height);
+        return eachRow<Lanes16, Lanes8>(op, width, width - left, height);
+      }
       return eachRow<Lanes16>(op, width, height);
     }
     if (width > 8) return eachShortRow(op, width, height);
@@ -219,6 +259,7 @@ inline void eachRowWidest(Op op, size_t width, size_t height, Plain plainRows) {
 }
 
 struct Rows {
+  static constexpr bool kPairTails = true;
   uint16_t* dst;
   ptrdiff_t dstStride;
   const uint16_t* src;
@@ -230,21 +271,23 @@ struct Rows {
 };
 
 struct CopyOp : Rows {
+  static constexpr bool kPairTails = false;
   template <class L>
   bool block(const L& lanes, size_t i, typename L::V& out) const {
-    out = lanes.load(src + i);
+    out = lanes.load(src + i, srcStride);
     return true;
   }
 };
 
 struct CopyKeyedOp : Rows {
+  static constexpr bool kPairTails = false;
   uint16_t key;
   template <class L>
   bool block(const L& lanes, size_t i, typename L::V& out) const {
-    const auto s = lanes.load(src + i);
+    const auto s = lanes.load(src + i, srcStride);
     const auto isKey = L::eq(s, L::set(key));
     if (L::all(isKey)) return false;  // a transparent run: the canvas stays
-    out = L::select(isKey, lanes.load(dst + i), s);
+    out = L::select(isKey, lanes.load(dst + i, dstStride), s);
     return true;
   }
 };
@@ -255,8 +298,8 @@ struct BlendAlphaOp : Rows {
   uint16_t key;
   template <class L>
   bool block(const L& lanes, size_t i, typename L::V& out) const {
-    const auto s = lanes.load(src + i);
-    const auto d = lanes.load(dst + i);
+    const auto s = lanes.load(src + i, srcStride);
+    const auto d = lanes.load(dst + i, dstStride);
     auto keep = L::eq(s, d);
     if constexpr (Keyed) {
       keep = L::orv(keep, L::eq(s, L::set(key)));
@@ -276,22 +319,23 @@ struct BlendMaskedOp : Rows {
   template <class L>
   bool block(const L& lanes, size_t i, typename L::V& out) const {
     const auto five = L::set(31);
-    const auto m = L::andv(lanes.load(mask + i), five);
+    const auto m = L::andv(lanes.load(mask + i, srcStride), five);
     const auto clear = L::eq(m, L::set(0));
     if (L::all(clear)) return false;  // wholly transparent here
-    const auto s = lanes.load(src + i);
+    const auto s = lanes.load(src + i, srcStride);
     const auto opaque = L::eq(m, five);
     if (L::all(opaque)) {  // wholly opaque here
       out = s;
       return true;
     }
-    const auto d = lanes.load(dst + i);
+    const auto d = lanes.load(dst + i, dstStride);
     out = L::select(opaque, s, L::select(clear, d, blendLanes<L>(s, d, m, L::sub(five, m))));
     return true;
   }
 };
 
 struct FillOp {
+  static constexpr bool kPairTails = false;
   uint16_t* dst;
   ptrdiff_t dstStride;
   uint16_t pixel;
@@ -305,6 +349,7 @@ struct FillOp {
 
 // The source's share of each channel is the same for every pixel.
 struct BlendFillOp {
+  static constexpr bool kPairTails = true;
   uint16_t* dst;
   ptrdiff_t dstStride;
   uint16_t source;
@@ -313,7 +358,7 @@ struct BlendFillOp {
   template <class L>
   bool block(const L& lanes, size_t i, typename L::V& out) const {
     const auto five = L::set(31), green = L::set(0x07C0), rest = L::set(31 - alpha);
-    const auto d = lanes.load(dst + i);
+    const auto d = lanes.load(dst + i, dstStride);
     const auto r = L::template right<5>(
         L::add(L::set(alpha * (source >> 11)), L::mul(L::template right<11>(d), rest)));
     const auto g = L::andv(
