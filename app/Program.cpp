@@ -14,6 +14,7 @@
 #include "app/ScreenManager.h"
 #include "app/ShellClient.h"
 #include "app/Sound.h"
+#include "media/Canvas.h"
 #include "media/Display.h"
 #include "media/FrameTimer.h"
 #include "media/VexomZip.h"
@@ -35,6 +36,10 @@ constexpr uint32_t kRestTimeout = 1000;
 
 // Whether the loop may sleep through frames that would change nothing.
 bool restingAllowed = true;
+
+// Whether a game frame that asks for exactly what the one before drew is
+// left out: not drawn and not shown again.
+bool leavingOutUnchanged = true;
 
 // A frame was drawn that the display has not been handed yet; a fresh
 // canvas counts as drawn.
@@ -129,6 +134,8 @@ void resetSharedState() {
 
 void allowResting(bool allowed) { restingAllowed = allowed; }
 
+void leaveOutUnchangedFrames(bool leaveOut) { leavingOutUnchanged = leaveOut; }
+
 const Options& programOptions() { return currentOptions; }
 
 void handleEvent(const platform::Event& event, ShellClient& client) {
@@ -201,8 +208,15 @@ bool frameTick(ShellClient& client) {
   // Measured from the previous game frame, not from the timer's record.
   client.tick(now - gLastTick);
   gLastTick = now;
-  client.draw();
-  canvasPending = true;
+  if (leavingOutUnchanged) {
+    Canvas& canvas = client.canvas();
+    canvas.beginFrame();
+    client.draw();
+    if (canvas.endFrame()) canvasPending = true;
+  } else {
+    client.draw();
+    canvasPending = true;
+  }
   gInstance->gameFrameDone();
   return true;
 }

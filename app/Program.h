@@ -43,3 +43,8 @@ void resetSharedState();
 // Whether the frame loop sleeps through game frames while the game is at
 // rest (on by default). Off, every frame runs; what is shown is the same.
 void allowResting(bool allowed);
+
+// Whether a game frame whose drawing equals the frame before is left out,
+// neither drawn nor presented (on by default). Off, every frame is drawn and
+// presented; what is shown is the same.
+void leaveOutUnchangedFrames(bool leaveOut);

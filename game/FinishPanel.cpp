@@ -28,7 +28,8 @@ void FinishPanel::draw(Canvas& canvas) {
 }
 
 void FinishPanel::onPress(Screen*) {
-  if (penInArea(128, 155, 117, 201)) primed_ = true;
+  // Only once the panel stands: the round cannot end while it slides in.
+  if (state() == Shown && penInArea(128, 155, 117, 201)) primed_ = true;
 }
 
 void FinishPanel::focusTargets(std::vector<FocusTarget>& out) const {

@@ -71,6 +71,9 @@ Canvas::Canvas(Fixed width, Fixed height) {
 Canvas::~Canvas() = default;
 
 bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed srcX, Fixed srcY, int32_t key) {
+  if (noting_)
+    return note({DrawOp::Kind::Blit, x, y, w, h, srcX, srcY, image, image ? image->version() : 0, nullptr, 0, key, 31});
+  lastKnown_ = false;
   Area a;
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, true, a);
   if (p != Prepared::Draw) return p != Prepared::Refused;
@@ -94,6 +97,10 @@ bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed 
 
 bool Canvas::blitAlpha(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed srcX, Fixed srcY, int alpha,
                        int32_t key) {
+  if (noting_)
+    return note({DrawOp::Kind::BlitAlpha, x, y, w, h, srcX, srcY, image, image ? image->version() : 0, nullptr, 0, key,
+                 alpha});
+  lastKnown_ = false;
   alpha = clampAlpha(alpha);
   Area a;
   const Prepared p = preparePicture(fixedCoords_, width_, height_, x, y, w, h, image, srcX, srcY, false, a);
@@ -114,6 +121,10 @@ bool Canvas::blitAlpha(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, F
 
 bool Canvas::blitMasked(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, const Image* mask, Fixed srcX,
                         Fixed srcY) {
+  if (noting_)
+    return note({DrawOp::Kind::BlitMasked, x, y, w, h, srcX, srcY, image, image ? image->version() : 0, mask,
+                 mask ? mask->version() : 0, kNoKey, 31});
+  lastKnown_ = false;
   if (!pixels_ || !mask || mask->empty() || !image || mask->width() != image->width() ||
       mask->height() != image->height())
     return false;
@@ -132,6 +143,9 @@ bool Canvas::blitMasked(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, 
 }
 
 bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int alpha) {
+  if (noting_)
+    return note({DrawOp::Kind::Fill, x, y, w, h, 0, 0, nullptr, 0, nullptr, 0, static_cast<int32_t>(colour), alpha});
+  lastKnown_ = false;
   int64_t px = toPixels(fixedCoords_, x), py = toPixels(fixedCoords_, y);
   int64_t pw = toPixels(fixedCoords_, w), ph = toPixels(fixedCoords_, h);
   alpha = clampAlpha(alpha);
@@ -164,6 +178,11 @@ bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int a
 }
 
 void Canvas::clear(uint32_t colour) {
+  if (noting_) {
+    note({DrawOp::Kind::Clear, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, static_cast<int32_t>(colour), 31});
+    return;
+  }
+  lastKnown_ = false;
   fastPixelRows().fill(pixels_.get(), 0, static_cast<size_t>(width_) * static_cast<size_t>(height_), 1,
                        colourToPixel(colour));
 }
@@ -199,4 +218,132 @@ bool Canvas::drawNumber(Fixed x, Fixed y, const NumberImage* number, int32_t key
                     fixedAt(number->digit(static_cast<int>(i)) * cw * 65536), 0, key);
   }
   return drawn;
+}
+
+// --- noted frames ----------------------------------------------------------
+
+void Canvas::beginFrame() {
+  frame_.clear();
+  noting_ = true;
+  settled_ = false;
+  frameCovers_ = false;
+}
+
+bool Canvas::note(DrawOp op) {
+  // The answer, the rectangle and whether the operation covers the whole
+  // canvas come from the same preparation drawing does; nothing is drawn.
+  Prepared p = Prepared::Draw;
+  Area a;
+  switch (op.kind) {
+    case DrawOp::Kind::Blit:
+      p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, true, a);
+      op.drawAlpha = 31;
+      break;
+    case DrawOp::Kind::BlitAlpha:
+      p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, false, a);
+      op.drawAlpha = clampAlpha(op.alpha);
+      if (p == Prepared::Draw && op.drawAlpha == 0) p = Prepared::Nothing;
+      break;
+    case DrawOp::Kind::BlitMasked:
+      if (!pixels_ || !op.mask || op.mask->empty() || !op.image || op.mask->width() != op.image->width() ||
+          op.mask->height() != op.image->height())
+        p = Prepared::Refused;
+      else
+        p = preparePicture(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, false,
+                           a);
+      op.drawAlpha = 31;
+      break;
+    case DrawOp::Kind::Fill: {
+      // The clipping of fillRect.
+      int64_t px = toPixels(fixedCoords_, op.x), py = toPixels(fixedCoords_, op.y);
+      int64_t pw = toPixels(fixedCoords_, op.w), ph = toPixels(fixedCoords_, op.h);
+      op.drawAlpha = clampAlpha(op.alpha);
+      if (pw <= 0 || ph <= 0) {
+        p = Prepared::Refused;
+      } else if (px > width_ || py > height_) {
+        p = Prepared::Nothing;
+      } else {
+        if (px < 0) {
+          pw += px;
+          px = 0;
+        }
+        if (py < 0) {
+          ph += py;
+          py = 0;
+        }
+        a = Area{px, py, std::min<int64_t>(pw, width_ - px), std::min<int64_t>(ph, height_ - py), 0, 0};
+        p = a.w <= 0 || a.h <= 0 ? Prepared::Nothing : Prepared::Draw;
+      }
+      break;
+    }
+    case DrawOp::Kind::Clear:
+      a = Area{0, 0, width_, height_, 0, 0};
+      op.drawAlpha = 31;
+      break;
+  }
+  if (p == Prepared::Refused) return false;
+  // An operation that draws nothing is no part of the frame's pixels.
+  if (p == Prepared::Nothing) return true;
+  op.drawX = static_cast<int32_t>(a.x);
+  op.drawY = static_cast<int32_t>(a.y);
+  op.drawW = static_cast<int32_t>(a.w);
+  op.drawH = static_cast<int32_t>(a.h);
+  op.drawSrcX = static_cast<int32_t>(a.srcX);
+  op.drawSrcY = static_cast<int32_t>(a.srcY);
+  // Only an opaque first operation over every pixel makes the frame's
+  // pixels independent of what the canvas held before.
+  const bool opaque = op.kind == DrawOp::Kind::Clear || (op.kind == DrawOp::Kind::Blit && op.keyOrColour == kNoKey) ||
+                      (op.kind == DrawOp::Kind::Fill && op.drawAlpha == 31);
+  if (frame_.empty()) frameCovers_ = opaque && a.x == 0 && a.y == 0 && a.w == width_ && a.h == height_;
+  frame_.add(op);
+  return true;
+}
+
+void Canvas::play(const DrawOp& op) {
+  switch (op.kind) {
+    case DrawOp::Kind::Blit:
+      blit(op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, op.keyOrColour);
+      break;
+    case DrawOp::Kind::BlitAlpha:
+      blitAlpha(op.x, op.y, op.w, op.h, op.image, op.srcX, op.srcY, op.alpha, op.keyOrColour);
+      break;
+    case DrawOp::Kind::BlitMasked:
+      blitMasked(op.x, op.y, op.w, op.h, op.image, op.mask, op.srcX, op.srcY);
+      break;
+    case DrawOp::Kind::Fill:
+      fillRect(op.x, op.y, op.w, op.h, static_cast<uint32_t>(op.keyOrColour), op.alpha);
+      break;
+    case DrawOp::Kind::Clear:
+      clear(static_cast<uint32_t>(op.keyOrColour));
+      break;
+  }
+}
+
+void Canvas::drawNotedSoFar() {
+  noting_ = false;
+  settled_ = true;
+  for (const DrawOp& op : frame_.ops()) play(op);
+  frame_.clear();
+}
+
+bool Canvas::endFrame() {
+  if (!noting_) {
+    // Drawn as it went (or no frame was begun): a change, as far as anyone
+    // can tell, and no list describes the canvas.
+    settled_ = false;
+    ++framesDrawn_;
+    return true;
+  }
+  noting_ = false;
+  // A list that does not start by covering the canvas draws over what the
+  // one before left, so even an equal one may change the pixels.
+  if (lastKnown_ && frameCovers_ && frame_ == last_) {
+    ++framesLeftOut_;
+    return false;
+  }
+  for (const DrawOp& op : frame_.ops()) play(op);
+  std::swap(frame_, last_);
+  lastKnown_ = frameCovers_;
+  ++framesDrawn_;
+  return true;
 }

@@ -1,6 +1,8 @@
 // Image: a picture read from kelo.dat or made in memory; see Image.h.
 #include "media/Image.h"
 
+#include <atomic>
+
 #include "app/Globals.h"
 #include "media/VexomZip.h"
 #include "platform/Platform.h"
@@ -26,6 +28,30 @@ bool decodePicture(const std::vector<uint8_t>& data, std::vector<uint16_t>& pixe
 }
 
 }  // namespace
+
+uint64_t Image::newVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Image::Image(Image&& other) noexcept
+    : pixels_(std::move(other.pixels_)), width_(other.width_), height_(other.height_), version_(other.version_) {
+  other.pixels_.clear();
+  other.width_ = other.height_ = 0;
+  other.version_ = newVersion();
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+  if (this == &other) return *this;
+  pixels_ = std::move(other.pixels_);
+  width_ = other.width_;
+  height_ = other.height_;
+  version_ = other.version_;
+  other.pixels_.clear();
+  other.width_ = other.height_ = 0;
+  other.version_ = newVersion();
+  return *this;
+}
 
 Image::Image(uint32_t id, const VexomZip* reader) {
   if (!reader) {
@@ -64,5 +90,6 @@ bool Image::reload(uint32_t id, const VexomZip* reader) {
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
+  version_ = newVersion();
   return true;
 }

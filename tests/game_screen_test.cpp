@@ -365,6 +365,36 @@ TEST_F(GameScreenTest, ClearingTheEleventhLevelShowsTheFinishPanelAndItsButtonEn
   EXPECT_EQ(s.finishPanel->state(), Element::Leaving);
 }
 
+// A tap on the finish panel while it still slides in would count the time
+// bonus and ask for the next screen while the game screen cannot leave yet
+// (a panel entering), so the round ended half: the bonus in, the screen
+// kept. The panel answers only once it stands, like the in-game menu.
+TEST_F(GameScreenTest, TheFinishPanelAnswersOnlyOnceItStands) {
+  GameScreen& s = begin(1);
+  gLevel = 10;
+  s.sideBar->levelNumber().setValue(11);
+  smallBoard({"....", ".aa.", "...."});
+  s.timeBar->setRemaining(20);
+  ASSERT_TRUE(tapHintPair(s));
+  // Far enough in that the tap lands on the panel's inner button.
+  ASSERT_TRUE(runUntil(
+      s, [&] { return s.finishPanel->state() == Element::Entering && s.finishPanel->x() > toFixed(40); }, 200));
+  const int score = gScore->value();
+  const int units = remaining();
+  gScreenChangePending = false;
+  tap(s, 140, 160);
+  EXPECT_EQ(gScore->value(), score) << "no bonus while the panel slides";
+  EXPECT_EQ(remaining(), units);
+  EXPECT_FALSE(gScreenChangePending);
+  EXPECT_FALSE(s.finishPanel->primed());
+  ASSERT_TRUE(runUntil(s, [&] { return s.finishPanel->state() == Element::Shown; }, 200));
+  tap(s, 140, 160);
+  EXPECT_EQ(gScore->value(), score + units * 30);
+  EXPECT_TRUE(gScreenChangePending);
+  EXPECT_EQ(gNextScreen, ScreenManager::kNameEntry);
+  EXPECT_EQ(s.finishPanel->state(), Element::Leaving);
+}
+
 TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
   GameScreen& s = begin();
   tap(s, kSmallX, kSettingsY);

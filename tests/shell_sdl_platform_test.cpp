@@ -202,20 +202,33 @@ TEST_F(SdlPlatformTest, KeysFocusAndClosing) {
   EXPECT_FALSE(pollSoon(sdl, none)) << "closing and quitting deactivate once";
 }
 
-TEST_F(SdlPlatformTest, UnchangedCanvasIsNotUploadedAgainUnlessTheWindowNeedsIt) {
+TEST_F(SdlPlatformTest, EveryPresentIsUploadedAndTheWindowIsShownAnewWhenItNeedsIt) {
+  // The game presents only canvases that changed, so the window uploads
+  // each one without comparing it; with the focus back it shows its last
+  // canvas again at the next poll, as no present may come.
   SdlPlatform sdl(2, false);
   ASSERT_TRUE(sdl.openWindow()) << SDL_GetError();
   std::vector<uint16_t> canvas = patternCanvas();
   sdl.present(canvas.data());
   EXPECT_EQ(sdl.uploads(), 1u);
-  sdl.present(canvas.data());
-  EXPECT_EQ(sdl.uploads(), 1u);
   canvas[1234] ^= 0xffff;
   sdl.present(canvas.data());
   EXPECT_EQ(sdl.uploads(), 2u);
-  sdl.resumeDisplay();  // focus came back: show it anew
-  sdl.present(canvas.data());
-  EXPECT_EQ(sdl.uploads(), 3u);
+  Event event;
+  while (sdl.pollEvent(event)) {  // the window's own showing and exposing
+  }
+  const uint64_t redraws = sdl.redraws();
+  while (sdl.pollEvent(event)) {
+  }
+  EXPECT_EQ(sdl.redraws(), redraws) << "nothing to show anew";
+  sdl.resumeDisplay();  // focus came back
+  while (sdl.pollEvent(event)) {
+  }
+  EXPECT_EQ(sdl.redraws(), redraws + 1);
+  EXPECT_EQ(sdl.uploads(), 2u) << "shown from what was uploaded";
+  while (sdl.pollEvent(event)) {
+  }
+  EXPECT_EQ(sdl.redraws(), redraws + 1) << "once";
   // The window shows the changed pixel.
   std::vector<uint32_t> shown;
   int width = 0, height = 0;

@@ -38,17 +38,28 @@ std::string readFile(const fs::path& file) {
 
 void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
+// Where a child's error output goes: the log with its standard output, or
+// a pipe nobody reads any more (a launcher or `| tee` that has gone).
+enum class ErrorOutput { Log, ClosedPipe };
+
 // A child process with its own argument list and extra environment.
 class Child {
  public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log,
+        ErrorOutput errors = ErrorOutput::Log) {
     started_ = Clock::now();
+    int pipeFds[2] = {-1, -1};
+    if (errors == ErrorOutput::ClosedPipe && pipe(pipeFds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out >= 0) {
         dup2(out, 1);
         dup2(out, 2);
+      }
+      if (errors == ErrorOutput::ClosedPipe) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], 2);
       }
       int in = open("/dev/null", O_RDONLY);
       if (in >= 0) dup2(in, 0);
@@ -60,6 +71,10 @@ class Child {
       args.push_back(nullptr);
       execv(args[0], args.data());
       _exit(127);
+    }
+    if (errors == ErrorOutput::ClosedPipe) {
+      close(pipeFds[0]);  // the reader is gone before the child writes a word
+      close(pipeFds[1]);
     }
   }
   ~Child() {
@@ -238,6 +253,22 @@ TEST(SignalsEndTheGameLikeClosingTheWindow, HeadlessRunMidRound) {
     const int status = kelo.wait(std::chrono::seconds(30));
     expectSavedOnDeactivation(status, home.path(), s.name);
   }
+}
+
+// A game whose error output was a pipe that nobody reads any more (its
+// launcher ended) must still end like a closed window: a line it writes
+// there is lost, the round and the scores are not. The damaged kelo.sav
+// makes it write a line at once; the round it then plays is closed.
+TEST(SignalsEndTheGameLikeClosingTheWindow, AClosedErrorPipeLosesTheLineNotTheRound) {
+  uitest::TempFolder home;
+  prepareFolder(home.path(), false);
+  writeFile(home.path() / "kelo.sav", std::string(10, '\1'));
+  writeFile(home.path() / "script.txt", "wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nclose\n");
+  Child kelo({(kBuild / "kelo").string(), "--headless", "--home", home.path().string(), "--script",
+              (home.path() / "script.txt").string()},
+             {}, home.path() / "run.log", ErrorOutput::ClosedPipe);
+  const int status = kelo.wait(std::chrono::seconds(60));
+  expectSavedOnDeactivation(status, home.path(), "a closed error pipe");
 }
 
 TEST(SignalsEndTheGameLikeClosingTheWindow, RealWindowMidRound) {

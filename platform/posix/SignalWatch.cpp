@@ -25,10 +25,15 @@ SignalWatch::SignalWatch() {
   // process even when the shutdown hangs.
   action.sa_flags = SA_RESETHAND;
   for (int i = 0; i < 3; ++i) sigaction(kWatched[i], &action, &previous_[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previousPipe_);
 }
 
 SignalWatch::~SignalWatch() {
   for (int i = 0; i < 3; ++i) sigaction(kWatched[i], &previous_[i], nullptr);
+  sigaction(SIGPIPE, &previousPipe_, nullptr);
 }
 
 int SignalWatch::take() {

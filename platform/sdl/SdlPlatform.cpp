@@ -178,14 +178,13 @@ void SdlPlatform::redraw() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   stale_ = false;
+  ++redraws_;
 }
 
 void SdlPlatform::present(const uint16_t* pixels) {
   if (!texture_) return;
-  constexpr std::size_t kPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeight;
-  // Nothing changed and nothing covered the window: what it shows is right.
-  if (!stale_ && shown_.size() == kPixels && std::memcmp(shown_.data(), pixels, kPixels * 2) == 0) return;
-  shown_.assign(pixels, pixels + kPixels);
+  // The game hands over only canvases that changed (or that the window must
+  // show anew), so each one is uploaded without comparing it first.
   void* texture = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &texture, &pitch) == 0) {
@@ -198,6 +197,9 @@ void SdlPlatform::present(const uint16_t* pixels) {
 }
 
 bool SdlPlatform::pollEvent(Event& event) {
+  // Focus back or full screen toggled: the window shows its last canvas
+  // anew now, since the game presents only when the canvas changes.
+  if (stale_ && texture_) redraw();
   if (instance_.takeRaiseRequest() && window_) {
     // Another copy was started: this one comes forward instead.
     SDL_RestoreWindow(window_);

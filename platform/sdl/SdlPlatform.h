@@ -56,8 +56,10 @@ class SdlPlatform : public Platform {
   SDL_Window* window() const { return window_; }
   // Reads what the window shows, as 0xAARRGGBB; false without a window.
   bool readPixels(std::vector<uint32_t>& pixels, int& width, int& height);
-  // Counts texture uploads (a present of an unchanged canvas makes none).
+  // Counts texture uploads (one a present).
   uint64_t uploads() const { return uploads_; }
+  // Counts the times the window was drawn from the uploaded canvas.
+  uint64_t redraws() const { return redraws_; }
   // Game controllers open now (plugged in and recognised).
   std::size_t controllers() const { return controllers_.size(); }
 
@@ -83,12 +85,12 @@ class SdlPlatform : public Platform {
   bool videoStarted_ = false;          // SDL's video subsystem is ours to shut
   bool controllersStarted_ = false;    // SDL's game controller subsystem is ours to shut
   std::vector<SDL_GameController*> controllers_;  // open controllers, in plug-in order
-  std::vector<uint16_t> shown_;        // the canvas as last uploaded
-  bool stale_ = true;                  // the window must be drawn anew at the next present
+  bool stale_ = true;                  // the window must be drawn anew (at the next poll or present)
   bool deactivated_ = false;           // the deactivation was delivered (only once)
   SDL_FingerID finger_ = 0;            // the touch that acts as the pen
   bool fingerDown_ = false;
   uint64_t uploads_ = 0;
+  uint64_t redraws_ = 0;
   // For scripts/measure.sh: with KELO_COUNT_PRESENTS_FROM=MS set, the
   // presents from MS after the window opened are counted and printed on
   // stderr at the end.
