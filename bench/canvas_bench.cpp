@@ -79,6 +79,15 @@ SDL_Surface* surfaceArgb(const std::vector<uint16_t>& pixels, const std::vector<
   return s;
 }
 
+// Our blend weights are 0..31, SDL's alpha 0..255: the SDL alpha that
+// stands for weight w is round(w * 255 / 31). No weight maps to 128, the
+// alpha that SDL blends RGB565 by a special 50 % average (a cheaper
+// formula than any other alpha); the contests below compare the game's
+// real weights with their SDL alphas, and one extra contest per size shows
+// the 128 case beside them for the record.
+Uint8 sdlAlphaOf(int weight) { return static_cast<Uint8>((weight * 255 + 15) / 31); }
+constexpr int kHalfWeight = 16;  // the nearest weight to one half
+
 // One contest: our operation, SDL's nearest equivalent, and memcpy of the
 // bytes our operation covers. Each side starts from the same destination,
 // put back (untimed) before every run, and runs `reps` times in a row.
@@ -207,17 +216,22 @@ void BM_BlitKeyed(benchmark::State& state) {
   SDL_FreeSurface(source);
 }
 
-void BM_BlitAlpha(benchmark::State& state) {
+// Weight 16 against SDL's alpha for it (132); sdlAlpha 128 gives the
+// informational contest with SDL's half-average path.
+void blitAlphaWhole(benchmark::State& state, Uint8 sdlAlpha) {
   Stage stage;
   const Image picture(kWidth, kHeight, scene().picture);
   SDL_Surface* source = surface565(scene().picture);
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceAlphaMod(source, 128);
-  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, 16, kNoKey); }, stage.resetCanvas(),
+  SDL_SetSurfaceAlphaMod(source, sdlAlpha);
+  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, kHalfWeight, kNoKey); }, stage.resetCanvas(),
               [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
               picture.pixels(), stage.canvas.pixels()});
   SDL_FreeSurface(source);
 }
+
+void BM_BlitAlpha(benchmark::State& state) { blitAlphaWhole(state, sdlAlphaOf(kHalfWeight)); }
+void BM_BlitAlphaVsSdlHalfAverageInfo(benchmark::State& state) { blitAlphaWhole(state, 128); }
 
 void BM_BlitAlphaKeyed(benchmark::State& state) {
   Stage stage;
@@ -225,8 +239,8 @@ void BM_BlitAlphaKeyed(benchmark::State& state) {
   SDL_Surface* source = surface565(scene().keyed);
   SDL_SetColorKey(source, SDL_TRUE, 0x001F);
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceAlphaMod(source, 128);
-  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, 16, kBlueKey); }, stage.resetCanvas(),
+  SDL_SetSurfaceAlphaMod(source, sdlAlphaOf(kHalfWeight));
+  run(state, {[&] { stage.canvas.blitAlpha(0, 0, 0, 0, &picture, 0, 0, kHalfWeight, kBlueKey); }, stage.resetCanvas(),
               [&] { SDL_BlitSurface(source, nullptr, stage.target, nullptr); }, stage.resetTarget(), kPixels * 2, 1,
               picture.pixels(), stage.canvas.pixels()});
   SDL_FreeSurface(source);
@@ -325,27 +339,44 @@ void BM_DrawNumber(benchmark::State& state) {
 // Small pictures as the game draws them: the canvas tiled with side x side
 // blits of each kind (20: the board's tiles, 10: the score's digits), ours
 // against SDL_BlitSurface of the same rectangles. Every row is shorter than
-// a few vectors, so the row tails weigh as much as the rows.
-enum class Kind { Opaque, Keyed, Alpha, AlphaKeyed, Masked };
+// a few vectors, so the row tails weigh as much as the rows. The alpha
+// kinds sweep the fade's weights 1..30 tile by tile, SDL each with the
+// alpha for that weight (one SDL surface per alpha over the same pixels,
+// so that no blit pays for SDL re-mapping a surface); AlphaHalfInfo is
+// weight 16 against SDL's 50 % path at alpha 128, for the record.
+enum class Kind { Opaque, Keyed, Alpha, AlphaKeyed, Masked, AlphaHalfInfo };
 
 void tiles(benchmark::State& state, Kind kind, int side) {
   Stage stage;
   const bool keyed = kind == Kind::Keyed || kind == Kind::AlphaKeyed;
+  const bool alpha = kind == Kind::Alpha || kind == Kind::AlphaKeyed || kind == Kind::AlphaHalfInfo;
   const std::vector<uint16_t>& pixels = keyed ? scene().keyed : scene().picture;
   const Image picture(kWidth, kHeight, pixels);
   const Image mask(kWidth, kHeight, scene().mask);
   SDL_Surface* source = kind == Kind::Masked ? surfaceArgb(scene().picture, scene().mask) : surface565(pixels);
   if (keyed) SDL_SetColorKey(source, SDL_TRUE, 0x001F);
-  if (kind == Kind::Alpha || kind == Kind::AlphaKeyed || kind == Kind::Masked)
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
-  if (kind == Kind::Alpha || kind == Kind::AlphaKeyed) SDL_SetSurfaceAlphaMod(source, 128);
+  if (alpha || kind == Kind::Masked) SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  if (kind == Kind::AlphaHalfInfo) SDL_SetSurfaceAlphaMod(source, 128);
+  // weightSource[w]: the picture with SDL's alpha for weight w.
+  std::vector<SDL_Surface*> weightSource(31, nullptr);
+  if (kind == Kind::Alpha || kind == Kind::AlphaKeyed)
+    for (int w = 1; w <= 30; ++w) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(source->pixels, kWidth, kHeight, 16, source->pitch,
+                                                          SDL_PIXELFORMAT_RGB565);
+      if (keyed) SDL_SetColorKey(s, SDL_TRUE, 0x001F);
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceAlphaMod(s, sdlAlphaOf(w));
+      weightSource[w] = s;
+    }
   // Each tile comes from a place of the picture one tile to the right, so
   // no blit is a plain copy of the rectangle under it.
   std::vector<SDL_Rect> from, to;
+  std::vector<int> weight;
   for (int y = 0; y + side <= kHeight; y += side)
     for (int x = 0; x + side <= kWidth; x += side) {
       from.push_back({(x + side) % kWidth, y, side, side});
       to.push_back({x, y, side, side});
+      weight.push_back(kind == Kind::AlphaHalfInfo ? kHalfWeight : 1 + static_cast<int>(weight.size() % 30));
     }
   const auto ours = [&] {
     for (size_t i = 0; i < to.size(); ++i) {
@@ -353,8 +384,9 @@ void tiles(benchmark::State& state, Kind kind, int side) {
       switch (kind) {
         case Kind::Opaque: stage.canvas.blit(x, y, w, w, &picture, sx, sy, kNoKey); break;
         case Kind::Keyed: stage.canvas.blit(x, y, w, w, &picture, sx, sy, kBlueKey); break;
-        case Kind::Alpha: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, 16, kNoKey); break;
-        case Kind::AlphaKeyed: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, 16, kBlueKey); break;
+        case Kind::Alpha:
+        case Kind::AlphaHalfInfo: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, weight[i], kNoKey); break;
+        case Kind::AlphaKeyed: stage.canvas.blitAlpha(x, y, w, w, &picture, sx, sy, weight[i], kBlueKey); break;
         case Kind::Masked: stage.canvas.blitMasked(x, y, w, w, &picture, &mask, sx, sy); break;
       }
     }
@@ -362,11 +394,13 @@ void tiles(benchmark::State& state, Kind kind, int side) {
   const auto sdl = [&] {
     for (size_t i = 0; i < to.size(); ++i) {
       SDL_Rect target = to[i];
-      SDL_BlitSurface(source, &from[i], stage.target, &target);
+      SDL_Surface* s = weightSource[static_cast<size_t>(weight[i])];
+      SDL_BlitSurface(s ? s : source, &from[i], stage.target, &target);
     }
   };
   run(state, {ours, stage.resetCanvas(), sdl, stage.resetTarget(), to.size() * side * side * 2, 1, picture.pixels(),
               stage.canvas.pixels()});
+  for (SDL_Surface* s : weightSource) SDL_FreeSurface(s);
   SDL_FreeSurface(source);
 }
 
@@ -382,11 +416,14 @@ BENCHMARK_CAPTURE(tiles, keyed_10, Kind::Keyed, 10)->UseManualTime();
 BENCHMARK_CAPTURE(tiles, alpha_10, Kind::Alpha, 10)->UseManualTime();
 BENCHMARK_CAPTURE(tiles, alpha_keyed_10, Kind::AlphaKeyed, 10)->UseManualTime();
 BENCHMARK_CAPTURE(tiles, masked_10, Kind::Masked, 10)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_20_vs_sdl_half_average_info, Kind::AlphaHalfInfo, 20)->UseManualTime();
+BENCHMARK_CAPTURE(tiles, alpha_10_vs_sdl_half_average_info, Kind::AlphaHalfInfo, 10)->UseManualTime();
 BENCHMARK(BM_BlitOpaque)->UseManualTime();
 BENCHMARK(BM_BlitOpaqueRows)->UseManualTime();
 BENCHMARK(BM_BlitOpaqueRowsVsRowMemcpy)->UseManualTime();
 BENCHMARK(BM_BlitKeyed)->UseManualTime();
 BENCHMARK(BM_BlitAlpha)->UseManualTime();
+BENCHMARK(BM_BlitAlphaVsSdlHalfAverageInfo)->UseManualTime();
 BENCHMARK(BM_BlitAlphaKeyed)->UseManualTime();
 BENCHMARK(BM_BlitMasked)->UseManualTime();
 BENCHMARK(BM_FillRectOpaque)->UseManualTime();

@@ -1,7 +1,7 @@
 // Canvas: the off-screen RGB565 surface; see Canvas.h. Every picture
 // operation first prepares its arguments the same way (whole pixels, the
-// whole picture for a 0 x 0 size, refusals, clipping), then runs a row
-// loop over the rectangle that is left (PixelRows). The canvas's pixels
+// whole picture for a 0 x 0 size, refusals, clipping), then hands the
+// rectangle that is left to the row loops in one call (PixelRows). The canvas's pixels
 // lie side by side in a row (pixelStep 1), which the row loops rely on.
 #include "media/Canvas.h"
 
@@ -88,11 +88,10 @@ bool Canvas::blit(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, Fixed 
       std::memcpy(dst, src, n * static_cast<size_t>(a.h) * sizeof(uint16_t));
       return true;
     }
-    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copy(dst, src, n);
+    rows.copy(dst, rowStride_, src, srcStride, n, static_cast<size_t>(a.h));
     return true;
   }
-  const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
-  for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.copyKeyed(dst, src, n, keyPixel);
+  rows.copyKeyed(dst, rowStride_, src, srcStride, n, static_cast<size_t>(a.h), colourToPixel(static_cast<uint32_t>(key)));
   return true;
 }
 
@@ -112,13 +111,11 @@ bool Canvas::blitAlpha(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, F
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
   const size_t n = static_cast<size_t>(a.w);
   const PixelRows& rows = fastPixelRows();
-  if (key == kNoKey) {
-    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_) rows.blendAlpha(dst, src, n, alpha);
-  } else {
-    const uint16_t keyPixel = colourToPixel(static_cast<uint32_t>(key));
-    for (int64_t row = 0; row < a.h; ++row, src += srcStride, dst += rowStride_)
-      rows.blendAlphaKeyed(dst, src, n, alpha, keyPixel);
-  }
+  if (key == kNoKey)
+    rows.blendAlpha(dst, rowStride_, src, srcStride, n, static_cast<size_t>(a.h), alpha);
+  else
+    rows.blendAlphaKeyed(dst, rowStride_, src, srcStride, n, static_cast<size_t>(a.h), alpha,
+                         colourToPixel(static_cast<uint32_t>(key)));
   return true;
 }
 
@@ -141,8 +138,7 @@ bool Canvas::blitMasked(Fixed x, Fixed y, Fixed w, Fixed h, const Image* image, 
   uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
   const size_t n = static_cast<size_t>(a.w);
   const PixelRows& rows = fastPixelRows();
-  for (int64_t row = 0; row < a.h; ++row, src += srcStride, msk += srcStride, dst += rowStride_)
-    rows.blendMasked(dst, src, msk, n);
+  rows.blendMasked(dst, rowStride_, src, msk, srcStride, n, static_cast<size_t>(a.h));
   return true;
 }
 
@@ -171,13 +167,13 @@ bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int a
   const PixelRows& rows = fastPixelRows();
   if (alpha == 31) {
     const uint16_t pixel = colourToPixel(colour);
-    for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.fill(dst, n, pixel);
+    rows.fill(dst, rowStride_, n, static_cast<size_t>(ph), pixel);
     return true;
   }
   // The colour's own five-bit channels (green from its top five bits).
   const uint16_t source = static_cast<uint16_t>((((colour & 0xff) >> 3) << 11) |
                                                 ((((colour >> 8) & 0xff) >> 3) << 6) | (((colour >> 16) & 0xff) >> 3));
-  for (int64_t row = 0; row < ph; ++row, dst += rowStride_) rows.blendFill(dst, n, source, alpha);
+  rows.blendFill(dst, rowStride_, n, static_cast<size_t>(ph), source, alpha);
   return true;
 }
 
@@ -187,7 +183,7 @@ void Canvas::clear(uint32_t colour) {
     return;
   }
   lastKnown_ = false;
-  fastPixelRows().fill(pixels_.get(), static_cast<size_t>(width_) * static_cast<size_t>(height_),
+  fastPixelRows().fill(pixels_.get(), 0, static_cast<size_t>(width_) * static_cast<size_t>(height_), 1,
                        colourToPixel(colour));
 }
 

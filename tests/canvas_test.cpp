@@ -621,49 +621,72 @@ TEST(CanvasFastPaths, EveryOperationMatchesTheReferenceOnRandomInput) {
   }
 }
 
-TEST(CanvasFastPaths, FastRowLoopsMatchThePlainOnesBitForBit) {
-  const PixelRows& fast = fastPixelRows();
+TEST(CanvasFastPaths, VectorRowLoopsMatchThePlainOnesBitForBit) {
   const PixelRows& plain = plainPixelRows();
-  std::mt19937 rng(7);
-  const std::vector<uint16_t> palette = {0x001F, 0xFFFF, 0x0000, 0xF800, 0x07E0, 0x0020};
-  for (int iteration = 0; iteration < 4000; ++iteration) {
-    SCOPED_TRACE(iteration);
-    // Every length up to a few vectors, at every alignment.
-    const size_t n = static_cast<size_t>(iteration % 70);
-    const size_t offset = static_cast<size_t>(rng() % 8);
-    const std::vector<uint16_t> src = randomPixels(rng, n + 8, palette);
-    const std::vector<uint16_t> dst = randomPixels(rng, n + 8, palette);
-    const std::vector<uint16_t> mask = randomMask(rng, n + 8);
-    const uint16_t key = palette[rng() % palette.size()];
-    const int alpha = 1 + static_cast<int>(rng() % 31);
-    const int weakAlpha = static_cast<int>(rng() % 31);
-    const uint16_t source = static_cast<uint16_t>(rng());
-    std::vector<uint16_t> a = dst, b = dst;
-    const auto check = [&](const char* what) {
-      ASSERT_EQ(a, b) << what << ", n " << n << ", offset " << offset;
-      a = dst, b = dst;
-    };
-    fast.copy(a.data() + offset, src.data() + offset, n);
-    plain.copy(b.data() + offset, src.data() + offset, n);
-    check("copy");
-    fast.copyKeyed(a.data() + offset, src.data() + offset, n, key);
-    plain.copyKeyed(b.data() + offset, src.data() + offset, n, key);
-    check("copyKeyed");
-    fast.blendAlpha(a.data() + offset, src.data() + offset, n, alpha);
-    plain.blendAlpha(b.data() + offset, src.data() + offset, n, alpha);
-    check("blendAlpha");
-    fast.blendAlphaKeyed(a.data() + offset, src.data() + offset, n, alpha, key);
-    plain.blendAlphaKeyed(b.data() + offset, src.data() + offset, n, alpha, key);
-    check("blendAlphaKeyed");
-    fast.blendMasked(a.data() + offset, src.data() + offset, mask.data() + offset, n);
-    plain.blendMasked(b.data() + offset, src.data() + offset, mask.data() + offset, n);
-    check("blendMasked");
-    fast.fill(a.data() + offset, n, source);
-    plain.fill(b.data() + offset, n, source);
-    check("fill");
-    fast.blendFill(a.data() + offset, n, source, weakAlpha);
-    plain.blendFill(b.data() + offset, n, source, weakAlpha);
-    check("blendFill");
+  const std::vector<const PixelRows*> sets = vectorPixelRows();
+#if defined(__SSE2__)
+  ASSERT_FALSE(sets.empty());
+#endif
+  for (const PixelRows* fastSet : sets) {
+    const PixelRows& fast = *fastSet;
+    SCOPED_TRACE(fast.name);
+    std::mt19937 rng(7);
+    const std::vector<uint16_t> palette = {0x001F, 0xFFFF, 0x0000, 0xF800, 0x07E0, 0x0020};
+    for (int iteration = 0; iteration < 4000; ++iteration) {
+      SCOPED_TRACE(iteration);
+      // Every width up to a few of the widest vectors, at every alignment,
+      // one to three rows, the rows side by side or apart. The pixels
+      // around the rectangle are compared too: a loop must not touch them.
+      const size_t n = static_cast<size_t>(iteration % 70);
+      const size_t offset = static_cast<size_t>(rng() % 16);
+      const size_t rows = 1 + rng() % 3;
+      const ptrdiff_t srcStride = static_cast<ptrdiff_t>(n + rng() % 10);
+      const ptrdiff_t dstStride = static_cast<ptrdiff_t>(n + rng() % 10);
+      const size_t srcSize = offset + rows * static_cast<size_t>(srcStride) + 16;
+      const size_t dstSize = offset + rows * static_cast<size_t>(dstStride) + 16;
+      const std::vector<uint16_t> src = randomPixels(rng, srcSize, palette);
+      // The destination sometimes holds the source's own pixels, which the
+      // blends skip.
+      std::vector<uint16_t> dst = randomPixels(rng, dstSize, palette);
+      if (rng() % 4 == 0)
+        for (size_t i = 0; i < std::min(srcSize, dstSize); ++i)
+          if (rng() % 2 == 0) dst[i] = src[i];
+      const std::vector<uint16_t> mask = randomMask(rng, srcSize);
+      const uint16_t key = palette[rng() % palette.size()];
+      const int alpha = 1 + static_cast<int>(rng() % 31);
+      const int weakAlpha = static_cast<int>(rng() % 31);
+      const uint16_t source = static_cast<uint16_t>(rng());
+      std::vector<uint16_t> a = dst, b = dst;
+      uint16_t* const da = a.data() + offset;
+      uint16_t* const db = b.data() + offset;
+      const uint16_t* const s = src.data() + offset;
+      const uint16_t* const m = mask.data() + offset;
+      const auto check = [&](const char* what) {
+        ASSERT_EQ(a, b) << what << ", width " << n << ", rows " << rows << ", offset " << offset;
+        a = dst, b = dst;
+      };
+      fast.copy(da, dstStride, s, srcStride, n, rows);
+      plain.copy(db, dstStride, s, srcStride, n, rows);
+      check("copy");
+      fast.copyKeyed(da, dstStride, s, srcStride, n, rows, key);
+      plain.copyKeyed(db, dstStride, s, srcStride, n, rows, key);
+      check("copyKeyed");
+      fast.blendAlpha(da, dstStride, s, srcStride, n, rows, alpha);
+      plain.blendAlpha(db, dstStride, s, srcStride, n, rows, alpha);
+      check("blendAlpha");
+      fast.blendAlphaKeyed(da, dstStride, s, srcStride, n, rows, alpha, key);
+      plain.blendAlphaKeyed(db, dstStride, s, srcStride, n, rows, alpha, key);
+      check("blendAlphaKeyed");
+      fast.blendMasked(da, dstStride, s, m, srcStride, n, rows);
+      plain.blendMasked(db, dstStride, s, m, srcStride, n, rows);
+      check("blendMasked");
+      fast.fill(da, dstStride, n, rows, source);
+      plain.fill(db, dstStride, n, rows, source);
+      check("fill");
+      fast.blendFill(da, dstStride, n, rows, source, weakAlpha);
+      plain.blendFill(db, dstStride, n, rows, source, weakAlpha);
+      check("blendFill");
+    }
   }
 }
 
@@ -675,14 +698,14 @@ TEST(CanvasFastPaths, PlainRowLoopsFollowTheBlendRule) {
     const uint16_t s = static_cast<uint16_t>(rng()), d = static_cast<uint16_t>(rng());
     const int a = 1 + static_cast<int>(rng() % 31);
     uint16_t got = d;
-    plainPixelRows().blendAlpha(&got, &s, 1, a);
+    plainPixelRows().blendAlpha(&got, 1, &s, 1, 1, 1, a);
     ASSERT_EQ(got, s == d ? d : refBlend(s, d, a));
     uint16_t filled = d;
-    plainPixelRows().blendFill(&filled, 1, s, a - 1);
+    plainPixelRows().blendFill(&filled, 1, 1, 1, s, a - 1);
     ASSERT_EQ(filled, refBlend(s, d, a - 1));
     const uint16_t m = static_cast<uint16_t>(rng());
     uint16_t masked = d;
-    plainPixelRows().blendMasked(&masked, &s, &m, 1);
+    plainPixelRows().blendMasked(&masked, 1, &s, &m, 1, 1, 1);
     const int w = m & 31;
     ASSERT_EQ(masked, w == 31 ? s : w == 0 ? d : refBlend(s, d, w));
   }
