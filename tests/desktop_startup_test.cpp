@@ -288,7 +288,7 @@ TEST(KeloStartup, AScaleTooLargeForTheScreenIsLoweredWithOneLine) {
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> " + quoted((home / "display").string()) +
       " 2>/dev/null & xvfb=$!; for i in $(seq 100); do [ -s " + quoted((home / "display").string()) +
       " ] && break; sleep 0.1; done; export DISPLAY=:$(cat " + quoted((home / "display").string()) +
-      "); ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
+      "); ASAN_OPTIONS=detect_leaks=0 timeout --foreground --preserve-status -s TERM 4 ./kelo --scale=16; status=$?; kill $xvfb; exit $status";
   // A copy of its own, so that its saves stay in this folder. In a sanitizer
   // build the desktop's own libraries (D-Bus) keep memory to the end, which
   // the leak checker would count against the game: the window run leaves
@@ -307,7 +307,10 @@ TEST(KeloStartup, AScaleTooLargeForTheScreenIsLoweredWithOneLine) {
     r.output = text.str();
     return r;
   }();
-  // SIGTERM after four seconds closes the game like its window.
+  // SIGTERM after four seconds closes the game like its window. (timeout
+  // runs in the foreground: otherwise it sends the signal to the game and
+  // then to its whole group again, and a second SIGTERM rightly ends the
+  // game at once.)
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("kelo: --scale 16 does not fit the 1280 x 1024 screen; using 4"), std::string::npos)
       << run.output;
