@@ -122,9 +122,11 @@ void MusicStream::fill(std::size_t first, std::size_t count, uint64_t to) {
     std::fill(raw_.begin() + static_cast<std::ptrdiff_t>(got), raw_.begin() + static_cast<std::ptrdiff_t>(bytes), 128);
   const int channels = format_.channels >= 2 ? 2 : 1;
   int16_t frame[2];
-  for (std::size_t f = 0; f < count; ++f) {
+  std::size_t slot = static_cast<std::size_t>(to % ringFrames_);
+  for (std::size_t f = 0; f < count; ++f, ++slot) {
+    if (slot == ringFrames_) slot = 0;
     PcmSound::decodeFrames(format_, raw_.data() + f * format_.blockAlign, 1, frame);
-    int16_t* out = &ring_[((to + f) % ringFrames_) * 2];
+    int16_t* out = &ring_[slot * 2];
     out[0] = frame[0];
     out[1] = channels == 2 ? frame[1] : frame[0];
   }

@@ -54,9 +54,17 @@ class MusicStream {
   // kMostFramesAtOnce). Waits for them when paced to wait for data.
   bool ready(std::size_t count);
   // Channel c (0 left, 1 right) of the k-th ready frame; mono gives both the same.
-  int16_t at(std::size_t k, int c) const { return ring_[((taken_ + k) % ringFrames_) * 2 + c]; }
+  int16_t at(std::size_t k, int c) const {
+    std::size_t slot = takenSlot_ + k;  // k < ringFrames_: one step back round at most
+    if (slot >= ringFrames_) slot -= ringFrames_;
+    return ring_[slot * 2 + c];
+  }
   // Lets go of the first n ready frames.
-  void drop(std::size_t n) { taken_ += n; }
+  void drop(std::size_t n) {
+    taken_ += n;
+    takenSlot_ += n;
+    while (takenSlot_ >= ringFrames_) takenSlot_ -= ringFrames_;
+  }
   // Hands the room of the dropped frames to the reader (once per block of
   // output, not per frame), waking it when a chunk fits again.
   void release();
@@ -83,6 +91,7 @@ class MusicStream {
   std::atomic<uint64_t> written_{0};    // frames the reader has put in the ring
   std::atomic<uint64_t> released_{0};   // frames the audio side has given back
   uint64_t taken_ = 0;                  // frames the audio side has dropped (its own)
+  std::size_t takenSlot_ = 0;           // taken_ modulo ringFrames_: the ring's first ready frame
   std::atomic<uint32_t> roomSignal_{0};  // bumped when room came (or at the end)
   std::atomic<uint32_t> dataSignal_{0};  // bumped when frames came
   std::atomic<bool> readerWaiting_{false};
