@@ -44,8 +44,7 @@ MusicStream::~MusicStream() {
   if (reader_.joinable()) reader_.join();
 }
 
-bool MusicStream::ready(std::size_t count) {
-  if (written_.load(std::memory_order_acquire) - taken_ >= count) return true;
+bool MusicStream::awaitFrames(std::size_t count) {
   if (pace_ == Pace::RealTime || frames_ == 0) return false;
   // The reader needs the room of what was dropped to go on.
   release();

@@ -52,7 +52,11 @@ class MusicStream {
   // --- the audio side (one thread at a time) -----------------------------------
   // True when at least `count` frames are ready to be read (count is at most
   // kMostFramesAtOnce). Waits for them when paced to wait for data.
-  bool ready(std::size_t count);
+  bool ready(std::size_t count) {
+    // Asked for every output frame: the common case stays inline.
+    if (written_.load(std::memory_order_acquire) - taken_ >= count) return true;
+    return awaitFrames(count);
+  }
   // Channel c (0 left, 1 right) of the k-th ready frame; mono gives both the same.
   int16_t at(std::size_t k, int c) const {
     std::size_t slot = takenSlot_ + k;  // k < ringFrames_: one step back round at most
@@ -70,6 +74,8 @@ class MusicStream {
   void release();
 
  private:
+  // ready's slow path: none in real time; else waits for the reader.
+  bool awaitFrames(std::size_t count);
   void readAhead();
   // Reads and decodes frames [first, first + count) of the data into the
   // ring from frame `to` on; missing bytes are silence.
