@@ -57,6 +57,26 @@ Prepared preparePicture(int32_t fixedCoords, int64_t canvasW, int64_t canvasH, F
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 31); }
 
+// Argument preparation of fillRect: a size of 0 or less is refused, a
+// rectangle past the canvas draws nothing, the rest is clipped.
+Prepared prepareFill(int32_t fixedCoords, int64_t canvasW, int64_t canvasH, Fixed x, Fixed y, Fixed w, Fixed h,
+                     Area& a) {
+  int64_t px = toPixels(fixedCoords, x), py = toPixels(fixedCoords, y);
+  int64_t pw = toPixels(fixedCoords, w), ph = toPixels(fixedCoords, h);
+  if (pw <= 0 || ph <= 0) return Prepared::Refused;
+  if (px > canvasW || py > canvasH) return Prepared::Nothing;
+  if (px < 0) {
+    pw += px;
+    px = 0;
+  }
+  if (py < 0) {
+    ph += py;
+    py = 0;
+  }
+  a = Area{px, py, std::min<int64_t>(pw, canvasW - px), std::min<int64_t>(ph, canvasH - py), 0, 0};
+  return a.w <= 0 || a.h <= 0 ? Prepared::Nothing : Prepared::Draw;
+}
+
 }  // namespace
 
 Canvas::Canvas(Fixed width, Fixed height) {
@@ -146,24 +166,13 @@ bool Canvas::fillRect(Fixed x, Fixed y, Fixed w, Fixed h, uint32_t colour, int a
   if (noting_)
     return note({DrawOp::Kind::Fill, x, y, w, h, 0, 0, nullptr, 0, nullptr, 0, static_cast<int32_t>(colour), alpha});
   lastKnown_ = false;
-  int64_t px = toPixels(fixedCoords_, x), py = toPixels(fixedCoords_, y);
-  int64_t pw = toPixels(fixedCoords_, w), ph = toPixels(fixedCoords_, h);
   alpha = clampAlpha(alpha);
-  if (pw <= 0 || ph <= 0) return false;
-  if (px > width_ || py > height_) return true;
-  if (px < 0) {
-    pw += px;
-    px = 0;
-  }
-  if (py < 0) {
-    ph += py;
-    py = 0;
-  }
-  pw = std::min<int64_t>(pw, width_ - px);
-  ph = std::min<int64_t>(ph, height_ - py);
-  if (pw <= 0 || ph <= 0) return true;
-  uint16_t* dst = pixels_.get() + py * rowStride_ + px * pixelStep_;
-  const size_t n = static_cast<size_t>(pw);
+  Area a;
+  const Prepared p = prepareFill(fixedCoords_, width_, height_, x, y, w, h, a);
+  if (p != Prepared::Draw) return p != Prepared::Refused;
+  const int64_t ph = a.h;
+  uint16_t* dst = pixels_.get() + a.y * rowStride_ + a.x * pixelStep_;
+  const size_t n = static_cast<size_t>(a.w);
   const PixelRows& rows = fastPixelRows();
   if (alpha == 31) {
     const uint16_t pixel = colourToPixel(colour);
@@ -253,29 +262,10 @@ bool Canvas::note(DrawOp op) {
                            a);
       op.drawAlpha = 31;
       break;
-    case DrawOp::Kind::Fill: {
-      // The clipping of fillRect.
-      int64_t px = toPixels(fixedCoords_, op.x), py = toPixels(fixedCoords_, op.y);
-      int64_t pw = toPixels(fixedCoords_, op.w), ph = toPixels(fixedCoords_, op.h);
+    case DrawOp::Kind::Fill:
+      p = prepareFill(fixedCoords_, width_, height_, op.x, op.y, op.w, op.h, a);
       op.drawAlpha = clampAlpha(op.alpha);
-      if (pw <= 0 || ph <= 0) {
-        p = Prepared::Refused;
-      } else if (px > width_ || py > height_) {
-        p = Prepared::Nothing;
-      } else {
-        if (px < 0) {
-          pw += px;
-          px = 0;
-        }
-        if (py < 0) {
-          ph += py;
-          py = 0;
-        }
-        a = Area{px, py, std::min<int64_t>(pw, width_ - px), std::min<int64_t>(ph, height_ - py), 0, 0};
-        p = a.w <= 0 || a.h <= 0 ? Prepared::Nothing : Prepared::Draw;
-      }
       break;
-    }
     case DrawOp::Kind::Clear:
       a = Area{0, 0, width_, height_, 0, 0};
       op.drawAlpha = 31;

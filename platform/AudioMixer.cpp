@@ -23,6 +23,15 @@ AudioMixer::Voice AudioMixer::startVoice(std::shared_ptr<const PcmSound> sound, 
   return voice;
 }
 
+void AudioMixer::wrapAtEnd(Voice& voice, std::size_t frames) {
+  const uint64_t end = static_cast<uint64_t>(frames) << 32;
+  if (voice.position < end) return;
+  if (voice.loop)
+    voice.position %= end;
+  else
+    voice.playing = false;
+}
+
 void AudioMixer::addFrame(Voice& voice, int32_t& left, int32_t& right) {
   const PcmSound& sound = *voice.sound;
   const std::size_t frames = sound.frames();
@@ -39,14 +48,7 @@ void AudioMixer::addFrame(Voice& voice, int32_t& left, int32_t& right) {
     (c == 0 ? left : right) += v;
   }
   voice.position += voice.step;
-  const uint64_t end = static_cast<uint64_t>(frames) << 32;
-  if (voice.position >= end) {
-    if (voice.loop) {
-      voice.position %= end;
-    } else {
-      voice.playing = false;
-    }
-  }
+  wrapAtEnd(voice, frames);
 }
 
 void AudioMixer::addStreamFrame(Voice& voice, int32_t& left, int32_t& right) {
@@ -71,14 +73,7 @@ void AudioMixer::addStreamFrame(Voice& voice, int32_t& left, int32_t& right) {
   }
   stream.drop(passed);
   voice.position = after;
-  const uint64_t end = static_cast<uint64_t>(frames) << 32;
-  if (voice.position >= end) {
-    if (voice.loop) {
-      voice.position %= end;
-    } else {
-      voice.playing = false;
-    }
-  }
+  wrapAtEnd(voice, frames);
 }
 
 void AudioMixer::playEffect(PcmSound sound) {

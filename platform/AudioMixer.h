@@ -77,6 +77,9 @@ class AudioMixer {
   // The same for a streamed voice; a frame the reader has not brought yet
   // is silence, and the voice stays where it is.
   static void addStreamFrame(Voice& voice, int32_t& left, int32_t& right);
+  // Past the last of `frames` frames a looping voice goes on from the start
+  // (the part of a frame it is into kept), any other one falls silent.
+  static void wrapAtEnd(Voice& voice, std::size_t frames);
   static Voice startVoice(PcmSound sound, bool loop);
   static Voice startVoice(std::shared_ptr<const PcmSound> sound, bool loop);
 

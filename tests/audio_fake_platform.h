@@ -67,6 +67,18 @@ class AudioTempFolder {
   std::filesystem::path path_;
 };
 
+// The layout of PCM data: coding (1 integer, 3 float), channels, bits, rate.
+inline platform::WaveFormat pcmFormat(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t rate = 44100) {
+  platform::WaveFormat f;
+  f.formatTag = tag;
+  f.channels = channels;
+  f.samplesPerSec = rate;
+  f.blockAlign = static_cast<uint16_t>(channels * (bits / 8));
+  f.avgBytesPerSec = rate * f.blockAlign;
+  f.bitsPerSample = bits;
+  return f;
+}
+
 // A WAV file with the plain 44-byte header: RIFF, a 16-byte fmt chunk, data.
 inline std::vector<uint8_t> makeWav(const std::vector<int16_t>& samples, int channels, uint32_t rate) {
   std::vector<uint8_t> out;

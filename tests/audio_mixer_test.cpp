@@ -18,17 +18,6 @@ using platform::WaveFormat;
 
 namespace {
 
-WaveFormat pcmFormat(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t rate = 44100) {
-  WaveFormat f;
-  f.formatTag = tag;
-  f.channels = channels;
-  f.samplesPerSec = rate;
-  f.blockAlign = static_cast<uint16_t>(channels * (bits / 8));
-  f.avgBytesPerSec = rate * f.blockAlign;
-  f.bitsPerSample = bits;
-  return f;
-}
-
 std::vector<uint8_t> floatBytes(std::initializer_list<float> values) {
   std::vector<uint8_t> out;
   for (float v : values) {

@@ -30,17 +30,6 @@ namespace {
 
 constexpr uint64_t kDataOffset = 44;
 
-WaveFormat layout(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t rate) {
-  WaveFormat f;
-  f.formatTag = tag;
-  f.channels = channels;
-  f.samplesPerSec = rate;
-  f.blockAlign = static_cast<uint16_t>(channels * (bits / 8));
-  f.avgBytesPerSec = rate * f.blockAlign;
-  f.bitsPerSample = bits;
-  return f;
-}
-
 std::vector<uint8_t> randomBytes(std::size_t count, uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<uint8_t> out(count);
@@ -68,15 +57,15 @@ struct StreamCase {
 
 TEST(MusicStreamTest, HearsTheSameSamplesAsTheWholeSoundInMemory) {
   const std::vector<StreamCase> cases = {
-      {"16-bit mono at the output rate, odd chunks", layout(1, 1, 16, 44100), 997, 1, true, 37, 5},
-      {"16-bit stereo, chunk larger than the data", layout(1, 2, 16, 44100), 301, 3, true, 2000, 450},
-      {"16-bit stereo, default sizes", layout(1, 2, 16, 44100), 20011, 2, true, 0, 0},
-      {"8-bit stereo at half the rate", layout(1, 2, 8, 22050), 613, 1, true, 41, 7},
-      {"24-bit three channels at 48 kHz", layout(1, 3, 24, 48000), 1201, 5, true, 100, 33},
-      {"float mono at 96 kHz", layout(3, 1, 32, 96000), 777, 3, true, 53, 11},
-      {"one frame looped", layout(1, 1, 16, 32000), 1, 1, true, 17, 1},
-      {"16-bit mono played once", layout(1, 1, 16, 44100), 500, 1, false, 64, 9},
-      {"8-bit mono at 11025 played once", layout(1, 1, 8, 11025), 301, 0, false, 29, 4},
+      {"16-bit mono at the output rate, odd chunks", pcmFormat(1, 1, 16, 44100), 997, 1, true, 37, 5},
+      {"16-bit stereo, chunk larger than the data", pcmFormat(1, 2, 16, 44100), 301, 3, true, 2000, 450},
+      {"16-bit stereo, default sizes", pcmFormat(1, 2, 16, 44100), 20011, 2, true, 0, 0},
+      {"8-bit stereo at half the rate", pcmFormat(1, 2, 8, 22050), 613, 1, true, 41, 7},
+      {"24-bit three channels at 48 kHz", pcmFormat(1, 3, 24, 48000), 1201, 5, true, 100, 33},
+      {"float mono at 96 kHz", pcmFormat(3, 1, 32, 96000), 777, 3, true, 53, 11},
+      {"one frame looped", pcmFormat(1, 1, 16, 32000), 1, 1, true, 17, 1},
+      {"16-bit mono played once", pcmFormat(1, 1, 16, 44100), 500, 1, false, 64, 9},
+      {"8-bit mono at 11025 played once", pcmFormat(1, 1, 8, 11025), 301, 0, false, 29, 4},
   };
   AudioTempFolder folder("stream_same");
   uint32_t seed = 1;
@@ -133,7 +122,7 @@ TEST(MusicStreamTest, TheMusicDeviceStreamsTheFileItIsGiven) {
   writeFile(path, file);
   auto mixer = std::make_shared<AudioMixer>();
   std::unique_ptr<platform::MixerWaveOut> device =
-      platform::MixerWaveOut::open(mixer, layout(1, 2, 16, AudioMixer::kRate));
+      platform::MixerWaveOut::open(mixer, pcmFormat(1, 2, 16, AudioMixer::kRate));
   ASSERT_NE(device, nullptr);
   device->writeFile(path, kDataOffset, file.size() - kDataOffset, true);
   // Gone from the folder after it was handed over: the device plays on from
@@ -160,7 +149,7 @@ TEST(MusicStreamTest, AFileCutShortWhilePlayingTurnsToSilence) {
   AudioMixer mixer;
   const uint32_t device = mixer.openMusic();
   constexpr std::size_t kRing = 64;
-  mixer.writeMusic(device, std::make_shared<MusicStream>(path, kDataOffset, layout(1, 1, 16, AudioMixer::kRate),
+  mixer.writeMusic(device, std::make_shared<MusicStream>(path, kDataOffset, pcmFormat(1, 1, 16, AudioMixer::kRate),
                                                          data.size(), true, MusicStream::Pace::WaitForData, kRing,
                                                          16));
   std::filesystem::resize_file(path, kDataOffset);
@@ -197,7 +186,7 @@ TEST(MusicStreamTest, TheAudioCallbackNeverWaitsForTheFile) {
   Writer writer{::open(fifo.c_str(), O_RDWR)};
   ASSERT_GE(writer.fd, 0);
   // No header in a pipe: the data starts at once, read in one chunk.
-  mixer->writeMusic(device, std::make_shared<MusicStream>(fifo, 0, layout(1, 1, 16, AudioMixer::kRate), data.size(),
+  mixer->writeMusic(device, std::make_shared<MusicStream>(fifo, 0, pcmFormat(1, 1, 16, AudioMixer::kRate), data.size(),
                                                           true, MusicStream::Pace::RealTime, 0, data.size()));
   std::vector<int16_t> heard = pull(*mixer, 2000);
   EXPECT_EQ(heard, std::vector<int16_t>(4000, 0));
