@@ -35,8 +35,11 @@ launch() {
 await() {
   local i=$1 out="$work/server$1.out"
   for _ in $(seq 1 400); do
-    if grep -q "listening on" "$out"; then
-      ports[$i]=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$out" | head -n 1)
+    # The line may be seen half written: only a whole port number counts.
+    local port
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9][0-9]*\),.*/\1/p' "$out" | head -n 1)
+    if [ -n "$port" ]; then
+      ports[$i]=$port
       return 0
     fi
     if ! kill -0 "${pids[$i]}" 2>/dev/null; then break; fi

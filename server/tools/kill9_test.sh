@@ -25,10 +25,9 @@ start_server() {
   "$server" --listen "$1" --db "$work/scores.db" --max-per-address 0 --submit-rate 0 >"$work/server.out" 2>&1 &
   pid=$!
   for _ in $(seq 1 200); do
-    if grep -q "listening on" "$work/server.out"; then
-      port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/server.out" | head -n 1)
-      return 0
-    fi
+    # The line may be seen half written: only a whole port number counts.
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9][0-9]*\),.*/\1/p' "$work/server.out" | head -n 1)
+    [ -n "$port" ] && return 0
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.05
   done
