@@ -1,0 +1,23 @@
+// FrameClock: turns the milliseconds the frame loop measured into game
+// frames on the 11 ms grid. What is left over of a frame is carried to the
+// next reading, so the frames counted follow the time that passed however
+// unevenly the loop ran: 11 ms at a time or 5 and 40 ms mixed give the same
+// frames in the end.
+#pragma once
+
+#include <cstdint>
+
+class FrameClock {
+ public:
+  static constexpr uint32_t kFrameMilliseconds = 11;
+
+  // The whole frames that `elapsed` milliseconds complete, together with
+  // what earlier readings left over.
+  uint32_t take(uint32_t elapsed);
+  // Forgets the part of a frame left over.
+  void reset() { carried_ = 0; }
+  uint32_t carried() const { return carried_; }
+
+ private:
+  uint32_t carried_ = 0;  // milliseconds short of the next whole frame, 0..10
+};
