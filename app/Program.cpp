@@ -56,6 +56,7 @@ class ScreenManagerClient : public ShellClient {
   void onKeyUp(platform::Key key) override { gScreenManager->onKeyUp(key); }
   void onFocusLost() override { gScreenManager->onFocusLost(); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
+  void framesSkipped(uint32_t count) override { gScreenManager->framesSkipped(count); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
   bool atRest() override { return gScreenManager->atRest(); }
@@ -71,8 +72,6 @@ std::vector<platform::Event> initialise() {
   gRunning = true;
   gVolume = 0xffff;
   gTileSet = 0;
-  gClockRunning = false;
-  gLevel = 0;
 
   gLastTick = gInstance->tick();
   platform::seedRandom(gInstance->tick());
@@ -120,14 +119,12 @@ void resetSharedState() {
   gPenX = 0;
   gPenY = 0;
   gDifficulty = 0;
-  gLevel = 0;
   gTileSet = 0;
   gSoundOn = false;
   gMusicOn = false;
   gVolume = 0;
   gNextScreen = 0;
   gScreenChangePending = false;
-  gClockRunning = false;
   gLastTick = 0;
   canvasPending = true;
 }
@@ -225,13 +222,15 @@ namespace {
 
 // Sleeps while the game is at rest, then counts the frames whose time came
 // meanwhile as run: each would have changed nothing, so the next frame
-// comes when it would have come, measured from the last of them.
-void rest() {
+// comes when it would have come, measured from the last of them. The client
+// hears of them: a round counts them among its game frames.
+void rest(ShellClient& client) {
   const uint32_t period = gFrameTimer->interval() + 1;
   gInstance->restUntilEvent(gFrameTimer->msUntilDue(), period, kRestTimeout);
   const uint32_t skipped = gFrameTimer->skipDueFrames();
   if (skipped == 0) return;
   gLastTick = gFrameTimer->lastTick();
+  client.framesSkipped(skipped);
   gInstance->gameFramesSkipped(skipped);
 }
 
@@ -257,7 +256,7 @@ void frameLoop(ShellClient& client) {
     // the loop sleeps until then instead of asking the timer in a spin.
     if (!gRunning || frameRan) continue;
     if (resting && gActive && !canvasPending) {
-      rest();
+      rest(client);
       continue;
     }
     uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;

@@ -31,8 +31,27 @@ namespace {
 
 constexpr uint32_t kBackgroundPicture = 101;
 constexpr char kSaveName[] = "kelo.sav";
-// The save is written here first and renamed over kelo.sav once complete.
-constexpr char kSaveTempName[] = "kelo.sav.tmp";
+// Beside it: what the round needs to go on exactly and kelo.sav's fixed
+// layout has no room for (the round's generator, the current time unit).
+constexpr char kResumeName[] = "kelo.sav.round";
+// A save is written under its name with this added first, and renamed over
+// the file once complete.
+constexpr char kTempSuffix[] = ".tmp";
+// The longest resume record read; the round decides whether it fits.
+constexpr std::size_t kResumeReadLimit = 256;
+
+// A new round's seed: the platform's millisecond tick when the round starts.
+uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
+
+// The whole of a small file, or nothing when it cannot be read.
+std::vector<uint8_t> readSmallFile(const std::filesystem::path& path, std::size_t limit) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) return {};
+  std::vector<uint8_t> bytes(limit + 1);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return bytes;
+}
 
 }  // namespace
 
@@ -74,6 +93,7 @@ void ScreenManager::createScreens() {
   screens_[kHighScores] = std::make_unique<HighScoreScreen>();
   screens_[kGame] = std::make_unique<GameScreen>();
   screens_[kPager] = std::make_unique<PagerScreen>();
+  gameScreen()->setSeedSource(roundSeed);
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
@@ -108,9 +128,14 @@ void ScreenManager::tick(uint32_t elapsed) {
     return;
   }
   current_->update();
-  // The clock runs only in frames in which the game screen has just
-  // declared the board playable.
-  if (current_ == screens_[kGame].get() && gClockRunning) gameScreen()->advanceClock(elapsed);
+  // The round counts the game frames the time makes; its clock runs
+  // through them only if the game screen has just declared the board in
+  // play.
+  if (current_ == screens_[kGame].get()) gameScreen()->advanceClock(elapsed);
+}
+
+void ScreenManager::framesSkipped(uint32_t count) {
+  if (current_ && current_ == screens_[kGame].get()) gameScreen()->passFrames(count);
 }
 
 void ScreenManager::draw() {
@@ -165,7 +190,7 @@ bool ScreenManager::resumeSavedRound() {
   const std::span<const uint8_t> round(bytes.data() + 1, bytes.size() - 1);
   // A round that cannot be played is not dealt out half saved, half new:
   // the player starts at the menu and the file stays for them to keep.
-  if (const std::string fault = GameScreen::savedRoundFault(round); !fault.empty()) {
+  if (const std::string fault = Round::savedRoundFault(round); !fault.empty()) {
     if (gInstance) {
       gInstance->warn(std::string(kSaveName) + " is not resumed: " + fault + "; the file is left as it is");
     }
@@ -175,7 +200,7 @@ bool ScreenManager::resumeSavedRound() {
   // replaced whole, as a save does) before the round is taken up.
   std::vector<uint8_t> cleared = bytes;
   cleared[0] = 0;
-  if (const std::string why = replaceSaveFile(cleared); !why.empty()) {
+  if (const std::string why = replaceSaveFile(kSaveName, cleared); !why.empty()) {
     if (gInstance) gInstance->warn(std::string(kSaveName) + " is not resumed: it cannot be marked as taken up: " + why);
     return false;
   }
@@ -183,15 +208,18 @@ bool ScreenManager::resumeSavedRound() {
   gNextScreen = kGame;
   game->start();  // a fresh round, which the saved one then overwrites
   std::istringstream saved(std::string(round.begin(), round.end()));
-  game->readRound(saved);
+  // Missing, damaged or left from another save: the round goes on all the
+  // same, with the fresh round's seed and a whole time unit.
+  const std::vector<uint8_t> resume = readSmallFile(folder / kResumeName, kResumeReadLimit);
+  game->readRound(saved, resume);
   return true;
 }
 
-std::string ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
+std::string ScreenManager::replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return "there is no folder to save it in";
-  const std::filesystem::path target = folder / kSaveName;
-  const std::filesystem::path temp = folder / kSaveTempName;
+  const std::filesystem::path target = folder / name;
+  const std::filesystem::path temp = folder / (std::string(name) + kTempSuffix);
   std::error_code ignored;
   // The old file is replaced only by a complete new one that is on the
   // disk, so a crash or a full disk mid-save keeps the old round.
@@ -240,10 +268,20 @@ void ScreenManager::saveRound() {
   const std::string text = round.str();
   // Said once, with the reason, whenever the round could not be kept; the
   // old file stays as it was and the game goes on.
-  if (const std::string why = replaceSaveFile(std::vector<uint8_t>(text.begin(), text.end())); !why.empty()) {
+  if (const std::string why = replaceSaveFile(kSaveName, std::vector<uint8_t>(text.begin(), text.end()));
+      !why.empty()) {
     if (gInstance) {
       gInstance->warn("cannot save the round to " + (folder / kSaveName).string() + ": " + why +
                       "; the old file is kept");
+    }
+    return;
+  }
+  // The record beside it names the round it belongs to: an old one left by
+  // a failed write is not taken for this round's.
+  if (const std::string why = replaceSaveFile(kResumeName, game->resumeRecord()); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save " + (folder / kResumeName).string() + ": " + why +
+                      "; the round will resume with a fresh seed");
     }
   }
 }

@@ -40,6 +40,9 @@ class ScreenManager {
   // Builds the seven screens; resumes a saved round or starts the main menu.
   void createScreens();
   void tick(uint32_t elapsed);
+  // Game frames the loop slept through at rest: a round on the screen
+  // counts them.
+  void framesSkipped(uint32_t count);
   void draw();
   void onPenDown();
   void onPenUp();
@@ -47,11 +50,13 @@ class ScreenManager {
   void onKeyDown(platform::Key key);
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
-  // replacing the file). A file too short for a round, or with a board that
-  // cannot be played, is left alone and said so on stderr.
+  // replacing the file), with its generator and time unit from
+  // kelo.sav.round beside it when that file is there and belongs to it. A
+  // kelo.sav too short for a round, or with a board that cannot be played,
+  // is left alone and said so on stderr.
   bool resumeSavedRound();
-  // Writes kelo.sav with the running round, unless the round turns out to
-  // be over.
+  // Writes kelo.sav with the running round, then kelo.sav.round with what
+  // the round needs to go on exactly, unless the round turns out to be over.
   void saveRound();
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
@@ -69,9 +74,9 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
-  // Replaces kelo.sav whole through a synced temporary file; empty, or why
-  // not, with the old file untouched.
-  std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
+  // Replaces the save file `name` whole through a synced temporary file
+  // beside it; empty, or why not, with the old file untouched.
+  std::string replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
   std::unique_ptr<Image> background_;                      // picture 101, under every screen

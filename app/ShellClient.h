@@ -22,6 +22,9 @@ class ShellClient {
   // The window lost the focus or was minimised.
   virtual void onFocusLost() {}
   virtual void tick(uint32_t elapsed) = 0;
+  // The loop slept through `count` game frames at rest, each of which would
+  // have changed nothing; they count as run.
+  virtual void framesSkipped(uint32_t /*count*/) {}
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;
   // True when game frames would change nothing until the next event, so

@@ -60,8 +60,9 @@ void BM_HeaviestGameFrame(benchmark::State& state) {
         board.becomeEntering();
         screen.levelDonePanel->becomeHidden();
         screen.levelDonePanel->start();
-        board.firstBlast.start(board.originX + toFixed(40), board.originY + toFixed(40), 8);
-        board.secondBlast.start(board.originX + toFixed(120), board.originY + toFixed(200), 8);
+        const BoardModel& grid = screen.round.board;
+        board.firstBlast.start(grid.originX + toFixed(40), grid.originY + toFixed(40), 8);
+        board.secondBlast.start(grid.originX + toFixed(120), grid.originY + toFixed(200), 8);
       }
       ++frame;
       screen.update();

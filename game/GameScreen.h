@@ -1,25 +1,29 @@
-// GameScreen: the puzzle itself (screen 5). Owns the board and the displays
-// around and over it, runs a round of up to eleven levels with its clock,
-// score, hints and shuffles, and ends it with the finish panel or the
-// game-over banner. The round can be written to and read back from the
-// saved-round file when the program is left in the middle of it.
+// GameScreen: the puzzle itself (screen 5). Owns the round (rules/Round.h)
+// and shows it: the board and the displays around and over it read the
+// round, and the screen hands the player's actions to it at the moments its
+// panels allow — the level's end with the level-done or finish panel, the
+// loss with the game-over banner, the shuffle once the board has left. The
+// round can be written to and read back from the saved-round file when the
+// program is left in the middle of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <span>
-#include <string>
+#include <vector>
 
+#include "rules/FrameClock.h"
+#include "rules/Round.h"
 #include "ui/Screen.h"
 
 class Board;
 class Button;
 class SlideImage;
-class ShuffleButton;
-class HintButton;
+class AidButton;
 class TileSetPanel;
 class SettingsPanel;
 class GameMenuPanel;
@@ -31,13 +35,12 @@ class TimeBar;
 
 class GameScreen : public Screen {
  public:
-  static constexpr int32_t kLevelCount = 11;
-  static constexpr int32_t kStartAids = 5;          // hints and shuffles at the start of a round
-  static constexpr int32_t kFullTime = 142;         // time units of a full bar
-  static constexpr int32_t kTimePerPair = 5;        // units given back by each removed pair
+  static constexpr int32_t kLevelCount = Round::kLevelCount;
+  static constexpr int32_t kStartAids = Round::kStartAids;
+  static constexpr int32_t kFullTime = Round::kFullTime;
   static constexpr int32_t kEndFrames = 70;         // game frames the game-over banner stays
   // The saved round after its flag byte: five values, then the board.
-  static constexpr std::size_t kRoundSize = 20 + 656;
+  static constexpr std::size_t kRoundSize = Round::kRoundSize;
 
   GameScreen();
   ~GameScreen() override;
@@ -62,8 +65,14 @@ class GameScreen : public Screen {
   // cells inside the board's ring while it is in play, then the buttons.
   void collectFocusTargets(std::vector<FocusTarget>& out) override;
 
-  // Runs the round clock by the milliseconds of one game frame.
+  // The milliseconds since the last game frame: the game frames they make
+  // on the 11 ms grid pass for the round (its clock runs through them while
+  // the board is in play).
   void advanceClock(uint32_t elapsed);
+  // Game frames the loop slept through at rest pass for the round.
+  void passFrames(uint32_t frames);
+  // Where each new round takes its seed from; without one, 1, 2, 3 ...
+  void setSeedSource(std::function<uint64_t()> source);
   // True while a round can be saved: no end-of-round panel is showing and
   // the round has not been lost, finished or given up.
   bool roundInProgress() const;
@@ -82,13 +91,13 @@ class GameScreen : public Screen {
   void pauseWhileAway();
   // The round after the flag byte of kelo.sav.
   void writeRound(std::ostream& file);
-  // Reads that round over the fresh one start() has just set up.
-  void readRound(std::istream& file);
-  // Why a saved round (the file's bytes after the flag) cannot be played,
-  // or empty when it can: the file ends before the whole round, the board
-  // has none of the three layouts, or its tiles are not what pairs taken
-  // from four of each kind leave behind.
-  static std::string savedRoundFault(std::span<const uint8_t> round);
+  // What the round needs beside kelo.sav to go on exactly (its generator
+  // and the current time unit), tied to the round writeRound writes now.
+  std::vector<uint8_t> resumeRecord() const;
+  // Reads that round over the fresh one start() has just set up, with the
+  // record resumeRecord gave when it was saved (missing or not fitting: the
+  // fresh round's seed and a whole time unit), and shows it paused.
+  void readRound(std::istream& file, std::span<const uint8_t> resume = {});
   // Takes the board away at once / brings it back (the in-game menu).
   void hideBoard();
   void showBoard();
@@ -100,6 +109,9 @@ class GameScreen : public Screen {
   void finishGame();
   // The tile-set chooser picked gTileSet: the board reloads its tiles.
   void applyTileSet();
+
+  // The round being played; everything the screen shows of it is read here.
+  Round round;
 
   // The button actions and press predicates of the screen's buttons.
   static void menuAction(Screen* screen);
@@ -114,21 +126,20 @@ class GameScreen : public Screen {
 
   // The children, for the screen's owner and the tests; owned by the Screen.
   Board* board = nullptr;
-  ShuffleButton* shuffleButton = nullptr;  // its count: shuffles left
-  HintButton* hintButton = nullptr;        // its count: hints left
+  AidButton* shuffleButton = nullptr;      // shows the round's shuffles left
+  AidButton* hintButton = nullptr;         // shows the round's hints left
   SlideImage* pauseCover = nullptr;        // covers the board while paused
   TileSetPanel* tileSetPanel = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameMenuPanel* gameMenuPanel = nullptr;
-  LevelDonePanel* levelDonePanel = nullptr;  // its total: the score with the time bonus
+  LevelDonePanel* levelDonePanel = nullptr;  // its total: the round's total with the time bonus
   FinishPanel* finishPanel = nullptr;
   GameOverBanner* gameOverBanner = nullptr;
-  SideBar* sideBar = nullptr;              // its levelNumber: the level shown to the player
-  TimeBar* timeBar = nullptr;              // remaining units, the current unit's milliseconds, flash
+  SideBar* sideBar = nullptr;              // the round's score and level
+  TimeBar* timeBar = nullptr;              // the round's time
   bool playing = true;                     // the board is meant to be in play (read by the pause button)
-  int32_t reshufflePending = 0;            // 1: shuffle once the board has left
   int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
-  bool roundOver = false;                  // lost, finished or given up: nothing left to save
+  bool givenUp = false;                    // the player left for the main menu: nothing left to save
   bool awayPausePending = false;           // the window was left; pause at the first chance
   // The four small buttons on the right edge; children without a role of their own.
   Button* menuButton = nullptr;
@@ -137,10 +148,14 @@ class GameScreen : public Screen {
   Button* settingsButton = nullptr;
 
  private:
+  // Lost, finished and gone on from, or given up: nothing left to save.
+  bool roundOver() const;
   void loseRound();
   void clearLevel();
-  // One time unit moves from the bar to the level-done panel's total.
-  void moveUnitToTotal();
+  // The displays that copy a value of the round: the level-done panel's
+  // total and gScore, the score the name entry takes.
+  void showTotal();
+  void mirrorScore();
   // The rest of the time bonus into the total, the score, then the next
   // level dealt (the level-done panel's button, without its checks).
   void nextLevel();
@@ -150,4 +165,8 @@ class GameScreen : public Screen {
   // Carries out a pending pause for a window left, when it can.
   void pauseIfAway();
   bool allHidden(std::initializer_list<const Element*> elements) const;
+
+  FrameClock frameClock_;                 // game frames of the milliseconds the loop measured
+  std::function<uint64_t()> seedSource_;  // empty: nextSeed_
+  uint64_t nextSeed_ = 1;
 };

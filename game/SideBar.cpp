@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "media/Canvas.h"
+#include "rules/Round.h"
 
 namespace {
 constexpr int32_t kPicture = 321;
@@ -14,18 +15,19 @@ constexpr Fixed kScoreY = toFixed(31);
 constexpr Fixed kLevelY = toFixed(268);
 }  // namespace
 
-SideBar::SideBar(int32_t firstFrame, int32_t lastFrame)
+SideBar::SideBar(int32_t firstFrame, int32_t lastFrame, const Round& round)
     : SlideImage(toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
                  kMask),
-      levelNumber_(kDigits, gArchive, 1) {
-  gLevel = 0;
-  levelNumber_.setValue(1);
-}
+      round_(round),
+      score_(kDigits, gArchive, 1),
+      levelNumber_(kDigits, gArchive, 1) {}
 
 SideBar::~SideBar() = default;
 
 void SideBar::draw(Canvas& canvas) {
   SlideImage::draw(canvas);
-  canvas.drawNumber(x_ + kNumberInset, kScoreY, gScore, kBlueKey, 1);
+  score_.setValue(round_.score);
+  levelNumber_.setValue(round_.level + 1);
+  canvas.drawNumber(x_ + kNumberInset, kScoreY, &score_, kBlueKey, 1);
   canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber_, kBlueKey, 1);
 }

@@ -58,7 +58,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
 
   std::vector<int> screens;        // each change of the current screen
   std::vector<int> difficulties;   // gDifficulty as each round began
-  std::vector<int> lastLevels;     // gLevel at the end of each round
+  std::vector<int> lastLevels;     // the round's level index at the end of each round
   bool closedByLimit = false;
   int meddles = 0;
 
@@ -66,7 +66,8 @@ class WatchingPlatform : public platform::HeadlessPlatform {
     HeadlessPlatform::gameFrameDone();
     const int index = currentScreenIndex();
     if (screens.empty() || screens.back() != index) {
-      if (!screens.empty() && screens.back() == ScreenManager::kGame) lastLevels.push_back(gLevel);
+      if (!screens.empty() && screens.back() == ScreenManager::kGame)
+        lastLevels.push_back(gScreenManager->gameScreen()->round.level);
       screens.push_back(index);
       if (index == ScreenManager::kGame) difficulties.push_back(gDifficulty);
     }
@@ -94,7 +95,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
   void meddle() {
     const int round = static_cast<int>(difficulties.size());
     GameScreen* game = gScreenManager->gameScreen();
-    if (gLevel != 1 || game->state() != Element::Shown || game->isBusy()) return;
+    if (game->round.level != 1 || game->state() != Element::Shown || game->isBusy()) return;
     if (game->board->state() != Element::Shown) return;
     int y = 0;
     if (round == pauseInRound && !paused_) {
@@ -282,7 +283,7 @@ TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
   GameScreen* game = manager->gameScreen();
   ASSERT_TRUE(runUntil([&] { return manager->current() == game && game->board->state() == Element::Shown; }, 500));
   ASSERT_TRUE(runUntil([&] { return !game->isBusy(); }, 500));
-  game->board->hintB = game->board->hintA;  // no pair to tap
+  game->round.board.hintB = game->round.board.hintA;  // no pair to tap
 
   constexpr int kStall = 60;
   Autoplay autoplay(kStall);

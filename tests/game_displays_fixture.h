@@ -165,7 +165,6 @@ class DisplayTest : public ::testing::Test {
     gMusicOn = true;
     gVolume = 0xffff;
     gTileSet = 0;
-    gLevel = 0;
     gNextScreen = 0;
     gScreenChangePending = false;
     penAt(0, 0);

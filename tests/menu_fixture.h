@@ -196,7 +196,6 @@ class MenuTest : public ::testing::Test {
     gRunning = true;
     gNextScreen = 0;
     gScreenChangePending = false;
-    gClockRunning = false;
     gDifficulty = 0;
     gPenX = gPenY = 0;
     setUpMedia();

@@ -90,7 +90,6 @@ class ScreenManagerTest : public ::testing::Test {
     gRunning = true;
     gNextScreen = 0;
     gScreenChangePending = false;
-    gClockRunning = false;
     gPenX = gPenY = 0;
     score_ = std::make_unique<NumberImage>(316, gArchive, 1);
     gScore = score_.get();
@@ -448,6 +447,68 @@ TEST_F(ScreenManagerTest, SaveThatCannotBeCompletedKeepsTheOldFile) {
   EXPECT_EQ(readSave().at(0), 1);
 }
 
+// Beside kelo.sav the save writes kelo.sav.round, and a resume takes it up:
+// the round goes on with its own generator and the time unit where it
+// stood. Missing, damaged or left from another save, the record is set
+// aside and the round resumes all the same, with a fresh seed and a whole
+// unit.
+TEST_F(ScreenManagerTest, TheResumeRecordBesideTheSaveCarriesTheRoundOn) {
+  const std::filesystem::path recordPath = folder_.path() / "kelo.sav.round";
+  writeSave(wholeSave());
+  ScreenManager& first = makeManager();
+  first.createScreens();
+  ASSERT_EQ(first.current(), first.screen(5));
+  GameScreen& game = *first.gameScreen();
+  game.round.unitFrames = 7;
+  game.round.random.seed(424242);
+  first.saveRound();
+  const Round saved = game.round;
+  ASSERT_TRUE(std::filesystem::exists(recordPath));
+  EXPECT_EQ(std::filesystem::file_size(recordPath), Round::kResumeSize);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav.round.tmp"));
+  const Bytes save = readSave();
+  std::ifstream in(recordPath, std::ios::binary);
+  const Bytes record{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+
+  struct Case {
+    const char* name;
+    bool write;
+    Bytes bytes;
+    bool carried;
+  };
+  Bytes damaged = record;
+  damaged[30] ^= 0x40;
+  const std::vector<Case> cases = {
+      {"whole", true, record, true},
+      {"missing", false, {}, false},
+      {"damaged", true, damaged, false},
+      {"cut short", true, Bytes(record.begin(), record.begin() + 20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSave(save);
+    std::filesystem::remove(recordPath);
+    if (c.write) {
+      std::ofstream out(recordPath, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    ASSERT_EQ(manager.current(), manager.screen(5)) << "the round is resumed whatever the record";
+    const Round& resumed = manager.gameScreen()->round;
+    EXPECT_EQ(resumed.board.grid, saved.board.grid);
+    EXPECT_EQ(resumed.score, saved.score);
+    if (c.carried) {
+      EXPECT_EQ(resumed.random, saved.random);
+      EXPECT_EQ(resumed.unitFrames, 7);
+    } else {
+      EXPECT_NE(resumed.random, saved.random);
+      EXPECT_EQ(resumed.unitFrames, Round::unitFramesFor(resumed.difficulty));
+    }
+  }
+}
+
 TEST_F(ScreenManagerTest, SaveInAFolderThatIsGoneDoesNothing) {
   uitest::FakePlatform elsewhere(folder_.path() / "missing");
   ScreenManager& manager = makeManager();
@@ -535,8 +596,8 @@ TEST_F(ScreenManagerTest, ASaveCutShortOrWithImpossibleTilesIsNotResumed) {
       expect[0] = 0;
       expect.resize(677);  // the round is kept, whatever followed it
       EXPECT_EQ(said, "");
-      EXPECT_EQ(gLevel, 3);
-      EXPECT_EQ(manager.gameScreen()->board->columns, 8);
+      EXPECT_EQ(manager.gameScreen()->round.level, 3);
+      EXPECT_EQ(manager.gameScreen()->round.board.columns, 8);
     } else {
       EXPECT_NE(said.find("kelo.sav"), std::string::npos) << said;
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -557,7 +618,7 @@ TEST_F(ScreenManagerTest, AReadOnlySaveIsResumedAndReplacedToClearItsFlag) {
   ScreenManager& manager = makeManager();
   manager.createScreens();
   EXPECT_EQ(manager.current(), manager.screen(5));
-  EXPECT_EQ(gLevel, 3);
+  EXPECT_EQ(manager.gameScreen()->round.level, 3);
   Bytes after = saved;
   after[0] = 0;
   EXPECT_EQ(readSave(), after);
