@@ -135,6 +135,8 @@ void GameScreen::start() {
   // A shuffle still owed by the last round has nothing to do with this one.
   reshufflePending = 0;
   roundOver = false;
+  scoreEntered = false;
+  scoreQualified = false;
   awayPausePending = false;
   resumeMusicIfOn();
   Screen::start();
@@ -171,7 +173,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
@@ -274,6 +276,9 @@ void GameScreen::clearLevel() {
   addScore(10 * shuffleButton->count().value());
   addScore(10 * hintButton->count().value());
   if (sideBar->levelNumber().value() >= kLevelCount) {
+    // The round is won: its score, with the time bonus the finish panel's
+    // button will add, is kept from now on.
+    enterScore(currentScore() + timeBar->remaining() * timeBonusPerUnit());
     finishPanel->start();
     playSound(kLevelSound);
     return;
@@ -286,8 +291,21 @@ void GameScreen::clearLevel() {
   playSound(kLevelSound);
 }
 
+void GameScreen::enterScore(int32_t finalScore) {
+  if (scoreEntered) return;
+  scoreEntered = true;
+  enteredScore = finalScore;
+  scoreQualified = finalScore > 0 && enterRoundScore(static_cast<uint32_t>(finalScore));
+}
+
+int GameScreen::screenAfterRound() const {
+  if (scoreEntered) return scoreQualified ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+  return currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+}
+
 void GameScreen::loseRound() {
   roundOver = true;
+  enterScore(currentScore());
   playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
@@ -337,7 +355,8 @@ void GameScreen::finishGame() {
     addScore(timeBonusPerUnit());
   }
   finishPanel->leave();
-  requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+  enterScore(currentScore());  // already in the table, unless the round came back finished
+  requestScreen(screenAfterRound());
 }
 
 bool GameScreen::roundInProgress() const {
@@ -348,12 +367,15 @@ void GameScreen::settleForSave() {
   if (roundOver) return;
   if (gameOverBanner->state() != Hidden) {
     roundOver = true;
+    enterScore(currentScore());
     return;
   }
   if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
-    // What the next update would find; see stepShown.
+    // What the next update would find; see stepShown. A round that ends
+    // here keeps its score in the table.
     if (timeBar->remaining() <= 0) {
       roundOver = true;  // lost as the time ran out
+      enterScore(currentScore());
       return;
     }
     if (board->cleared) {
@@ -362,6 +384,7 @@ void GameScreen::settleForSave() {
       NumberImage& shuffles = shuffleButton->count();
       if (shuffles.value() == 0) {
         roundOver = true;  // lost: stuck with no shuffle left
+        enterScore(currentScore());
         return;
       }
       shuffles.setValue(shuffles.value() - 1);
