@@ -100,6 +100,8 @@ void GameScreen::start() {
   mirrorScore();
   playing = true;
   givenUp = false;
+  scoreEntered = false;
+  scoreQualified = false;
   awayPausePending = false;
   resumeMusicIfOn();
   Screen::start();
@@ -137,7 +139,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
@@ -234,6 +236,9 @@ bool GameScreen::atRest() const {
 void GameScreen::clearLevel() {
   round.endLevel();
   if (round.state == Round::State::Finished) {
+    // The round is won: its score, with the time bonus the finish panel's
+    // button will add, is kept from now on.
+    enterScore(round.score + round.remaining * round.timeBonusPerUnit());
     finishPanel->start();
     playSound(kLevelSound);
     return;
@@ -244,8 +249,21 @@ void GameScreen::clearLevel() {
   playSound(kLevelSound);
 }
 
+void GameScreen::enterScore(int32_t finalScore) {
+  if (scoreEntered) return;
+  scoreEntered = true;
+  enteredScore = finalScore;
+  scoreQualified = finalScore > 0 && enterRoundScore(static_cast<uint32_t>(finalScore));
+}
+
+int GameScreen::screenAfterRound() const {
+  if (scoreEntered) return scoreQualified ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+  return round.score > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+}
+
 void GameScreen::loseRound() {
   round.lose();
+  enterScore(round.score);
   playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
@@ -279,7 +297,8 @@ void GameScreen::finishGame() {
   round.finish();
   mirrorScore();
   finishPanel->leave();
-  requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+  enterScore(round.score);  // already in the table, unless the round came back finished
+  requestScreen(screenAfterRound());
 }
 
 bool GameScreen::roundOver() const {
@@ -297,12 +316,15 @@ void GameScreen::settleForSave() {
   if (roundOver()) return;
   if (gameOverBanner->state() != Hidden) {
     round.lose();
+    enterScore(round.score);
     return;
   }
   if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
-    // What the next update would find; see stepShown.
+    // What the next update would find; see stepShown. A round that ends
+    // here keeps its score in the table.
     if (round.remaining <= 0) {
       round.lose();  // lost as the time ran out
+      enterScore(round.score);
       return;
     }
     if (round.board.cleared) {
@@ -310,6 +332,7 @@ void GameScreen::settleForSave() {
     } else if (round.board.stuck) {
       if (!round.askShuffle()) {
         round.lose();  // lost: stuck with no shuffle left
+        enterScore(round.score);
         return;
       }
     }

@@ -140,6 +140,9 @@ class GameScreen : public Screen {
   bool playing = true;                     // the board is meant to be in play (read by the pause button)
   int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
   bool givenUp = false;                    // the player left for the main menu: nothing left to save
+  bool scoreEntered = false;               // the round's final score has been offered to the table
+  bool scoreQualified = false;             // ... and it made the table: the name entry comes next
+  int32_t enteredScore = 0;                // the final score offered
   bool awayPausePending = false;           // the window was left; pause at the first chance
   // The four small buttons on the right edge; children without a role of their own.
   Button* menuButton = nullptr;
@@ -156,6 +159,11 @@ class GameScreen : public Screen {
   // total and gScore, the score the name entry takes.
   void showTotal();
   void mirrorScore();
+  // The round has ended with `finalScore`: it goes into the high-score
+  // table at once (once a round), so no way of leaving loses it.
+  void enterScore(int32_t finalScore);
+  // Where the round's end leads: the name entry when its score made the table.
+  int screenAfterRound() const;
   // The rest of the time bonus into the total, the score, then the next
   // level dealt (the level-done panel's button, without its checks).
   void nextLevel();
