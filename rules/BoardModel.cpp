@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "rules/LittleEndian.h"
 #include "rules/Pcg32.h"
 
 namespace {
@@ -23,18 +24,10 @@ constexpr Layout kLayouts[3] = {
     {10, 16, 20, 0},
 };
 
-void putInt(std::span<uint8_t> out, std::size_t at, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
+using littleendian::get32;
 
-// Reads a little-endian signed value at `at`; false when the bytes end first.
-bool getInt(std::span<const uint8_t> in, std::size_t at, int32_t& value) {
-  if (in.size() < at + 4) return false;
-  uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[at + i]) << (8 * i);
-  value = static_cast<int32_t>(bits);
-  return true;
+void putInt(std::span<uint8_t> out, std::size_t at, int32_t value) {
+  littleendian::put32(out, at, static_cast<uint32_t>(value));
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
@@ -383,11 +376,11 @@ bool BoardModel::loadFrom(std::span<const uint8_t> record) {
   int32_t newColumns = columns;
   int32_t newRows = rows;
   std::array<int32_t, kCellCount> newGrid = grid;
-  getInt(record, 0, newOriginX);
-  getInt(record, 4, newOriginY);
-  getInt(record, 8, newColumns);
-  getInt(record, 12, newRows);
-  for (int i = 0; i < kCellCount; ++i) getInt(record, 16 + 4 * i, newGrid[i]);
+  get32(record, 0, newOriginX);
+  get32(record, 4, newOriginY);
+  get32(record, 8, newColumns);
+  get32(record, 12, newRows);
+  for (int i = 0; i < kCellCount; ++i) get32(record, 16 + 4 * i, newGrid[i]);
 
   const bool layoutFits =
       newColumns >= 0 && newColumns <= kGridColumns && newRows >= 0 && newRows <= kGridRows;

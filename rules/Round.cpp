@@ -5,34 +5,14 @@
 #include <algorithm>
 #include <array>
 
+#include "rules/LittleEndian.h"
+
 namespace {
 
-// Saved values are little-endian 32-bit.
-void putInt(std::span<uint8_t> out, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void putLong(std::span<uint8_t> out, std::size_t at, uint64_t value) {
-  putInt(out, at, static_cast<uint32_t>(value));
-  putInt(out, at + 4, static_cast<uint32_t>(value >> 32));
-}
-
-// False when the bytes end before the value.
-bool getInt(std::span<const uint8_t> in, std::size_t at, int32_t& value) {
-  if (in.size() < at + 4) return false;
-  uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[at + i]) << (8 * i);
-  value = static_cast<int32_t>(bits);
-  return true;
-}
-
-uint64_t getLong(std::span<const uint8_t> in, std::size_t at) {
-  int32_t low = 0;
-  int32_t high = 0;
-  getInt(in, at, low);
-  getInt(in, at + 4, high);
-  return static_cast<uint32_t>(low) | (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32);
-}
+using littleendian::get32;
+using littleendian::get64;
+using littleendian::put32;
+using littleendian::put64;
 
 // FNV-1a over the bytes: ties the resume record to its saved round and
 // tells a damaged record from a whole one.
@@ -316,11 +296,11 @@ int32_t Round::timeBonusPerUnit() const {
 
 bool Round::saveTo(std::span<uint8_t> out) const {
   if (out.size() < kRoundSize) return false;
-  putInt(out, 0, static_cast<uint32_t>(level));
-  putInt(out, 4, static_cast<uint32_t>(remaining));
-  putInt(out, 8, static_cast<uint32_t>(score));
-  putInt(out, 12, static_cast<uint32_t>(shuffles));
-  putInt(out, 16, static_cast<uint32_t>(hints));
+  put32(out, 0, static_cast<uint32_t>(level));
+  put32(out, 4, static_cast<uint32_t>(remaining));
+  put32(out, 8, static_cast<uint32_t>(score));
+  put32(out, 12, static_cast<uint32_t>(shuffles));
+  put32(out, 16, static_cast<uint32_t>(hints));
   return board.saveTo(out.subspan(20));
 }
 
@@ -332,11 +312,11 @@ void Round::loadFrom(std::span<const uint8_t> saved, std::span<const uint8_t> re
   int32_t newShuffles = kStartAids;
   int32_t newHints = kStartAids;
   // A field the file does not hold takes the fresh round's value.
-  getInt(saved, 0, newLevel);
-  getInt(saved, 4, newRemaining);
-  getInt(saved, 8, newScore);
-  getInt(saved, 12, newShuffles);
-  getInt(saved, 16, newHints);
+  get32(saved, 0, newLevel);
+  get32(saved, 4, newRemaining);
+  get32(saved, 8, newScore);
+  get32(saved, 12, newShuffles);
+  get32(saved, 16, newHints);
   level = std::clamp(newLevel, 0, kLastLevelIndex);
   score = std::clamp(newScore, 0, kMaxScore);
   remaining = std::clamp(newRemaining, 0, kFullTime);
@@ -348,7 +328,7 @@ void Round::loadFrom(std::span<const uint8_t> saved, std::span<const uint8_t> re
   // the layout and the cells itself.
   const auto originOk = [&](std::size_t at) {
     int32_t v = 0;
-    if (!getInt(record, at, v)) return true;
+    if (!get32(record, at, v)) return true;
     const int32_t limit = kMaxOriginPixels * 65536;
     return v >= -limit && v <= limit;
   };
@@ -364,15 +344,15 @@ void Round::loadFrom(std::span<const uint8_t> saved, std::span<const uint8_t> re
   // seed start drew and a whole unit.
   const bool resumeWhole = resume.size() == kResumeSize &&
                            std::equal(kResumeMark.begin(), kResumeMark.end(), resume.begin()) &&
-                           getLong(resume, kResumeCheckAt) == fingerprint(resume.first(kResumeCheckAt)) &&
-                           getLong(resume, kResumeSavedAt) == fingerprint(saved);
+                           get64(resume, kResumeCheckAt) == fingerprint(resume.first(kResumeCheckAt)) &&
+                           get64(resume, kResumeSavedAt) == fingerprint(saved);
   unitFrames = unitFramesFor(difficulty);
   if (resumeWhole) {
-    random.restore(getLong(resume, kResumeStateAt), getLong(resume, kResumeIncrementAt));
+    random.restore(get64(resume, kResumeStateAt), get64(resume, kResumeIncrementAt));
     int32_t unit = 0;
-    getInt(resume, kResumeUnitAt, unit);
+    get32(resume, kResumeUnitAt, unit);
     unitFrames = std::clamp(unit, 0, unitFramesFor(difficulty));
-    frame = getLong(resume, kResumeFrameAt);
+    frame = get64(resume, kResumeFrameAt);
   }
 
   // An empty board is a level cleared just before the save: the level's
@@ -386,12 +366,12 @@ void Round::loadFrom(std::span<const uint8_t> saved, std::span<const uint8_t> re
 std::vector<uint8_t> Round::saveResume(std::span<const uint8_t> saved) const {
   std::vector<uint8_t> out(kResumeSize);
   std::copy(kResumeMark.begin(), kResumeMark.end(), out.begin());
-  putLong(out, kResumeSavedAt, fingerprint(saved.first(std::min(saved.size(), kRoundSize))));
-  putLong(out, kResumeStateAt, random.state());
-  putLong(out, kResumeIncrementAt, random.increment());
-  putInt(out, kResumeUnitAt, static_cast<uint32_t>(unitFrames));
-  putLong(out, kResumeFrameAt, frame);
-  putLong(out, kResumeCheckAt, fingerprint(std::span<const uint8_t>(out).first(kResumeCheckAt)));
+  put64(out, kResumeSavedAt, fingerprint(saved.first(std::min(saved.size(), kRoundSize))));
+  put64(out, kResumeStateAt, random.state());
+  put64(out, kResumeIncrementAt, random.increment());
+  put32(out, kResumeUnitAt, static_cast<uint32_t>(unitFrames));
+  put64(out, kResumeFrameAt, frame);
+  put64(out, kResumeCheckAt, fingerprint(std::span<const uint8_t>(out).first(kResumeCheckAt)));
   return out;
 }
 
@@ -402,7 +382,7 @@ std::string Round::savedRoundFault(std::span<const uint8_t> saved) {
   }
   const auto at = [&](std::size_t offset) {
     int32_t value = 0;
-    getInt(saved, offset, value);
+    get32(saved, offset, value);
     return value;
   };
   constexpr std::size_t kBoardAt = BoardModel::kRecordOffset - 1;  // the round starts after the flag

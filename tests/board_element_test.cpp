@@ -4,6 +4,9 @@
 // path, hint and selection.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game_test_support.h"
 #include "media/Canvas.h"
 #include "rules/Round.h"
@@ -44,27 +47,33 @@ class BoardElementTest : public GameGlobals {
   std::unique_ptr<Board> board_;
 };
 
-TEST_F(BoardElementTest, TapRuleSelectsPairsAndLetsGo) {
+// The pen names the cell it is on, its whole 20 x 20 pixels from the
+// board's origin, and the round's tap rule (rules/tests/round_board_test)
+// decides: a tile waits, the same tile again lets it go, its partner
+// completes the pair.
+TEST_F(BoardElementTest, ThePenHandsTheCellUnderItToTheRound) {
   struct Case {
     const char* name;
-    std::vector<CellPos> taps;
+    std::vector<std::pair<int, int>> pens;  // pixels
     std::vector<CellPos> selection;
   };
-  // Row 1: a a b, with the border ring empty.
+  // Row 1: a a b, with the border ring empty; cell (1, 1) spans x 60..79, y 60..79.
   const std::vector<Case> cases = {
-      {"one tile waits", {{1, 1}}, {{1, 1}}},
-      {"tapped again lets go", {{1, 1}, {1, 1}}, {}},
-      {"an empty cell changes nothing", {{1, 1}, {0, 0}}, {{1, 1}}},
-      {"the same kind completes the pair", {{1, 1}, {2, 1}}, {{1, 1}, {2, 1}}},
-      {"another kind lets go of both", {{1, 1}, {3, 1}}, {}},
-      {"after a pair a tile starts the next", {{1, 1}, {2, 1}, {3, 1}}, {{1, 1}, {2, 1}, {3, 1}}},
-      {"after a pair an empty cell is ignored", {{1, 1}, {2, 1}, {0, 1}}, {{1, 1}, {2, 1}}},
+      {"top-left pixel of a tile", {{60, 60}}, {{1, 1}}},
+      {"bottom-right pixel of a tile", {{79, 79}}, {{1, 1}}},
+      {"the same tile again lets go", {{60, 60}, {79, 79}}, {}},
+      {"its partner completes the pair", {{61, 75}, {80, 60}}, {{1, 1}, {2, 1}}},
+      {"the ring above is empty", {{65, 59}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shown({".....", ".aab.", "....."});
     round_.selection.clear();
-    for (const CellPos& p : c.taps) tapCell(p.column, p.row);
+    for (const auto& [x, y] : c.pens) {
+      gPenX = toFixed(x);
+      gPenY = toFixed(y);
+      board_->onPenDown();
+    }
     EXPECT_EQ(round_.selection, c.selection);
   }
 }
