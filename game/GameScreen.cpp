@@ -153,6 +153,9 @@ void GameScreen::onPenDown() {
 
 void GameScreen::stepEntering() {
   Screen::stepEntering();
+  // A window left as the round fades in: the board goes before it could be
+  // seen with nobody at the keys.
+  pauseIfAway();
   if (state_ != Entering || board->state() != Hidden) return;
   for (const auto& child : mainChildren_) {
     if (child.get() != board && child->state() != Shown) return;
@@ -209,14 +212,19 @@ void GameScreen::stepShown() {
     board->pairRemoved = false;
     timeBar->setRemaining(std::min(timeBar->remaining() + kTimePerPair, kFullTime));
   }
+  // Before the shuffled board could come back: a window left is paused
+  // first, so the pause cover is already on its way.
+  pauseIfAway();
   if (reshufflePending != 0 && board->state() == Hidden) {
     reshufflePending = 0;
     // A shuffle asked for just as the last pair went finds nothing to
     // shuffle; the board comes back empty and the level ends as usual.
     if (!board->isEmpty()) board->shuffle();
-    board->start();
+    // Shuffled behind a panel (the menu, the pause cover, the settings or
+    // the chooser came while it faded out), the board stays away: whatever
+    // takes the panel away brings it back.
+    if (!boardCovered() && !awayPausePending) board->start();
   }
-  pauseIfAway();
 }
 
 bool GameScreen::boardCovered() const {
@@ -245,11 +253,12 @@ void GameScreen::pauseIfAway() {
     awayPausePending = false;
     return;
   }
-  // A pause cover still on its way out cannot come back yet.
-  if (pauseCover->state() != Hidden) return;
+  // The board goes at once; a pause cover still on its way out (the player
+  // had just unpaused) comes back as soon as it is out.
   hideBoard();
-  pauseCover->start();
   pauseMusic();
+  if (pauseCover->state() != Hidden) return;
+  pauseCover->start();
   awayPausePending = false;
 }
 
