@@ -471,6 +471,9 @@ void GameScreen::readRound(std::istream& file) {
   board->cleared = board->isEmpty();
   board->stuck = false;
   if (!board->cleared && !board->findMove()) board->shuffle();
+  // The file keeps no part of a unit: the unit under way starts whole, so
+  // the round goes on with the units it was saved with.
+  timeBar->setUnitLeft(unitMilliseconds());
 
   // Shown paused: the player picks up with the pause button.
   board->becomeHidden();
