@@ -408,6 +408,9 @@ void GameScreen::hideBoard() {
 }
 
 void GameScreen::showBoard() {
+  // Another panel still over the board keeps it away, and the round paused;
+  // the last panel to go brings it back.
+  if (boardCovered()) return;
   playing = true;
   board->start();
 }
@@ -525,7 +528,9 @@ void GameScreen::menuAction(Screen* screen) {
     // the round is over: the menu has nothing to offer
   } else if (g->gameMenuPanel->state() == Shown) {
     g->gameMenuPanel->leave();
-    g->board->start();
+    // Not while the pause cover, the settings or the chooser still stand
+    // behind the menu: they bring the board back as they go.
+    if (!g->boardCovered()) g->board->start();
   } else if (g->gameMenuPanel->state() == Hidden) {
     g->gameMenuPanel->start();
     if (g->tileSetPanel->state() == Shown) {
@@ -559,8 +564,9 @@ void GameScreen::pauseAction(Screen* screen) {
     g->pauseCover->start();
     pauseMusic();
   } else {
-    g->showBoard();
+    // The cover goes first, so that nothing is left over the board.
     g->pauseCover->leave();
+    g->showBoard();
     resumeMusicIfOn();
   }
   playSound(kButtonSound);
@@ -573,8 +579,8 @@ void GameScreen::settingsAction(Screen* screen) {
     g->settingsPanel->start();
     if (g->tileSetPanel->state() == Shown) g->tileSetPanel->leave();
   } else if (g->settingsPanel->state() == Shown) {
-    g->showBoard();
     g->settingsPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }
@@ -586,8 +592,8 @@ void GameScreen::tileSetAction(Screen* screen) {
     g->tileSetPanel->start();
     if (g->settingsPanel->state() == Shown) g->settingsPanel->leave();
   } else if (g->tileSetPanel->state() == Shown) {
-    g->showBoard();
     g->tileSetPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }

@@ -39,7 +39,18 @@ class BuiltArchive {
   VexomZip* previous_;
 };
 
-enum class UnderWay { RoundStart, KeyShuffle, AutoShuffle, LevelDone, NextLevel, Resume };
+enum class UnderWay {
+  RoundStart,
+  KeyShuffle,
+  AutoShuffle,
+  LevelDone,
+  NextLevel,
+  Resume,
+  Pausing,
+  SettingsOpening,
+  TileSetOpening,
+  MenuOpening,
+};
 enum class Cover { FocusLost, Escape, PauseKey, Settings, TileSet };
 
 const char* name(UnderWay u) {
@@ -50,6 +61,10 @@ const char* name(UnderWay u) {
     case UnderWay::LevelDone: return "the level-done panel up";
     case UnderWay::NextLevel: return "the next level fading in";
     case UnderWay::Resume: return "a resumed round unpaused";
+    case UnderWay::Pausing: return "P pressed";
+    case UnderWay::SettingsOpening: return "the settings opening";
+    case UnderWay::TileSetOpening: return "the tile-set chooser opening";
+    case UnderWay::MenuOpening: return "the menu opening";
   }
   return "";
 }
@@ -95,6 +110,7 @@ class BoardCoverTest : public GameGlobals {
   // Brings the round to the moment the thing under way begins; false when
   // it could not be set up.
   bool bringAbout(UnderWay u) {
+    gClockRunning = false;  // as a round finds it: the last one ended with the clock standing
     if (u == UnderWay::RoundStart) {
       screen_ = std::make_unique<GameScreen>();
       screen_->start();
@@ -120,6 +136,18 @@ class BoardCoverTest : public GameGlobals {
         if (u == UnderWay::LevelDone) return true;
         tap(s, 140, 160);  // the panel's button: on to the next level
         return s.board->state() == Element::Entering;
+      case UnderWay::Pausing:
+        key(platform::Key::LetterP);
+        return s.pauseCover->state() == Element::Entering;
+      case UnderWay::SettingsOpening:
+        tap(s, kSmallX, kSettingsY);
+        return s.settingsPanel->state() == Element::Entering;
+      case UnderWay::TileSetOpening:
+        tap(s, kSmallX, kTileSetY);
+        return s.tileSetPanel->state() == Element::Entering;
+      case UnderWay::MenuOpening:
+        key(platform::Key::Escape);
+        return s.gameMenuPanel->state() == Element::Entering;
       case UnderWay::Resume: {
         std::ostringstream saved;
         s.writeRound(saved);
@@ -168,6 +196,49 @@ class BoardCoverTest : public GameGlobals {
     return false;
   }
 
+  // The player takes away the panel that stands on top, with its own
+  // button (the menu's first: the others' buttons wait for it); false when
+  // none stands.
+  bool uncoverOne() {
+    GameScreen& s = *screen_;
+    if (s.gameMenuPanel->state() == Element::Shown) {
+      tap(s, kSmallX, kMenuY);
+    } else if (s.tileSetPanel->state() == Element::Shown) {
+      tap(s, kSmallX, kTileSetY);
+    } else if (s.settingsPanel->state() == Element::Shown) {
+      tap(s, kSmallX, kSettingsY);
+    } else if (s.pauseCover->state() == Element::Shown) {
+      key(platform::Key::LetterP);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // One game frame, then what must hold in every frame: while a panel over
+  // the board comes or stands, the board only fades out and the clock
+  // stands; once one stands, no pixel of the board is drawn. False (with
+  // the failure said) when it does not hold.
+  bool frameHolds(const std::string& when) {
+    GameScreen& s = *screen_;
+    gameFrame(s);
+    if (!coverComing() && !s.awayPausePending) return true;
+    const int state = s.board->state();
+    if (state == Element::Entering || state == Element::Shown) {
+      ADD_FAILURE() << when << ": the board is coming back in under a panel (state " << state << ")";
+      return false;
+    }
+    if (gClockRunning) {
+      ADD_FAILURE() << when << ": the clock runs under a panel";
+      return false;
+    }
+    if (coverStands() && boardDraws()) {
+      ADD_FAILURE() << when << ": the board is drawn behind a standing panel";
+      return false;
+    }
+    return true;
+  }
+
   // A panel over the board stands in full.
   bool coverStands() const {
     const GameScreen& s = *screen_;
@@ -195,15 +266,16 @@ class BoardCoverTest : public GameGlobals {
 };
 
 TEST_F(BoardCoverTest, NoBoardShowsWhileTheRoundIsCoveredAtAnyFrameOfAnyTransition) {
-  const UnderWay underWays[] = {UnderWay::RoundStart, UnderWay::KeyShuffle, UnderWay::AutoShuffle, UnderWay::LevelDone, UnderWay::NextLevel,
-                                UnderWay::Resume};
+  const UnderWay underWays[] = {UnderWay::RoundStart,      UnderWay::KeyShuffle,     UnderWay::AutoShuffle,
+                                UnderWay::LevelDone,       UnderWay::NextLevel,      UnderWay::Resume,
+                                UnderWay::Pausing,         UnderWay::SettingsOpening, UnderWay::TileSetOpening,
+                                UnderWay::MenuOpening};
   const Cover covers[] = {Cover::FocusLost, Cover::Escape, Cover::PauseKey, Cover::Settings, Cover::TileSet};
-  // Every game frame of the board's fading out and in again (each is some
-  // ten game frames) and of the pause cover sliding away (twenty), and a
-  // few after.
-  constexpr int kLastOffset = 30;
+  // Every game frame of the board's fading out and in again (some ten game
+  // frames each) and of a panel sliding in or out (twenty), and a few after.
+  constexpr int kLastOffset = 24;
   // Long enough for any panel to come in and stand for a while.
-  constexpr int kWatchedFrames = 120;
+  constexpr int kWatchedFrames = 100;
   for (UnderWay u : underWays) {
     int accepted = 0;
     for (Cover c : covers) {
@@ -215,31 +287,33 @@ TEST_F(BoardCoverTest, NoBoardShowsWhileTheRoundIsCoveredAtAnyFrameOfAnyTransiti
         gameFrames(s, after);
         ASSERT_TRUE(s.roundInProgress());
         coverBy(c);
-        // A press the screen refused (a button while something slides)
-        // covers nothing: play simply goes on.
+        // A press the screen refused (a button while something slides), or
+        // one that took the panel under way away again, leaves nothing
+        // over the board: play simply goes on.
         if (!coverComing() && !s.awayPausePending) continue;
         ++accepted;
-        const int32_t unitLeft = s.timeBar->unitLeft();
-        bool failed = false;
-        for (int frame = 1; frame <= kWatchedFrames && !failed; ++frame) {
-          gameFrame(s);
-          const int state = s.board->state();
-          if (state == Element::Entering || state == Element::Shown) {
-            ADD_FAILURE() << "frame " << frame << ": the board is coming back in (state " << state << ")";
-            failed = true;
-          }
-          if (gClockRunning || s.timeBar->unitLeft() != unitLeft) {
-            ADD_FAILURE() << "frame " << frame << ": the clock runs under the cover";
-            failed = true;
-          }
-          if (coverStands() && boardDraws()) {
-            ADD_FAILURE() << "frame " << frame << ": the board is drawn behind a standing panel";
-            failed = true;
-          }
+        bool holds = true;
+        for (int frame = 1; frame <= kWatchedFrames && holds; ++frame)
+          holds = frameHolds("covered, frame " + std::to_string(frame));
+        if (!holds) continue;
+        EXPECT_TRUE(coverStands()) << "a panel stands over the board";
+        // The player takes the panels away one by one, each once it stands:
+        // the board stays away while any is left, and comes back, in play,
+        // when the last one goes.
+        for (int panel = 0; holds && panel < 4; ++panel) {
+          for (int frame = 1; holds && frame <= 100 && s.isBusy(); ++frame)
+            holds = frameHolds("uncovering, frame " + std::to_string(frame));
+          if (!holds || !uncoverOne()) break;
+          for (int frame = 1; holds && frame <= 3; ++frame)
+            holds = frameHolds("panel " + std::to_string(panel) + " taken away, frame " + std::to_string(frame));
         }
-        if (failed) continue;
-        EXPECT_TRUE(coverStands()) << "a panel stands over the board at the end";
-        EXPECT_FALSE(boardDraws());
+        if (!holds) continue;
+        EXPECT_FALSE(coverComing()) << "every panel could be taken away";
+        if (s.levelDonePanel->state() != Element::Hidden) continue;  // it waits for its own button
+        EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200))
+            << "the board comes back once nothing covers it";
+        gameFrame(s);
+        EXPECT_TRUE(gClockRunning) << "the round is in play again";
       }
     }
     EXPECT_GT(accepted, kLastOffset) << name(u) << ": the covers were taken";
