@@ -111,6 +111,26 @@ class RoundCloseTest : public ::testing::Test {
     tap(fixedToInt(board.originX) + cell.column * 20 + 10, fixedToInt(board.originY) + cell.row * 20 + 10);
   }
 
+  // The round in play on level index `level`: one pair left side by side at
+  // cells (1, 1) and (2, 1) (a second below them when `secondPair`), score
+  // 1000, 2 shuffles and 3 hints.
+  void setUpLevel(int level, bool secondPair) {
+    GameScreen& g = game();
+    g.board->grid.fill(Board::kEmpty);
+    g.board->grid[1 * Board::kGridColumns + 1] = 5;
+    g.board->grid[1 * Board::kGridColumns + 2] = 5;
+    if (secondPair) {
+      g.board->grid[2 * Board::kGridColumns + 1] = 6;
+      g.board->grid[2 * Board::kGridColumns + 2] = 6;
+    }
+    ASSERT_TRUE(g.board->findMove());
+    gLevel = level;
+    g.sideBar->levelNumber().setValue(level + 1);
+    gScore->setValue(1000);
+    g.shuffleButton->count().setValue(2);
+    g.hintButton->count().setValue(3);
+  }
+
   // From the main menu into a round at `difficulty`, in play with nothing moving.
   void playRound(int difficulty) {
     Screen* menu = manager_->screen(ScreenManager::kMainMenu);
@@ -206,15 +226,8 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     if (HasFatalFailure()) return;
     GameScreen& g = game();
     // One pair left, side by side; the counts, score and time known.
-    g.board->grid.fill(Board::kEmpty);
-    g.board->grid[1 * Board::kGridColumns + 1] = 5;
-    g.board->grid[1 * Board::kGridColumns + 2] = 5;
-    ASSERT_TRUE(g.board->findMove());
-    gLevel = c.level;
-    g.sideBar->levelNumber().setValue(c.level + 1);
-    gScore->setValue(1000);
-    g.shuffleButton->count().setValue(2);
-    g.hintButton->count().setValue(3);
+    setUpLevel(c.level, false);
+    if (HasFatalFailure()) return;
     g.timeBar->setRemaining(60);
     g.timeBar->setUnitLeft(590);  // no unit runs out before the line has gone
     tapCell({1, 1});
@@ -497,21 +510,8 @@ TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
       playRound(1);
       if (HasFatalFailure()) return;
       GameScreen& g = game();
-      g.board->grid.fill(Board::kEmpty);
-      g.board->grid[1 * Board::kGridColumns + 1] = 5;
-      g.board->grid[1 * Board::kGridColumns + 2] = 5;
-      g.board->grid[2 * Board::kGridColumns + 1] = 6;  // a level that does not end
-      g.board->grid[2 * Board::kGridColumns + 2] = 6;
-      if (!m.lost) {
-        g.board->grid[2 * Board::kGridColumns + 1] = Board::kEmpty;
-        g.board->grid[2 * Board::kGridColumns + 2] = Board::kEmpty;
-      }
-      ASSERT_TRUE(g.board->findMove());
-      gLevel = m.level;
-      g.sideBar->levelNumber().setValue(m.level + 1);
-      gScore->setValue(1000);
-      g.shuffleButton->count().setValue(2);
-      g.hintButton->count().setValue(3);
+      setUpLevel(m.level, m.lost);  // a lost round's level does not end
+      if (HasFatalFailure()) return;
       if (m.lost) {
         g.timeBar->setRemaining(1);
         g.timeBar->setUnitLeft(0);

@@ -366,7 +366,12 @@ TEST(LostDisplay, TheRoundAndTheScoresAreSavedBeforeXlibEndsTheGame) {
              folder.path() / "run.log");
   // Past the logo: the resumed round stands paused, its file marked as
   // taken up, the score file created empty for the save to replace.
-  std::this_thread::sleep_for(std::chrono::seconds(6));
+  // Waited for, not timed: a loaded machine takes longer to get there.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (kelo.running() && readFile(folder.path() / "kelo.sav")[0] != 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the logo gone, the round standing
   ASSERT_TRUE(kelo.running()) << readFile(folder.path() / "run.log");
   ASSERT_EQ(readFile(folder.path() / "kelo.sav")[0], 0) << "the saved round was taken up";
   x.stop();
