@@ -54,6 +54,15 @@ std::vector<uint8_t> readSmallFile(const std::filesystem::path& path, std::size_
   return bytes;
 }
 
+// The round clock takes at most this much of one game frame's time, a few
+// frames' worth: a frame that comes late costs the player no more time than
+// the frames it stands for would have.
+constexpr uint32_t kLongestClockStep = 50;
+// A gap this long between two game frames means nobody could play
+// meanwhile (the program was stopped, the desktop froze): the round pauses
+// as it does when the window is left.
+constexpr uint32_t kAwayGap = 1000;
+
 }  // namespace
 
 ScreenManager::ScreenManager()
@@ -130,15 +139,18 @@ void ScreenManager::tick(uint32_t elapsed) {
     current_->start();
     return;
   }
+  const bool inGame = current_ == screens_[kGame].get();
+  // Seen before the update, so this very frame already pauses.
+  if (inGame && elapsed >= kAwayGap) gameScreen()->pauseWhileAway();
   current_->update();
   // Settings changed this frame (a panel's knob, a switch) reach the disk,
   // spaced while they keep changing.
   gameTime_ += elapsed;
   if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
-  // The round counts the game frames the time makes; its clock runs
-  // through them only if the game screen has just declared the board in
-  // play.
-  if (current_ == screens_[kGame].get()) gameScreen()->advanceClock(elapsed);
+  // The round counts the game frames of the time that passed, at most a
+  // few frames' worth for one game frame; its clock runs through them only
+  // if the game screen has just declared the board in play.
+  if (inGame) gameScreen()->advanceClock(std::min(elapsed, kLongestClockStep));
 }
 
 void ScreenManager::framesSkipped(uint32_t count) {

@@ -98,7 +98,9 @@ class GameScreen : public Screen {
   // record resumeRecord gave when it was saved (missing or not fitting: the
   // fresh round's seed and a whole time unit), and shows it paused.
   void readRound(std::istream& file, std::span<const uint8_t> resume = {});
-  // Takes the board away at once / brings it back (the in-game menu).
+  // Takes the board away at once / brings it back (the in-game menu); it
+  // comes back only once no other panel stands over it, and until then the
+  // round stays paused.
   void hideBoard();
   void showBoard();
   // The level-done panel's button: the rest of the time bonus at once, then

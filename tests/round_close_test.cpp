@@ -106,6 +106,25 @@ class RoundCloseTest : public ::testing::Test {
     tap(fixedToInt(board.originX) + cell.column * 20 + 10, fixedToInt(board.originY) + cell.row * 20 + 10);
   }
 
+  // The round in play on level index `level`: one pair left side by side at
+  // cells (1, 1) and (2, 1) (a second below them when `secondPair`), score
+  // 1000, 2 shuffles and 3 hints.
+  void setUpLevel(int level, bool secondPair) {
+    Round& round = game().round;
+    round.board.grid.fill(BoardModel::kEmpty);
+    round.board.grid[1 * BoardModel::kGridColumns + 1] = 5;
+    round.board.grid[1 * BoardModel::kGridColumns + 2] = 5;
+    if (secondPair) {
+      round.board.grid[2 * BoardModel::kGridColumns + 1] = 6;
+      round.board.grid[2 * BoardModel::kGridColumns + 2] = 6;
+    }
+    ASSERT_TRUE(round.board.findMove());
+    round.level = level;
+    round.score = 1000;
+    round.shuffles = 2;
+    round.hints = 3;
+  }
+
   // From the main menu into a round at `difficulty`, in play with nothing moving.
   void playRound(int difficulty) {
     Screen* menu = manager_->screen(ScreenManager::kMainMenu);
@@ -201,14 +220,8 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     if (HasFatalFailure()) return;
     GameScreen& g = game();
     // One pair left, side by side; the counts, score and time known.
-    g.round.board.grid.fill(BoardModel::kEmpty);
-    g.round.board.grid[1 * BoardModel::kGridColumns + 1] = 5;
-    g.round.board.grid[1 * BoardModel::kGridColumns + 2] = 5;
-    ASSERT_TRUE(g.round.board.findMove());
-    g.round.level = c.level;
-    g.round.score = 1000;
-    g.round.shuffles = 2;
-    g.round.hints = 3;
+    setUpLevel(c.level, false);
+    if (HasFatalFailure()) return;
     g.round.remaining = 60;
     g.round.unitFrames = 54;  // no unit runs out before the line has gone
     tapCell({1, 1});
@@ -364,8 +377,15 @@ TEST_F(RoundCloseTest, EveryMenuChoiceWorksOnAResumedRound) {
       EXPECT_FALSE(gRunning) << "the program did not quit";
       EXPECT_TRUE(roundWaiting());
     } else {
+      // The menu goes; the pause cover that came as the round resumed still
+      // stands over the board (no look at the tiles behind it), and the
+      // pause button brings the board back.
+      EXPECT_TRUE(tickUntil([&] { return game().gameMenuPanel->state() == Element::Hidden && !game().isBusy(); }, 300));
+      if (game().pauseCover->state() == Element::Shown) {
+        EXPECT_NE(game().board->state(), Element::Shown);
+        tap(kPauseButtonX, kPauseButtonY);
+      }
       EXPECT_TRUE(tickUntil([&] { return game().board->state() == Element::Shown && !game().isBusy(); }, 300));
-      EXPECT_EQ(game().gameMenuPanel->state(), Element::Hidden);
     }
   }
 }
@@ -484,20 +504,8 @@ TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
       playRound(1);
       if (HasFatalFailure()) return;
       GameScreen& g = game();
-      g.round.board.grid.fill(BoardModel::kEmpty);
-      g.round.board.grid[1 * BoardModel::kGridColumns + 1] = 5;
-      g.round.board.grid[1 * BoardModel::kGridColumns + 2] = 5;
-      g.round.board.grid[2 * BoardModel::kGridColumns + 1] = 6;  // a level that does not end
-      g.round.board.grid[2 * BoardModel::kGridColumns + 2] = 6;
-      if (!m.lost) {
-        g.round.board.grid[2 * BoardModel::kGridColumns + 1] = BoardModel::kEmpty;
-        g.round.board.grid[2 * BoardModel::kGridColumns + 2] = BoardModel::kEmpty;
-      }
-      ASSERT_TRUE(g.round.board.findMove());
-      g.round.level = m.level;
-      g.round.score = 1000;
-      g.round.shuffles = 2;
-      g.round.hints = 3;
+      setUpLevel(m.level, m.lost);  // a lost round's level does not end
+      if (HasFatalFailure()) return;
       if (m.lost) {
         g.round.remaining = 1;
         g.round.unitFrames = 0;
