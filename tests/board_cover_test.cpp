@@ -250,7 +250,7 @@ class BoardCoverTest : public GameGlobals {
   // child that is not Hidden; drawn alone on a plain canvas, does it change
   // anything?
   bool boardDraws() {
-    Board& b = screen_->round.board;
+    Board& b = *screen_->board;
     if (b.state() == Element::Hidden) return false;
     Canvas canvas(toFixed(240), toFixed(320));
     constexpr uint32_t kPlain = 0x00ff00;
