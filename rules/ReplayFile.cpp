@@ -86,12 +86,17 @@ struct BoardPace {
   uint64_t nextInRun() const { return count >= 2 ? frame + 1 : frame; }
 };
 
-// Reads the actions of a file, refusing with a reason whatever is not one.
-class StepReader {
- public:
-  StepReader(std::span<const uint8_t> bytes, uint64_t lastFrame) : in_(bytes), lastFrame_(lastFrame) {}
+}  // namespace
 
-  bool read(std::vector<ReplayStep>& steps, std::string& reason) {
+// Reads the actions of a file, refusing with a reason whatever is not one,
+// and hands each to the taker.
+class ReplayFile::StepReader {
+ public:
+  using Take = bool (*)(void* context, const ReplayStep& step, std::string& reason);
+  StepReader(std::span<const uint8_t> bytes, uint64_t lastFrame, Take take, void* context)
+      : in_(bytes), lastFrame_(lastFrame), take_(take), context_(context) {}
+
+  bool read(std::string& reason) {
     while (at_ < in_.size()) {
       const std::size_t start = at_;
       const uint8_t head = in_[at_++];
@@ -109,7 +114,7 @@ class StepReader {
         if (!count1to255(count, reason, start)) return false;
         if (!lastPlain_) return fail(reason, "a repeat follows no action it can repeat", start);
         for (uint64_t i = 0; i < count; ++i) {
-          if (!push(steps, lastPlain_->action, lastPlainStep_, false, reason, start)) return false;
+          if (!push(lastPlain_->action, lastPlainStep_, false, reason, start)) return false;
         }
         continue;
       }
@@ -119,7 +124,7 @@ class StepReader {
         case kTap: {
           if (at_ >= in_.size()) return fail(reason, "a tap without its cell", start);
           const uint8_t cell = in_[at_++];
-          if (!push(steps, {Kind::Tap, cell >> 4, cell & 15}, 0, false, reason, start)) return false;
+          if (!push({Kind::Tap, cell >> 4, cell & 15}, 0, false, reason, start)) return false;
           break;
         }
         case kUpdates: {
@@ -127,22 +132,22 @@ class StepReader {
           if (!count1to255(count, reason, start)) return false;
           for (uint64_t i = 0; i < count; ++i) {
             if (i > 0 && !advance(pace_.nextInRun() - frame_, reason, start)) return false;
-            if (!push(steps, {Kind::StepBoard}, 0, false, reason, start)) return false;
+            if (!push({Kind::StepBoard}, 0, false, reason, start)) return false;
           }
           break;
         }
         case kPairLeaves:
-          if (!push(steps, {Kind::StepBoard}, 0, true, reason, start)) return false;
+          if (!push({Kind::StepBoard}, 0, true, reason, start)) return false;
           break;
         case kClock:
           clockOn_ = !clockOn_;
-          if (!push(steps, {clockOn_ ? Kind::ClockOn : Kind::ClockOff}, 0, false, reason, start)) return false;
+          if (!push({clockOn_ ? Kind::ClockOn : Kind::ClockOff}, 0, false, reason, start)) return false;
           break;
         default: {
           if (!isPlain(code)) return fail(reason, "an action of unknown kind " + std::to_string(code), start);
           const RoundAction action{kPlainKinds[code - kLetGo]};
-          if (!push(steps, action, 0, false, reason, start)) return false;
-          lastPlain_ = steps.back();
+          if (!push(action, 0, false, reason, start)) return false;
+          lastPlain_ = ReplayStep{frame_, action, false};
           lastPlainStep_ = delta;
           break;
         }
@@ -153,7 +158,7 @@ class StepReader {
 
  private:
   bool fail(std::string& reason, const std::string& why, std::size_t at) {
-    reason = why + " (action at byte " + std::to_string(at + ReplayFile::kHeaderSize) + ")";
+    reason = why + " (the action at byte " + std::to_string(at) + " of the actions)";
     return false;
   }
 
@@ -188,28 +193,27 @@ class StepReader {
     return true;
   }
 
-  bool push(std::vector<ReplayStep>& steps, RoundAction action, uint64_t delta, bool pairLeft, std::string& reason,
-            std::size_t start) {
+  bool push(RoundAction action, uint64_t delta, bool pairLeft, std::string& reason, std::size_t start) {
     if (delta != 0 && !advance(delta, reason, start)) return false;
-    if (steps.size() >= ReplayFile::kMaxSteps) {
+    if (++count_ > ReplayFile::kMaxSteps) {
       return fail(reason, "more than " + std::to_string(ReplayFile::kMaxSteps) + " actions", start);
     }
     if (action.kind == Kind::StepBoard) pace_.note(frame_);
-    steps.push_back({frame_, action, pairLeft});
-    return true;
+    return take_(context_, ReplayStep{frame_, action, pairLeft}, reason);
   }
 
   std::span<const uint8_t> in_;
   uint64_t lastFrame_;
+  Take take_;
+  void* context_;
   std::size_t at_ = 0;
+  std::size_t count_ = 0;
   uint64_t frame_ = 0;
   bool clockOn_ = false;  // a round starts with its clock standing
   BoardPace pace_;
   std::optional<ReplayStep> lastPlain_;  // the action a repeat repeats
   uint64_t lastPlainStep_ = 0;
 };
-
-}  // namespace
 
 std::vector<uint8_t> ReplayFile::encode() const {
   std::vector<uint8_t> out(kHeaderSize);
@@ -224,7 +228,7 @@ std::vector<uint8_t> ReplayFile::encode() const {
   littleendian::put64(out, kFramesAt, frames);
   const std::size_t nameLength = std::min(name.size(), kMaxNameLength);
   out[kNameAt] = static_cast<uint8_t>(nameLength);
-  out.insert(out.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(nameLength));
+  for (std::size_t i = 0; i < nameLength; ++i) out.push_back(static_cast<uint8_t>(name[i]));
 
   uint64_t frame = 0;
   bool clockOn = false;
@@ -292,6 +296,32 @@ std::vector<uint8_t> ReplayFile::encode() const {
 }
 
 std::optional<ReplayFile> ReplayFile::decode(std::span<const uint8_t> bytes, std::string& reason) {
+  std::optional<ReplayFile> file = decodeHeader(bytes, reason);
+  if (!file) return std::nullopt;
+  const bool whole = forEachStep(
+      bytes, *file,
+      [&](const ReplayStep& step, std::string&) {
+        file->steps.push_back(step);
+        return true;
+      },
+      reason);
+  if (!whole) return std::nullopt;
+  return file;
+}
+
+bool ReplayFile::readSteps(std::span<const uint8_t> bytes, const ReplayFile& header,
+                           bool (*take)(void* context, const ReplayStep& step, std::string& reason), void* context,
+                           std::string& reason) {
+  const std::size_t stepsAt = kHeaderSize + header.name.size();
+  if (bytes.size() < stepsAt + kCrcSize) {
+    reason = "its actions are missing";
+    return false;
+  }
+  StepReader reader(bytes.subspan(stepsAt, bytes.size() - kCrcSize - stepsAt), header.frames, take, context);
+  return reader.read(reason);
+}
+
+std::optional<ReplayFile> ReplayFile::decodeHeader(std::span<const uint8_t> bytes, std::string& reason) {
   const auto refuse = [&](std::string why) {
     reason = std::move(why);
     return std::nullopt;
@@ -353,11 +383,9 @@ std::optional<ReplayFile> ReplayFile::decode(std::span<const uint8_t> bytes, std
   if (nameLength > kMaxNameLength || stepsAt > bytes.size() - kCrcSize) {
     return refuse("its name of " + std::to_string(nameLength) + " bytes is too long");
   }
-  file.name.assign(bytes.begin() + kHeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(stepsAt));
+  for (std::size_t i = kHeaderSize; i < stepsAt; ++i) file.name.push_back(static_cast<char>(bytes[i]));
   if (!file.name.empty() && !isValidName(file.name)) return refuse("its name holds other than A-Z, _ and .");
 
-  StepReader reader(bytes.subspan(stepsAt, bytes.size() - kCrcSize - stepsAt), file.frames);
-  if (!reader.read(file.steps, reason)) return std::nullopt;
   return file;
 }
 

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "rules/RoundAction.h"
@@ -81,8 +82,34 @@ class ReplayFile {
   std::vector<uint8_t> encode() const;
   // The file in `bytes`, or nothing with `reason` set to one line.
   static std::optional<ReplayFile> decode(std::span<const uint8_t> bytes, std::string& reason);
+  // The same in two parts, for a reader that takes the actions as they come
+  // rather than all at once: the header (no steps) ...
+  static std::optional<ReplayFile> decodeHeader(std::span<const uint8_t> bytes, std::string& reason);
+  // ... then each action of the file whose header that was, handed to
+  // `take` in order; false, with `reason` set, when the bytes are not
+  // actions or when `take` answers false (it sets `reason` itself).
+  template <class Take>
+  static bool forEachStep(std::span<const uint8_t> bytes, const ReplayFile& header, Take&& take, std::string& reason);
 
   static std::string_view resultName(Result result);
+
+ private:
+  class StepReader;
+  static bool readSteps(std::span<const uint8_t> bytes, const ReplayFile& header,
+                        bool (*take)(void* context, const ReplayStep& step, std::string& reason), void* context,
+                        std::string& reason);
+
+ public:
   // Names are up to 8 of "A"-"Z", "_" and ".", as the name entry offers.
   static bool isValidName(std::string_view name);
 };
+
+template <class Take>
+bool ReplayFile::forEachStep(std::span<const uint8_t> bytes, const ReplayFile& header, Take&& take,
+                             std::string& reason) {
+  using Callable = std::remove_reference_t<Take>;
+  return readSteps(
+      bytes, header,
+      [](void* context, const ReplayStep& step, std::string& why) { return (*static_cast<Callable*>(context))(step, why); },
+      &take, reason);
+}

@@ -33,30 +33,38 @@ std::string cell(int column, int row) { return "(" + std::to_string(column) + ",
 // Plays the steps of one file.
 class Replay {
  public:
+  // The header of the file (its steps are handed in one by one).
   explicit Replay(const ReplayFile& file) : file_(file) { round_.start(file.seed, file.difficulty); }
 
-  bool run(std::string& reason) {
-    const std::vector<ReplayStep>& steps = file_.steps;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const ReplayStep& step = steps[i];
-      if (step.frame != round_.frame) {
-        if (!endFrame(reason)) return false;
-        if (ended_) return fail(reason, step, "comes after the round ended at frame " + std::to_string(endedAt_));
-        if (!pass(step.frame - round_.frame, reason)) return false;
-      }
-      const bool clock = step.action.kind == Kind::ClockOn || step.action.kind == Kind::ClockOff;
-      if (clock && i + 1 < steps.size() && steps[i + 1].frame == step.frame) {
-        return fail(reason, step, "is not the last thing of its frame");
-      }
-      if (ended_ && !clock && step.action.kind != Kind::PairTime) {
-        return fail(reason, step, "comes after the round ended");
-      }
-      if (!apply(step, reason)) return false;
-      if (!ended_ && ReplayVerifier::hasEnded(round_)) {
-        ended_ = true;
-        endedAt_ = round_.frame;
-      }
+  // The next action of the file.
+  bool take(const ReplayStep& step, std::string& reason) {
+    if (clockPending_) {
+      clockPending_ = false;
+      if (step.frame == clockStep_.frame) return fail(reason, clockStep_, "is not the last thing of its frame");
     }
+    if (step.frame != round_.frame) {
+      if (!endFrame(reason)) return false;
+      if (ended_) return fail(reason, step, "comes after the round ended at frame " + std::to_string(endedAt_));
+      if (!pass(step.frame - round_.frame, reason)) return false;
+    }
+    const bool clock = step.action.kind == Kind::ClockOn || step.action.kind == Kind::ClockOff;
+    if (clock) {
+      clockPending_ = true;
+      clockStep_ = step;
+    }
+    if (ended_ && !clock && step.action.kind != Kind::PairTime) {
+      return fail(reason, step, "comes after the round ended");
+    }
+    if (!apply(step, reason)) return false;
+    if (!ended_ && ReplayVerifier::hasEnded(round_)) {
+      ended_ = true;
+      endedAt_ = round_.frame;
+    }
+    return true;
+  }
+
+  // After the last action.
+  bool finish(std::string& reason) {
     if (!endFrame(reason)) return false;
     // A round still in play stood until the file was written: its time must
     // not have run out meanwhile.
@@ -148,7 +156,11 @@ class Replay {
   uint64_t timeOutAt_ = UINT64_MAX;  // the frame that began with the time run out
   bool ended_ = false;
   uint64_t endedAt_ = 0;
+  bool clockPending_ = false;  // the last action set the clock: nothing may follow in its frame
+  ReplayStep clockStep_;
 };
+
+ReplayVerifier::Verdict judge(const ReplayFile& file, Replay& replay, bool whole, std::string reason);
 
 }  // namespace
 
@@ -173,27 +185,51 @@ bool ReplayVerifier::hasEnded(const Round& round) {
 }
 
 ReplayVerifier::Verdict ReplayVerifier::verify(std::span<const uint8_t> bytes) {
-  Verdict verdict;
-  const std::optional<ReplayFile> file = ReplayFile::decode(bytes, verdict.reason);
-  if (!file) return verdict;
-  return verify(*file);
+  std::string reason;
+  const std::optional<ReplayFile> header = ReplayFile::decodeHeader(bytes, reason);
+  if (!header) {
+    Verdict verdict;
+    verdict.reason = reason;
+    return verdict;
+  }
+  // The actions are played as they are read: the file is never held whole.
+  Replay replay(*header);
+  const bool whole = ReplayFile::forEachStep(
+                         bytes, *header, [&](const ReplayStep& step, std::string& why) { return replay.take(step, why); },
+                         reason) &&
+                     replay.finish(reason);
+  return judge(*header, replay, whole, reason);
 }
 
 ReplayVerifier::Verdict ReplayVerifier::verify(const ReplayFile& file) {
-  Verdict verdict;
-  verdict.difficulty = file.difficulty;
-  verdict.seed = file.seed;
-  verdict.name = file.name;
   if (file.frames > ReplayFile::kMaxFrames) {
+    Verdict verdict;
     verdict.reason = "it claims " + std::to_string(file.frames) + " frames, more than the longest round";
     return verdict;
   }
   Replay replay(file);
-  const bool whole = replay.run(verdict.reason);
-  verdict.outcome = outcomeOf(replay.round());
+  std::string reason;
+  bool whole = true;
+  for (const ReplayStep& step : file.steps) {
+    if (!(whole = replay.take(step, reason))) break;
+  }
+  whole = whole && replay.finish(reason);
+  return judge(file, replay, whole, reason);
+}
+
+namespace {
+
+ReplayVerifier::Verdict judge(const ReplayFile& file, Replay& replay, bool whole, std::string reason) {
+  using Verdict = ReplayVerifier::Verdict;
+  Verdict verdict;
+  verdict.reason = std::move(reason);
+  verdict.difficulty = file.difficulty;
+  verdict.seed = file.seed;
+  verdict.name = file.name;
+  verdict.outcome = ReplayVerifier::outcomeOf(replay.round());
   verdict.frames = replay.ended() ? replay.endedAt() : file.frames;
   if (!whole) return verdict;
-  const Outcome& got = verdict.outcome;
+  const ReplayVerifier::Outcome& got = verdict.outcome;
   if (file.result != got.result) {
     verdict.reason = "it claims the round " + std::string(ReplayFile::resultName(file.result)) + "; it is " +
                      std::string(ReplayFile::resultName(got.result));
@@ -211,3 +247,5 @@ ReplayVerifier::Verdict ReplayVerifier::verify(const ReplayFile& file) {
   }
   return verdict;
 }
+
+}  // namespace
