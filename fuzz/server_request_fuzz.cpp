@@ -3,11 +3,19 @@
 // (or, to reach the query rules with any bytes, the input itself) through
 // routing, validation and, when they pass, into an in-memory store. No input
 // may crash, read out of bounds, or get anything into the table that the
-// game could not send; every answer is one of the documented statuses.
+// game could not send; every answer is one of the documented statuses. A
+// request with a body goes through Beast's request parser with the server's
+// limits, as the server reads it, and a body posted to /api/rounds through
+// the verifier into the store: only a replay that holds up is stored.
 #include "server/HttpRequestHead.h"
 #include "server/RequestHandler.h"
 #include "server/ScoreRequest.h"
 #include "server/ScoreStore.h"
+
+#include "rules/ReplayVerifier.h"
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +52,30 @@ void checkHead(std::string_view bytes, std::string &target) {
   }
 }
 
+// The body as the server reads it: Content-Length or chunked, at most a
+// replay's size. True with `body` when the bytes hold a whole POST to
+// /api/rounds.
+bool postedBody(std::string_view bytes, std::string &body) {
+  namespace http = boost::beast::http;
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(20 * 1024);
+  parser.body_limit(RequestHandler::kMaxReplayBytes);
+  parser.eager(true);
+  boost::beast::error_code ec;
+  std::size_t used = 0;
+  while (used < bytes.size() && !parser.is_done()) {
+    std::size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
+    used += n;
+    if (ec || n == 0) break;
+  }
+  if (used > bytes.size()) std::abort();
+  if (!parser.is_done() || ec) return false;
+  if (parser.get().body().size() > RequestHandler::kMaxReplayBytes) std::abort();
+  if (parser.get().method() != http::verb::post || parser.get().target() != RequestHandler::kRoundsPath) return false;
+  body = std::move(parser.get().body());
+  return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -70,6 +102,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     retryAfter = 1;
     return allowed;
   });
+  std::string body;
+  if (postedBody(bytes, body)) {
+    Reply posted = handler.submitRound(body, [allowed](int &retryAfter) {
+      retryAfter = 1;
+      return allowed;
+    });
+    const bool holdsUp = ReplayVerifier::verify(std::span<const std::uint8_t>(
+                                                    reinterpret_cast<const std::uint8_t *>(body.data()), body.size()))
+                             .valid;
+    switch (posted.status) {
+    case 200:
+    case 201:
+      if (!holdsUp || !allowed) std::abort();
+      break;
+    case 422:
+      if (!allowed) std::abort();
+      break;
+    case 429:
+      if (allowed) std::abort();
+      break;
+    default:
+      std::abort();
+    }
+  }
   switch (reply.status) {
   case 200:
     if (route == RequestHandler::Route::Invalid || route == RequestHandler::Route::NotFound) std::abort();
@@ -79,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (request.kind != ScoreRequest::Kind::Invalid || route != RequestHandler::Route::Invalid) std::abort();
     break;
   case 404:
-    if (route != RequestHandler::Route::NotFound && route != RequestHandler::Route::Metrics) std::abort();
+    if (route != RequestHandler::Route::NotFound && route != RequestHandler::Route::Metrics &&
+        route != RequestHandler::Route::Replay)
+      std::abort();
     break;
   case 429:
     if (route != RequestHandler::Route::Submit || allowed) std::abort();

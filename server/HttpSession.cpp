@@ -3,11 +3,20 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
 
 namespace asio = boost::asio;
+namespace http = boost::beast::http;
 using asio::ip::tcp;
+
+struct HttpSession::BodyReader {
+  http::request_parser<http::string_body> parser;
+  bool continueSent = false;
+};
 
 namespace {
 
@@ -19,12 +28,15 @@ constexpr std::size_t kDrainBytes = 64 * 1024;
 
 const char *reasonPhrase(int status) {
   switch (status) {
+  case 100: return "Continue";
   case 200: return "OK";
+  case 201: return "Created";
   case 400: return "Bad Request";
   case 404: return "Not Found";
   case 405: return "Method Not Allowed";
   case 413: return "Payload Too Large";
   case 414: return "URI Too Long";
+  case 422: return "Unprocessable Content";
   case 429: return "Too Many Requests";
   case 500: return "Internal Server Error";
   case 503: return "Service Unavailable";
@@ -129,6 +141,10 @@ void HttpSession::readAvailable() {
 
 void HttpSession::process() {
   if (phase_ != Phase::Idle && phase_ != Phase::Reading) return;
+  if (body_) {
+    readBody();
+    return;
+  }
   auto now = Clock::now();
   if (in_.empty()) {
     if (peerClosed_) {
@@ -169,6 +185,10 @@ void HttpSession::process() {
   }
   case HttpRequestHead::State::Complete:
     headDone_ = now;
+    if (head_.method() == "POST" && head_.target() == RequestHandler::kRoundsPath) {
+      startBody();
+      return;
+    }
     dispatch();
     return;
   }
@@ -224,6 +244,83 @@ void HttpSession::dispatch() {
     asio::post(context.io, [self = std::move(self), reply = std::move(reply), close, headOnly] {
       if (self->phase_ != Phase::Working) return;
       self->answer(reply, close, headOnly);
+    });
+  });
+}
+
+void HttpSession::startBody() {
+  body_ = std::make_unique<BodyReader>();
+  body_->parser.header_limit(static_cast<std::uint32_t>(ScoreServer::kMaxRequestBytes));
+  body_->parser.body_limit(RequestHandler::kMaxReplayBytes);
+  // The body as far as it has come, not only what completes a piece.
+  body_->parser.eager(true);
+  readBody();
+}
+
+// Hands the parser what has arrived (the head first: the parser reads it
+// again for itself) and keeps what it did not take for the next time.
+void HttpSession::readBody() {
+  http::request_parser<http::string_body> &parser = body_->parser;
+  while (!in_.empty() && !parser.is_done()) {
+    boost::beast::error_code ec;
+    std::size_t used = parser.put(asio::buffer(in_), ec);
+    in_.erase(0, used);
+    if (ec == http::error::need_more) break;
+    if (ec) {
+      // Longer than a replay may be (a Content-Length says so before the
+      // body comes), or not HTTP: answered, and the connection ended, since
+      // the rest of the body could be taken for a next request.
+      bool tooLong = ec == http::error::body_limit;
+      body_.reset();
+      answer(Reply{tooLong ? 413 : 400, tooLong ? "a replay has at most 65536 bytes\n" : "bad request: body\n"}, true,
+             false);
+      return;
+    }
+    if (used == 0) break;
+  }
+  if (parser.is_done()) {
+    dispatchRound();
+    return;
+  }
+  // A client that waits for leave to send its body gets it once the head is
+  // read. The line is short enough for the socket to take at once.
+  if (parser.is_header_done() && !body_->continueSent &&
+      boost::beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+    body_->continueSent = true;
+    static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    boost::system::error_code ec;
+    socket_.write_some(asio::buffer(kContinue, sizeof kContinue - 1), ec);
+  }
+  if (peerClosed_) {
+    finish();
+    return;
+  }
+  Clock::time_point due = readingDue();
+  if (due < timerAt_) armTimer(due);
+  waitForBytes();
+}
+
+void HttpSession::dispatchRound() {
+  std::string body = std::move(body_->parser.get().body());
+  body_.reset();
+  ++served_;
+  bool close = !head_.keepAlive() || served_ >= context_.options.keepAliveMaxCount || peerClosed_;
+  // Playing the round again takes a little while: the workers do it, as they
+  // do the database's work.
+  phase_ = Phase::Working;
+  timer_.cancel();
+  asio::post(context_.workers, [self = shared_from_this(), body = std::move(body), close]() mutable {
+    ScoreServer::Context &context = self->context_;
+    const std::string &address = self->address_;
+    RequestHandler::SubmitGate gate = [&context, &address](int &retryAfter) {
+      bool allowed = context.limits.allowSubmission(address, Clock::now(), retryAfter);
+      if (!allowed) context.metrics.rateLimited();
+      return allowed;
+    };
+    Reply reply = context.handler.submitRound(body, gate);
+    asio::post(context.io, [self = std::move(self), reply = std::move(reply), close] {
+      if (self->phase_ != Phase::Working) return;
+      self->answer(reply, close, false);
     });
   });
 }

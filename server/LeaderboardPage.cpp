@@ -33,6 +33,9 @@ tbody tr:nth-child(-n+3) td, tbody tr:nth-child(-n+3) th { color: #9a4f00; font-
 tbody tr:nth-child(even) { background: #f5ecd2; }
 footer { margin-top: 1rem; text-align: center; font-size: 0.85rem; color: #6b5a3a; }
 a { color: #9a4f00; }
+nav.choice { text-align: center; margin: 0 0 0.75rem; }
+nav.choice a, nav.choice strong { margin: 0 0.4rem; }
+td.verified { color: #2f7a1f; font-weight: bold; text-align: center; width: 2rem; }
 )css";
 
 } // namespace
@@ -84,27 +87,43 @@ std::string LeaderboardPage::records(const std::vector<ScoreRecord> &rows) {
   return answer;
 }
 
-std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows) {
+std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, bool verifiedOnly) {
   std::string page;
-  page.reserve(4096 + rows.size() * 96);
+  page.reserve(4096 + rows.size() * 128);
+  std::size_t shown = 0;
+  for (const ScoreRecord &row : rows) shown += !verifiedOnly || row.verified ? 1 : 0;
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
           "<title>Kelo high scores</title>\n<style>";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<main>\n<h1>KELO</h1>\n"
           "<p class=\"lead\">The best " +
-          std::to_string(rows.size()) +
-          " scores shared by players</p>\n"
+          std::to_string(shown) + (verifiedOnly ? " verified" : "") +
+          " scores shared by players</p>\n<nav class=\"choice\">" +
+          (verifiedOnly ? "<a href=\"/\">all</a> <strong>verified only</strong>"
+                        : "<strong>all</strong> <a href=\"/?verified\">verified only</a>") +
+          "</nav>\n"
           "<table>\n<caption>High scores</caption>\n"
           "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">Name</th>"
-          "<th scope=\"col\">Score</th></tr></thead>\n<tbody>\n";
+          "<th scope=\"col\">Score</th>"
+          "<th scope=\"col\"><abbr title=\"verified: the server played the round again\">&#10003;</abbr></th>"
+          "</tr></thead>\n<tbody>\n";
   int rank = 0;
   for (const ScoreRecord &row : rows) {
+    if (verifiedOnly && !row.verified) continue;
     ++rank;
+    std::string mark;
+    if (row.verified) {
+      mark = row.roundId > 0 ? "<a href=\"/api/rounds/" + std::to_string(row.roundId) +
+                                   "\" title=\"verified: its replay\">&#10003;</a>"
+                             : "<span title=\"verified\">&#10003;</span>";
+    }
     page += "<tr><th scope=\"row\">" + std::to_string(rank) + "</th><td class=\"name\">" + escapeHtml(row.name) +
-            "</td><td class=\"score\">" + std::to_string(row.score) + "</td></tr>\n";
+            "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"verified\">" + mark +
+            "</td></tr>\n";
   }
-  page += "</tbody>\n</table>\n<footer>Also as <a href=\"/api/scores\">JSON</a>.</footer>\n</main>\n</body>\n</html>\n";
+  page += "</tbody>\n</table>\n<footer>&#10003; marks a score the server verified by playing its round again. "
+          "Also as <a href=\"/api/scores\">JSON</a>.</footer>\n</main>\n</body>\n</html>\n";
   return page;
 }
 
@@ -115,7 +134,9 @@ std::string LeaderboardPage::json(const std::vector<ScoreRecord> &rows) {
     if (rank > 0) out += ',';
     ++rank;
     out += "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + escapeJson(row.name) +
-           "\",\"score\":" + std::to_string(row.score) + "}";
+           "\",\"score\":" + std::to_string(row.score) + ",\"verified\":" + (row.verified ? "true" : "false");
+    if (row.roundId > 0) out += ",\"replay\":\"/api/rounds/" + std::to_string(row.roundId) + "\"";
+    out += "}";
   }
   out += "]}\n";
   return out;

@@ -1,7 +1,8 @@
 // LeaderboardPage: the shared table written out for people and programs:
 // the game's ";NAME,SCORE" records, an HTML page in the game's colours
 // (night blue, an ivory card, amber accents; readable on a phone and at
-// 200 % zoom, no script), and JSON. Names are escaped for each format even
+// 200 % zoom, no script), and JSON; scores the server verified are marked,
+// with the URL of their replay. Names are escaped for each format even
 // though the store only holds A-Z, "_" and ".".
 #pragma once
 
@@ -13,7 +14,9 @@
 class LeaderboardPage {
 public:
   static std::string records(const std::vector<ScoreRecord> &rows);
-  static std::string html(const std::vector<ScoreRecord> &rows);
+  // Verified scores carry a mark; the page offers "all" and "verified
+  // only", and with verifiedOnly shows only those.
+  static std::string html(const std::vector<ScoreRecord> &rows, bool verifiedOnly = false);
   static std::string json(const std::vector<ScoreRecord> &rows);
 
   static std::string escapeHtml(std::string_view text);

@@ -8,6 +8,51 @@
 #include "server/ScoreRequest.h"
 #include "server/ServerMetrics.h"
 
+#include "rules/ReplayVerifier.h"
+
+#include <boost/uuid/detail/sha1.hpp>
+
+#include <cstdio>
+
+namespace {
+
+// The id of "/api/rounds/ID": 1 to 18 digits, nothing else; 0 when the
+// path is not one.
+std::int64_t roundIdOf(std::string_view path) {
+  constexpr std::string_view prefix = "/api/rounds/";
+  if (path.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view digits = path.substr(prefix.size());
+  if (digits.empty() || digits.size() > 18 || digits[0] == '0') return 0;
+  std::int64_t id = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+std::string sha1Hex(std::string_view bytes) {
+  boost::uuids::detail::sha1 sha;
+  sha.process_bytes(bytes.data(), bytes.size());
+  boost::uuids::detail::sha1::digest_type digest;
+  sha.get_digest(digest);
+  std::string hex;
+  for (unsigned word : digest) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", word);
+    hex += part;
+  }
+  return hex;
+}
+
+std::string roundJson(std::int64_t id, std::uint32_t score) {
+  return "{\"id\":" + std::to_string(id) + ",\"score\":" + std::to_string(score) +
+         ",\"verified\":true,\"replay\":\"" + std::string(RequestHandler::kRoundsPath) + "/" + std::to_string(id) +
+         "\"}\n";
+}
+
+} // namespace
+
 RequestHandler::RequestHandler(ScoreStore &store) : store_(store) {}
 
 RequestHandler::Route RequestHandler::route(std::string_view target) {
@@ -16,6 +61,7 @@ RequestHandler::Route RequestHandler::route(std::string_view target) {
   if (path == "/api/scores") return Route::Json;
   if (path == "/healthz") return Route::Health;
   if (path == "/metrics") return Route::Metrics;
+  if (roundIdOf(path) > 0) return Route::Replay;
   if (path != ScoreRequest::kPath) return Route::NotFound;
   switch (ScoreRequest::parse(target).kind) {
   case ScoreRequest::Kind::Fetch: return Route::Records;
@@ -47,7 +93,8 @@ const std::string &RequestHandler::Table::form(Form f) const {
   std::call_once(written[f], [this, f] {
     switch (f) {
     case Records: forms[f] = LeaderboardPage::records(rows); break;
-    case Html: forms[f] = LeaderboardPage::html(rows); break;
+    case Html: forms[f] = LeaderboardPage::html(rows, false); break;
+    case HtmlVerified: forms[f] = LeaderboardPage::html(rows, true); break;
     case Json: forms[f] = LeaderboardPage::json(rows); break;
     case kForms: break;
     }
@@ -74,6 +121,7 @@ bool RequestHandler::answersAtOnce(std::string_view target) {
     return true;
   case Route::Submit:
   case Route::Health:
+  case Route::Replay:
     break;
   }
   return false;
@@ -91,9 +139,21 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
   case Route::Json: {
     std::shared_ptr<const Table> t = table();
     if (!t) return Reply{500, "storage error\n"};
-    if (r == Route::Page) return Reply{200, t->form(Table::Html), "text/html; charset=utf-8"};
+    if (r == Route::Page) {
+      // "?verified" shows the verified scores only.
+      bool verifiedOnly = target.find("?verified") != std::string_view::npos;
+      return Reply{200, t->form(verifiedOnly ? Table::HtmlVerified : Table::Html), "text/html; charset=utf-8"};
+    }
     if (r == Route::Json) return Reply{200, t->form(Table::Json), "application/json"};
     return Reply{200, t->form(Table::Records)};
+  }
+  case Route::Replay: {
+    std::string replay;
+    switch (store_.roundReplay(roundIdOf(target.substr(0, target.find('?'))), replay)) {
+    case 1: return Reply{200, std::move(replay), "application/octet-stream"};
+    case 0: return Reply{404, "no such round\n"};
+    default: return Reply{500, "storage error\n"};
+    }
   }
   case Route::Health:
     if (store_.best(1).empty()) return Reply{503, "storage unavailable\n"};
@@ -120,6 +180,42 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
     }
     return Reply{500, "storage error\n"};
   }
+  }
+  return Reply{500, "storage error\n"};
+}
+
+Reply RequestHandler::submitRound(std::string_view body, const SubmitGate &gate) {
+  // The rate first: a refused address costs no replay.
+  int retryAfter = 0;
+  if (gate && !gate(retryAfter)) {
+    Reply busy{429, "too many submissions: try again later\n"};
+    busy.retryAfter = retryAfter;
+    return busy;
+  }
+  if (body.size() > kMaxReplayBytes) return Reply{413, "a replay has at most 65536 bytes\n"};
+  const auto refuse = [](const std::string &why) { return Reply{422, "replay refused: " + why + "\n"}; };
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(body.data()), body.size());
+  const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(bytes);
+  if (!verdict.valid) return refuse(verdict.reason);
+  const ReplayVerifier::Outcome &outcome = verdict.outcome;
+  if (outcome.result == ReplayFile::Result::InPlay) return refuse("the round has not ended");
+  if (!ScoreRequest::isValidName(verdict.name)) return refuse("it carries no player's name");
+  if (outcome.score < 1 || static_cast<std::uint32_t>(outcome.score) > ScoreRequest::kMaxScore)
+    return refuse("a score of " + std::to_string(outcome.score) + " does not enter the table");
+  RoundRow row;
+  row.digest = sha1Hex(body);
+  row.name = verdict.name;
+  row.score = static_cast<std::uint32_t>(outcome.score);
+  row.difficulty = verdict.difficulty;
+  row.levels = outcome.levels;
+  row.frames = static_cast<std::int64_t>(verdict.frames);
+  row.result = std::string(ReplayFile::resultName(outcome.result));
+  row.replay.assign(body);
+  std::int64_t id = 0;
+  switch (store_.storeRound(row, id)) {
+  case ScoreStore::RoundResult::Stored: return Reply{201, roundJson(id, row.score), "application/json"};
+  case ScoreStore::RoundResult::Duplicate: return Reply{200, roundJson(id, row.score), "application/json"};
+  case ScoreStore::RoundResult::Failed: break;
   }
   return Reply{500, "storage error\n"};
 }

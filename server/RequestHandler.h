@@ -11,7 +11,9 @@
 // operators do. A query the game would never send gets 400 and stores
 // nothing; a store failure 500. Besides the game's path: "/" and "/Kelo/"
 // the leaderboard page, "/api/scores" the same as JSON, "/healthz" and
-// "/metrics" for operators; any other path 404.
+// "/metrics" for operators; "/api/rounds/ID" a stored replay (and a POST to
+// "/api/rounds" a replay to verify, see submitRound); any other path 404.
+// The page and the JSON mark the scores the server verified.
 #pragma once
 
 #include "server/ScoreStore.h"
@@ -35,7 +37,12 @@ struct Reply {
 
 class RequestHandler {
 public:
-  enum class Route { Records, Submit, Page, Json, Health, Metrics, Invalid, NotFound };
+  enum class Route { Records, Submit, Page, Json, Health, Metrics, Replay, Invalid, NotFound };
+
+  // Where replays are posted, and where each stored one is served.
+  static constexpr std::string_view kRoundsPath = "/api/rounds";
+  // The most a posted replay may have.
+  static constexpr std::size_t kMaxReplayBytes = 64 * 1024;
 
   // Asked before a valid submission is stored: false refuses it (429),
   // with the seconds the client should wait in retryAfter.
@@ -48,6 +55,13 @@ public:
   static Route route(std::string_view target);
 
   Reply handle(std::string_view target, const SubmitGate &gate = nullptr);
+  // A replay posted to kRoundsPath: within the address's rate, played again
+  // by the rules; a round that holds up, ended, with a name and a score the
+  // table takes, is stored with the score the rules came to, verified: 201
+  // (200 for the same replay again) with JSON id, score, verified and the
+  // replay's URL. One that does not hold up: 422 with the reason, nothing
+  // stored.
+  Reply submitRound(std::string_view body, const SubmitGate &gate = nullptr);
   // True when handle(target) answers from memory, without waiting for the
   // database, so the server may answer it on its network thread.
   bool answersAtOnce(std::string_view target);
@@ -59,7 +73,7 @@ private:
   // One reading of the table, and each form it is served in, written out
   // the first time it is asked for.
   struct Table {
-    enum Form { Records, Html, Json, kForms };
+    enum Form { Records, Html, HtmlVerified, Json, kForms };
     std::vector<ScoreRecord> rows;
     mutable std::once_flag written[kForms];
     mutable std::string forms[kForms];

@@ -55,6 +55,17 @@ public:
 
   SubmitResult submit(std::string_view name, std::uint32_t score);
 
+  enum class RoundResult {
+    Stored,    // a new round, its score marked verified, committed
+    Duplicate, // this very replay was stored before: nothing changed
+    Failed     // the database refused
+  };
+  // Stores a round the server has verified (see ScoreBackend::storeRound);
+  // `id` is the round's, new or old.
+  RoundResult storeRound(const RoundRow &row, std::int64_t &id);
+  // 1 with the replay of round `id`, 0 when there is none, -1 on failure.
+  int roundReplay(std::int64_t id, std::string &replay);
+
   // The best `limit` rows, highest first, equal scores oldest first; and the
   // generation they were read at (it grows with every row this process
   // stores), so callers can keep an answer until the table changes. Empty

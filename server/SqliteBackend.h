@@ -25,6 +25,8 @@ public:
   bool best(int limit, std::vector<ScoreRecord> &rows) override;
   bool contains(std::string_view name, std::uint32_t score) override;
   std::int64_t rowCount() override;
+  bool storeRound(const RoundRow &row, std::int64_t &id, bool &isNew) override;
+  int roundReplay(std::int64_t id, std::string &replay) override;
   bool shared() const override { return false; }
   std::string describe() const override { return path_; }
   std::string error() const override;
@@ -39,6 +41,10 @@ private:
     sqlite3_stmt *best = nullptr;
     sqlite3_stmt *contains = nullptr;
     sqlite3_stmt *count = nullptr;
+    sqlite3_stmt *insertRound = nullptr;
+    sqlite3_stmt *roundId = nullptr;
+    sqlite3_stmt *markVerified = nullptr;
+    sqlite3_stmt *replay = nullptr;
     ~Connection();
   };
 

@@ -15,8 +15,8 @@ TEST(LeaderboardPage, EscapesWhatMarkupWouldTakeAsItsOwn) {
   EXPECT_NE(page.find("<td class=\"name\">&lt;I&gt;</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"name\">A&amp;B</td>"), std::string::npos);
   EXPECT_EQ(LeaderboardPage::json(rows),
-            "{\"scores\":[{\"rank\":1,\"name\":\"\\u003cI\\u003e\",\"score\":30},"
-            "{\"rank\":2,\"name\":\"A\\u0026B\",\"score\":20}]}\n");
+            "{\"scores\":[{\"rank\":1,\"name\":\"\\u003cI\\u003e\",\"score\":30,\"verified\":false},"
+            "{\"rank\":2,\"name\":\"A\\u0026B\",\"score\":20,\"verified\":false}]}\n");
 }
 
 TEST(LeaderboardPage, PageListsEveryRowInOrderUnderHeaders) {
@@ -28,7 +28,7 @@ TEST(LeaderboardPage, PageListsEveryRowInOrderUnderHeaders) {
   std::size_t at = 0;
   for (int i = 0; i < 100; ++i) {
     std::string row = "<tr><th scope=\"row\">" + std::to_string(i + 1) + "</th><td class=\"name\">" + rows[i].name +
-                      "</td><td class=\"score\">" + std::to_string(rows[i].score) + "</td></tr>";
+                      "</td><td class=\"score\">" + std::to_string(rows[i].score) + "</td><td class=\"verified\"></td></tr>";
     std::size_t found = page.find(row, at);
     ASSERT_NE(found, std::string::npos) << "row " << i + 1;
     at = found + row.size();
