@@ -107,8 +107,8 @@ GameScreen::GameScreen() {
   tileSetButton = addButton(smallButton(91, 333, 20, tileSetAction, panelPressAllowed), true);
   settingsPanel = addButton(new SettingsPanel(0, 40), false);
   menuButton = addButton(smallButton(5, 318, 10, menuAction, nullptr), true);
-  levelDonePanel = addButton(new LevelDonePanel(0, 40), false);
-  finishPanel = addButton(new FinishPanel(0, 40), false);
+  levelDonePanel = addButton(new LevelDonePanel(0, 40, nextLevelAction), false);
+  finishPanel = addButton(new FinishPanel(0, 40, finishAction), false);
   gameOverBanner = addChild(new GameOverBanner(0, 40), false);
   gameMenuPanel = addButton(new GameMenuPanel(0, 40), false);
   hintButton = addButton(new HintButton(0, 20, hintAction, aidPressAllowed), true);
@@ -599,6 +599,10 @@ void GameScreen::shuffleAction(Screen* screen) {
   playSound(kShuffleSound);
   g->board->leave();
 }
+
+void GameScreen::nextLevelAction(Screen* screen) { game(screen)->continueToNextLevel(); }
+
+void GameScreen::finishAction(Screen* screen) { game(screen)->finishGame(); }
 
 bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
   for (const Element* e : elements) {

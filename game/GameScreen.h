@@ -108,6 +108,8 @@ class GameScreen : public Screen {
   static void tileSetAction(Screen* screen);
   static void hintAction(Screen* screen);
   static void shuffleAction(Screen* screen);
+  static void nextLevelAction(Screen* screen);  // the level-done panel's
+  static void finishAction(Screen* screen);     // the finish panel's
   static bool panelPressAllowed(Screen* screen);
   static bool pausePressAllowed(Screen* screen);
   static bool aidPressAllowed(Screen* screen);

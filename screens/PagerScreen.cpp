@@ -52,10 +52,10 @@ void next(Screen* screen) {
 
 }  // namespace
 
-PagerScreen::PagerScreen() {
-  pages_[0] = addChild(makePage(706), true);
-  pages_[1] = addChild(makePage(707), false);
-  pages_[2] = addChild(makePage(708), false);
+PagerScreen::PagerScreen() : pages_({makePage(706), makePage(707), makePage(708)}) {
+  addChild(pages_.page(0), true);
+  addChild(pages_.page(1), false);
+  addChild(pages_.page(2), false);
   addChild(new FadeImage(0, 50, toFixed(0), toFixed(148), toFixed(210), toFixed(173), 701), true);
   addButton(button(9, 20, 710, back, noPageMoving), true);
   addChild(slide(240, 214, 105, 26, 215, 704, 705), true);  // right strip
@@ -67,45 +67,17 @@ PagerScreen::PagerScreen() {
 PagerScreen::~PagerScreen() = default;
 
 void PagerScreen::start() {
-  currentPage_ = 0;
-  requestedPage_ = 0;
+  pages_.reset();
   Screen::start();
 }
 
-bool PagerScreen::atRest() const {
-  if (!Screen::atRest()) return false;
-  if (requestedPage_ == currentPage_) return true;
-  for (const SlideImage* p : pages_) {
-    if (p->state() != Hidden) return true;
-  }
-  return false;
-}
+bool PagerScreen::atRest() const { return Screen::atRest() && pages_.atRest(); }
 
 void PagerScreen::stepShown() {
   Screen::stepShown();
-  for (const SlideImage* p : pages_) {
-    if (p->state() != Hidden) return;
-  }
-  if (requestedPage_ != currentPage_) {
-    pages_[requestedPage_]->start();
-    currentPage_ = requestedPage_;
-  }
+  pages_.step();
 }
 
-void PagerScreen::stepForward() {
-  requestedPage_ = (currentPage_ + 1) % 3;
-  pages_[currentPage_]->leave();
-}
+void PagerScreen::stepForward() { pages_.request((pages_.currentPage() + 1) % PageSwitch::kPageCount); }
 
-void PagerScreen::stepBack() {
-  requestedPage_ = (currentPage_ + 2) % 3;
-  pages_[currentPage_]->leave();
-}
-
-bool PagerScreen::pagesAtRest() const {
-  for (const SlideImage* p : pages_) {
-    const int32_t state = p->state();
-    if (state != Shown && state != Hidden) return false;
-  }
-  return true;
-}
+void PagerScreen::stepBack() { pages_.request((pages_.currentPage() + 2) % PageSwitch::kPageCount); }

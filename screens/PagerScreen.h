@@ -5,9 +5,9 @@
 // buttons are dead.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "screens/PageSwitch.h"
 #include "ui/Screen.h"
 
 class SlideImage;
@@ -33,17 +33,15 @@ class PagerScreen : public Screen {
   void stepBack();
 
   // True when no page is entering or leaving: the three buttons' predicate.
-  bool pagesAtRest() const;
+  bool pagesAtRest() const { return pages_.pagesAtRest(); }
 
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
 
-  SlideImage* page(int index) const { return pages_[index]; }
-  int32_t currentPage() const { return currentPage_; }
-  int32_t requestedPage() const { return requestedPage_; }
+  SlideImage* page(int index) const { return pages_.page(index); }
+  int32_t currentPage() const { return pages_.currentPage(); }
+  int32_t requestedPage() const { return pages_.requestedPage(); }
 
  private:
-  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
-  int32_t currentPage_ = 0;    // the page shown, entering or leaving
-  int32_t requestedPage_ = 0;  // the page to show next
+  PageSwitch pages_;  // the three pages, owned through the child lists
 };

@@ -53,7 +53,7 @@ Button* fromRight(int x, int y, int width, int height, int lastFrame, int pictur
 
 }  // namespace
 
-TabScreen::TabScreen() {
+TabScreen::TabScreen() : pages_({makePage(210), makePage(208), makePage(209)}) {
   addChild(slide(-60, 1, 0, 1, 60, 320, 30, 218, -1), true);      // left strip
   addChild(slide(240, 0, 160, 0, 80, 320, 30, 207, -1), true);    // right strip
   addChild(slide(60, -55, 60, 0, 100, 55, 30, 214, 215), true);   // title
@@ -63,43 +63,28 @@ TabScreen::TabScreen() {
   addButton(fromRight(175, 121, 30, 104, 30, 203, 204, tab<1>, nullptr), true);
   addButton(fromRight(175, 27, 30, 93, 30, 205, 206, tab<2>, nullptr), true);
   addChild(slide(-27, 150, 0, 150, 27, 170, 20, 216, 217), true);  // corner
-  pages_[0] = addChild(makePage(210), true);
-  pages_[1] = addChild(makePage(208), false);
-  pages_[2] = addChild(makePage(209), false);
+  addChild(pages_.page(0), true);
+  addChild(pages_.page(1), false);
+  addChild(pages_.page(2), false);
 }
 
 TabScreen::~TabScreen() = default;
 
 void TabScreen::start() {
-  currentPage_ = 0;
-  requestedPage_ = 0;
+  pages_.reset();
   Screen::start();
 }
 
-bool TabScreen::atRest() const {
-  if (!Screen::atRest()) return false;
-  if (requestedPage_ == currentPage_) return true;
-  for (const SlideImage* p : pages_) {
-    if (p->state() != Hidden) return true;
-  }
-  return false;
-}
+bool TabScreen::atRest() const { return Screen::atRest() && pages_.atRest(); }
 
 void TabScreen::stepShown() {
   Screen::stepShown();
-  for (const SlideImage* p : pages_) {
-    if (p->state() != Hidden) return;
-  }
-  if (requestedPage_ != currentPage_) {
-    pages_[requestedPage_]->start();
-    currentPage_ = requestedPage_;
-  }
+  pages_.step();
 }
 
 void TabScreen::showPage(int32_t page) {
-  if (state_ != Shown || page == currentPage_ || page < 0 || page > 2) return;
+  if (state_ != Shown || page == pages_.currentPage() || page < 0 || page >= PageSwitch::kPageCount) return;
   // A page still rising ignores this; the pressed tab is remembered but
   // only a later press of another tab moves on.
-  pages_[currentPage_]->leave();
-  requestedPage_ = page;
+  pages_.request(page);
 }

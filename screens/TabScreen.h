@@ -5,9 +5,9 @@
 // rises in.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "screens/PageSwitch.h"
 #include "ui/Screen.h"
 
 class SlideImage;
@@ -33,12 +33,10 @@ class TabScreen : public Screen {
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
 
-  int32_t currentPage() const { return currentPage_; }
-  int32_t requestedPage() const { return requestedPage_; }
-  SlideImage* page(int index) const { return pages_[index]; }
+  int32_t currentPage() const { return pages_.currentPage(); }
+  int32_t requestedPage() const { return pages_.requestedPage(); }
+  SlideImage* page(int index) const { return pages_.page(index); }
 
  private:
-  int32_t currentPage_ = 0;    // the page shown, entering or leaving
-  int32_t requestedPage_ = 0;  // the page to show next
-  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
+  PageSwitch pages_;  // the three pages, owned through the child lists
 };

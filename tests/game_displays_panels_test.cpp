@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
+#include "game/PrimedPanel.h"
 #include "game/TileSetPanel.h"
 #include "tests/game_displays_fixture.h"
 
@@ -167,6 +169,39 @@ TEST_F(PanelsTest, FinishReleaseOffThePanelKeepsItPrimed) {
   tap(100, 260);
   EXPECT_FALSE(panel->primed());
   EXPECT_EQ(buttonSounds(), 1);
+}
+
+// --- what a primed click reports -----------------------------------------
+
+// The screens the panels' actions were called with, in order.
+std::vector<Screen*> actionCalls;
+void recordAction(Screen* screen) { actionCalls.push_back(screen); }
+
+TEST_F(PanelsTest, PrimedPanelsReportTheirClickToTheirActionWithTheOwningScreen) {
+  struct Case {
+    const char* name;
+    std::function<PrimedPanel*()> make;
+    Point inner;
+  };
+  const std::vector<Case> cases = {
+      {"level done", [] { return new LevelDonePanel(0, 40, recordAction); }, {140, 160}},
+      {"finish", [] { return new FinishPanel(0, 40, recordAction); }, {140, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHost();
+    actionCalls.clear();
+    hostButton(c.make());
+    tap(70, 60);  // on the panel but not primed: no report
+    EXPECT_TRUE(actionCalls.empty());
+    down(c.inner.x, c.inner.y);
+    EXPECT_TRUE(actionCalls.empty()) << "the press only primes";
+    up(c.inner.x, c.inner.y);
+    ASSERT_EQ(actionCalls.size(), 1u);
+    EXPECT_EQ(actionCalls[0], host_.get());
+    tap(70, 60);
+    EXPECT_EQ(actionCalls.size(), 1u) << "once reported, the panel waits for another priming";
+  }
 }
 
 // --- in-game menu ---------------------------------------------------------

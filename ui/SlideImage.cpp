@@ -84,10 +84,7 @@ void SlideImage::enterProgress(int32_t f) {
   }
   progressDone_ = false;
   if (f < firstFrame_) return;  // waits where it is
-  // Uniform deceleration: the speed falls linearly to zero at the rest point.
-  const int64_t d = static_cast<int64_t>(lastFrame_) - f;
-  x_ = along(restX_, enterAccelX_, d);
-  y_ = along(restY_, enterAccelY_, d);
+  moveEntering(f);
 }
 
 void SlideImage::leaveProgress(int32_t f) {
@@ -97,6 +94,17 @@ void SlideImage::leaveProgress(int32_t f) {
   }
   progressDone_ = false;
   if (f < firstFrame_) return;
+  moveLeaving(f);
+}
+
+void SlideImage::moveEntering(int32_t f) {
+  // Uniform deceleration: the speed falls linearly to zero at the rest point.
+  const int64_t d = static_cast<int64_t>(lastFrame_) - f;
+  x_ = along(restX_, enterAccelX_, d);
+  y_ = along(restY_, enterAccelY_, d);
+}
+
+void SlideImage::moveLeaving(int32_t f) {
   // Uniform acceleration away from the rest point.
   const int64_t d = static_cast<int64_t>(f) - firstFrame_;
   x_ = along(restX_, leaveAccelX_, d);

@@ -24,7 +24,9 @@ class SlideImage : public Element {
   void stepEntering() override;
   void stepLeaving() override;
   void stepShown() override;
-  // Set x, y and progressDone for frame f of Entering / Leaving.
+  // Set x, y and progressDone for frame f of Entering / Leaving: outside
+  // the motion window the picture waits (before) or is done (after); inside
+  // it the progress curve places it.
   virtual void enterProgress(int32_t f);
   virtual void leaveProgress(int32_t f);
 
@@ -51,6 +53,10 @@ class SlideImage : public Element {
   Fixed height() const { return height_; }
 
  protected:
+  // The progress curve: x, y at frame f, firstFrame <= f <= lastFrame, of
+  // Entering / Leaving. Here the eased path; LinearSlideImage's is straight.
+  virtual void moveEntering(int32_t f);
+  virtual void moveLeaving(int32_t f);
   // Draws the width x height rectangle of the picture (and mask) that
   // starts at source x srcX: 0 for the picture itself, a button's pressed
   // face lies to its right.
