@@ -122,19 +122,19 @@ bool ScreenManager::atRest() const {
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
-void ScreenManager::onPenDown() {
+void ScreenManager::onPenDown(Fixed x, Fixed y) {
   // Back to the pen: the key focus goes out of sight.
   keysInUse_ = false;
   if (current_) current_->setFocusShown(false);
-  if (current_) current_->onPenDown();
+  if (current_) current_->onPenDown(x, y);
 }
 
-void ScreenManager::onPenUp() {
-  if (current_) current_->onPenUp();
+void ScreenManager::onPenUp(Fixed x, Fixed y) {
+  if (current_) current_->onPenUp(x, y);
 }
 
-void ScreenManager::onPenMove() {
-  if (current_) current_->onPenMove();
+void ScreenManager::onPenMove(Fixed x, Fixed y) {
+  if (current_) current_->onPenMove(x, y);
 }
 
 void ScreenManager::onKeyDown(platform::Key key) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/Fixed.h"
 #include "platform/Platform.h"
 
 class Canvas;
@@ -41,9 +42,10 @@ class ScreenManager {
   void createScreens();
   void tick(uint32_t elapsed);
   void draw();
-  void onPenDown();
-  void onPenUp();
-  void onPenMove();
+  // The pen at canvas position (x, y), whole pixels as Fixed.
+  void onPenDown(Fixed x, Fixed y);
+  void onPenUp(Fixed x, Fixed y);
+  void onPenMove(Fixed x, Fixed y);
   void onKeyDown(platform::Key key);
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by

@@ -441,10 +441,10 @@ void Board::applyTileSet() {
   shadowPicture.reload(static_cast<uint32_t>(kShadowPictureId + gTileSet), gArchive);
 }
 
-bool Board::containsPen() const {
+bool Board::containsPen(Fixed x, Fixed y) const {
   const int64_t right = static_cast<int64_t>(originX) + static_cast<int64_t>(columns) * toFixed(kCellPixels);
   const int64_t bottom = static_cast<int64_t>(originY) + static_cast<int64_t>(rows) * toFixed(kCellPixels);
-  return gPenX >= originX && gPenX < right && gPenY >= originY && gPenY < bottom;
+  return x >= originX && x < right && y >= originY && y < bottom;
 }
 
 void Board::start() {
@@ -464,12 +464,12 @@ void Board::withdraw() {
   frame_ = std::max(0, firstFrame_ + lastFrame_ - reached);
 }
 
-void Board::onPenDown() {
+void Board::onPenDown(Fixed x, Fixed y) {
   if (state_ != Shown) return;
   // Truncating toward zero, as the hit test before it has made sure the
   // pen is not above or left of the grid.
-  const int column = (gPenX - originX) / toFixed(kCellPixels);
-  const int row = (gPenY - originY) / toFixed(kCellPixels);
+  const int column = (x - originX) / toFixed(kCellPixels);
+  const int row = (y - originY) / toFixed(kCellPixels);
   if (column < 0 || column >= columns || row < 0 || row >= rows) return;
   if (column >= kGridColumns || row >= kGridRows) return;
   const CellPos tapped{column, row};

@@ -65,16 +65,16 @@ class Board : public FadeImage {
   // where it had got to, so a panel can always take the board away.
   void withdraw();
   void draw(Canvas& canvas) override;
-  // The tap rule at gPenX, gPenY; only while Shown.
-  void onPenDown() override;
+  // The tap rule at the pen's (x, y); only while Shown.
+  void onPenDown(Fixed x, Fixed y) override;
   // Hint flash, path timer, bursts, then the next queued pair.
   void stepShown() override;
   // No hint flashing, no path showing, no burst and no pair waiting.
   bool atRest() const override;
   // Loads the tiles and shadow of gTileSet (0..5; other values change nothing).
   void applyTileSet();
-  // The pen lies on the grid's rectangle, border ring included.
-  bool containsPen() const;
+  // The pen at (x, y) lies on the grid's rectangle, border ring included.
+  bool containsPen(Fixed x, Fixed y) const;
 
   // --- rules of the model --------------------------------------------------
   // Lays out a new level for gDifficulty: layout, the inner area filled with

@@ -19,11 +19,11 @@ constexpr int kChoicesTop = 89;
 constexpr int kChoiceWidth = 28;
 constexpr int kChoiceHeight = 133;
 
-bool penOnChoices() {
-  return penInArea(kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
+bool penOnChoices(Fixed penX, Fixed penY) {
+  return penInArea(penX, penY, kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
 }
 
-int32_t choiceUnderPen() { return (penPixelX() - kChoicesLeft) / kChoiceWidth; }
+int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / kChoiceWidth; }
 }  // namespace
 
 GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
@@ -60,18 +60,18 @@ void GameMenuPanel::focusTargets(std::vector<FocusTarget>& out) const {
 // The choices are taken only from a menu that stands: a choice made while
 // the menu still slides in (or out) would be half carried out, since the
 // game screen cannot leave while one of its panels is still entering.
-void GameMenuPanel::onPress(Screen*) {
+void GameMenuPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   if (state_ != Shown) return;
-  if (penOnChoices()) choice_ = choiceUnderPen();
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
 }
 
-void GameMenuPanel::onClick(Screen* screen) {
+void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown) {
     choice_ = -1;
     return;
   }
   // Released beside the choices, the choice made at the press stands.
-  if (penOnChoices()) choice_ = choiceUnderPen();
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
   auto* game = dynamic_cast<GameScreen*>(screen);
   switch (choice_) {
     case kMainMenu:

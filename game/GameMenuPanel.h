@@ -22,10 +22,10 @@ class GameMenuPanel : public Button {
   void draw(Canvas& canvas) override;
   // A press on the choices (x 70..153, y 89..221) picks the one under it,
   // once the panel stands.
-  void onPress(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
   // A release on the choices picks again; then the choice is carried out.
   // A panel still moving takes no choice.
-  void onClick(Screen* screen) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the three choices, over everything else; resume comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 

@@ -145,10 +145,10 @@ void GameScreen::leave() {
   pauseMusic();
 }
 
-void GameScreen::onPenDown() {
+void GameScreen::onPenDown(Fixed x, Fixed y) {
   // A board under a panel takes no tap, even one caught Shown behind it.
-  if (!boardCovered() && board->containsPen()) board->onPenDown();
-  Screen::onPenDown();
+  if (!boardCovered() && board->containsPen(x, y)) board->onPenDown(x, y);
+  Screen::onPenDown(x, y);
 }
 
 void GameScreen::stepEntering() {

@@ -44,7 +44,7 @@ class GameScreen : public Screen {
 
   void start() override;
   void leave() override;
-  void onPenDown() override;
+  void onPenDown(Fixed x, Fixed y) override;
   // The Screen's entering; a board hidden on purpose (a resumed round waits
   // paused, or the menu came up as the round began) does not hold it back.
   void stepEntering() override;

@@ -34,16 +34,16 @@ void PrimedPanel::draw(Canvas& canvas) {
               toFixed(inner_.bottom - inner_.top + 1), &overlay_, 0, 0, kNoKey);
 }
 
-void PrimedPanel::onPress(Screen*) {
+void PrimedPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   if (onlyShown_ && state() != Shown) return;
-  if (penInArea(inner_.left, inner_.right, inner_.top, inner_.bottom)) primed_ = true;
+  if (penInArea(penX, penY, inner_.left, inner_.right, inner_.top, inner_.bottom)) primed_ = true;
 }
 
 void PrimedPanel::focusTargets(std::vector<FocusTarget>& out) const {
   out.push_back(panelPlace(this, 0, inner_.left, inner_.right, inner_.top, inner_.bottom));
 }
 
-void PrimedPanel::onClick(Screen* screen) {
+void PrimedPanel::onClick(Screen* screen, Fixed, Fixed) {
   if (!primed_) return;
   primed_ = false;
   if (action_) action_(screen);

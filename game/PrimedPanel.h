@@ -29,8 +29,8 @@ class PrimedPanel : public Button {
 
   // The panel, what it shows over itself, then the pressed look while primed.
   void draw(Canvas& canvas) override;
-  void onPress(Screen* screen) override;
-  void onClick(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the inner button, over everything else.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 

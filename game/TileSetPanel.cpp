@@ -43,16 +43,17 @@ void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
   }
 }
 
-void TileSetPanel::onPress(Screen*) {
+void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   // The cells are fixed places on the screen: a chooser on its way in or
   // out does not lie under them.
   if (state_ != Shown) return;
-  if (!penInArea(kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1)) return;
-  choice_ = ((penPixelY() - kCellsTop) / kCellHeight) * 2 + (penPixelX() - kCellsLeft) / kCellWidth;
+  if (!penInArea(penX, penY, kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1))
+    return;
+  choice_ = ((fixedToInt(penY) - kCellsTop) / kCellHeight) * 2 + (fixedToInt(penX) - kCellsLeft) / kCellWidth;
 }
 
-void TileSetPanel::onClick(Screen* screen) {
-  if (state_ != Shown || !penInArea(118, 202, 83, 198)) return;
+void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
+  if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
   auto* game = dynamic_cast<GameScreen*>(screen);
   if (choice_ >= 0) {
     gTileSet = choice_;

@@ -18,10 +18,10 @@ class TileSetPanel : public Button {
   // The panel (never a pressed face) and the chosen cell highlighted.
   void draw(Canvas& canvas) override;
   // Only while Shown: a press on a cell (x 128..191, y 99..185) picks it.
-  void onPress(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
   // Only while Shown and on the panel (x 118..202, y 83..198): applies the
   // cell picked, if any, brings the board back and closes the chooser.
-  void onClick(Screen* screen) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the six cells, over everything else; the set in use comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 

@@ -9,9 +9,9 @@ ExchangeButton::ExchangeButton(int32_t firstFrame, int32_t lastFrame)
     : Button(toFixed(240), toFixed(63), toFixed(240), toFixed(63), toFixed(207), toFixed(63), toFixed(29), toFixed(133),
              firstFrame, lastFrame, 910, 911, nullptr, nullptr) {}
 
-void ExchangeButton::onPress(Screen*) {}
+void ExchangeButton::onPress(Screen*, Fixed, Fixed) {}
 
-void ExchangeButton::onClick(Screen* screen) {
+void ExchangeButton::onClick(Screen* screen, Fixed, Fixed) {
   // A banner already on its way or standing ignores the start: one exchange at a time.
   static_cast<HighScoreScreen*>(screen)->exchangeBanner().start();
   playSound(1);

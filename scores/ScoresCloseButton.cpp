@@ -8,9 +8,9 @@ ScoresCloseButton::ScoresCloseButton(int32_t firstFrame, int32_t lastFrame)
     : Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29), toFixed(31),
              firstFrame, lastFrame, 908, 909, nullptr, nullptr) {}
 
-void ScoresCloseButton::onPress(Screen*) {}
+void ScoresCloseButton::onPress(Screen*, Fixed, Fixed) {}
 
-void ScoresCloseButton::onClick(Screen*) {
+void ScoresCloseButton::onClick(Screen*, Fixed, Fixed) {
   requestScreen(ScreenManager::kMainMenu);
   playSound(1);
 }

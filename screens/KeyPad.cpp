@@ -13,9 +13,9 @@ KeyPad::KeyPad(int32_t firstFrame, int32_t lastFrame)
 
 KeyPad::~KeyPad() = default;
 
-bool KeyPad::keyUnderPen(int32_t& column, int32_t& row) {
-  int x = fixedToInt(gPenX);
-  int y = fixedToInt(gPenY);
+bool KeyPad::keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row) {
+  int x = fixedToInt(penX);
+  int y = fixedToInt(penY);
   if (x < kFieldLeft || x >= kFieldLeft + kColumns * kKeySize || y < kFieldTop || y >= kFieldTop + kRows * kKeySize) {
     return false;
   }
@@ -43,17 +43,17 @@ void KeyPad::focusTargets(std::vector<FocusTarget>& out) const {
   }
 }
 
-void KeyPad::onPress(Screen*) {
+void KeyPad::onPress(Screen*, Fixed penX, Fixed penY) {
   int32_t column, row;
-  if (keyUnderPen(column, row)) {
+  if (keyUnderPen(penX, penY, column, row)) {
     highlightColumn_ = column;
     highlightRow_ = row;
   }
 }
 
-void KeyPad::onClick(Screen* screen) {
+void KeyPad::onClick(Screen* screen, Fixed penX, Fixed penY) {
   int32_t column, row;
-  if (!keyUnderPen(column, row)) return;
+  if (!keyUnderPen(penX, penY, column, row)) return;
   auto* entry = static_cast<NameEntryScreen*>(screen);
   int code = 10 * column - row;
   if (code == kOkCode) {

@@ -26,8 +26,8 @@ class KeyPad : public Button {
 
   // Normal face; while pressed the normal face again with the touched key lit.
   void draw(Canvas& canvas) override;
-  void onPress(Screen* screen) override;
-  void onClick(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the 30 keys; OK comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
   // The middle of a key's square on the canvas.
@@ -38,8 +38,9 @@ class KeyPad : public Button {
   int32_t highlightRow() const { return highlightRow_; }
 
  private:
-  // The key under the pen, false when the pen is outside the key field.
-  static bool keyUnderPen(int32_t& column, int32_t& row);
+  // The key under the pen at (penX, penY), false when the pen is outside
+  // the key field.
+  static bool keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row);
 
   Image keyHighlights_;          // picture 601: the key field with every key pressed
   int32_t highlightColumn_ = -1; // key lit while pressed, -1 = none

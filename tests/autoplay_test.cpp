@@ -245,9 +245,9 @@ TEST_F(AutoplayTest, WithoutTheOptionNothingIsTapped) {
 // The shell's side of the pen in the watchdog test: the screen manager.
 class ManagerClient : public ShellClient {
  public:
-  void onPenDown() override { gScreenManager->onPenDown(); }
-  void onPenUp() override { gScreenManager->onPenUp(); }
-  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onPenDown(Fixed x, Fixed y) override { gScreenManager->onPenDown(x, y); }
+  void onPenUp(Fixed x, Fixed y) override { gScreenManager->onPenUp(x, y); }
+  void onPenMove(Fixed x, Fixed y) override { gScreenManager->onPenMove(x, y); }
   void onDeactivate() override {}
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }

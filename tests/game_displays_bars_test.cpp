@@ -217,18 +217,18 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
     clicks = 0;
     allowPress = true;
     penAt(220, c.restY + 20);
-    host.onPenDown();
+    host.onPenDown(gPenX, gPenY);
     canvas = drawn(*button);
     EXPECT_EQ(canvas->at(225, c.restY + 25), c.pressedFace);
     EXPECT_EQ(canvas->at(212, c.countY), digitColour(7));
-    host.onPenUp();
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clickedWith, &host);
 
     // The game screen's predicate decides whether it may be pressed.
     allowPress = false;
-    host.onPenDown();
-    host.onPenUp();
+    host.onPenDown(gPenX, gPenY);
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     allowPress = true;
   }

@@ -199,15 +199,15 @@ class DisplayTest : public ::testing::Test {
 
   void down(int x, int y) {
     penAt(x, y);
-    host_->onPenDown();
+    host_->onPenDown(gPenX, gPenY);
   }
   void move(int x, int y) {
     penAt(x, y);
-    host_->onPenMove();
+    host_->onPenMove(gPenX, gPenY);
   }
   void up(int x, int y) {
     penAt(x, y);
-    host_->onPenUp();
+    host_->onPenUp(gPenX, gPenY);
   }
   void tap(int x, int y) {
     down(x, y);

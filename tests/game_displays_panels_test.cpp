@@ -327,9 +327,9 @@ class MenuOnGameScreenTest : public PanelsTest {
 
   void tapGame(int x, int y, int releaseX = -1, int releaseY = -1) {
     penAt(x, y);
-    game_->onPenDown();
+    game_->onPenDown(gPenX, gPenY);
     if (releaseX >= 0) penAt(releaseX, releaseY);
-    game_->onPenUp();
+    game_->onPenUp(gPenX, gPenY);
   }
 
   std::unique_ptr<ScreenManager> manager_;

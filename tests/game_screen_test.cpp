@@ -286,8 +286,8 @@ TEST_F(GameScreenTest, PauseHidesTheBoardAndMusicAndBringsThemBack) {
   // a tap on the covered board never reaches it
   gPenX = toFixed(cellX(*s.board, 1));
   gPenY = toFixed(cellY(*s.board, 1));
-  s.onPenDown();
-  s.onPenUp();
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
   EXPECT_TRUE(s.board->selection.empty());
   tap(s, kSmallX, kPauseY);
   EXPECT_TRUE(s.playing);
@@ -408,8 +408,8 @@ TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
   // Second column, second row: tile set 3, the board back, the chooser gone.
   gPenX = toFixed(170);
   gPenY = toFixed(140);
-  s.onPenDown();
-  s.onPenUp();
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
   EXPECT_EQ(gTileSet, 3);
   EXPECT_TRUE(s.playing);
   EXPECT_EQ(s.tileSetPanel->state(), Element::Leaving);

@@ -118,8 +118,8 @@ class HighScoreScreenTest : public ::testing::Test {
   }
   void tap(int x, int y) {
     pen(x, y);
-    screen_->onPenDown();
-    screen_->onPenUp();
+    screen_->onPenDown(gPenX, gPenY);
+    screen_->onPenUp(gPenX, gPenY);
   }
   std::unique_ptr<Canvas> drawn() {
     auto canvas = uitest::plainCanvas(kCanvasFill);
@@ -209,29 +209,29 @@ TEST_F(HighScoreScreenTest, RowsAreDrawnFromTheCachesOnlyWhileShown) {
 TEST_F(HighScoreScreenTest, HeldScrollButtonMovesOneRowPerFrame) {
   settle();
   pen(180, 30);  // scroll down
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollDown);
   EXPECT_EQ(buttonSounds(), 1);
   for (int i = 0; i < 3; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
-  screen_->onPenUp();  // released over it: stops
+  screen_->onPenUp(gPenX, gPenY);  // released over it: stops
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
 
   pen(140, 30);  // scroll up
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollUp);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 2);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
 
   // Released off the button: the list runs on to its end and stops there.
   pen(180, 30);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(20, 300);
-  screen_->onPenMove();
-  screen_->onPenUp();
+  screen_->onPenMove(gPenX, gPenY);
+  screen_->onPenUp(gPenX, gPenY);
   for (int i = 0; i < 120; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 90);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);

@@ -94,8 +94,8 @@ class NameEntryTest : public ::testing::Test {
   void penOnKey(int column, int row) { pen(116 + 22 * column + 11, 51 + 22 * row + 11); }
   void tapKey(int column, int row) {
     penOnKey(column, row);
-    screen_->onPenDown();
-    screen_->onPenUp();
+    screen_->onPenDown(gPenX, gPenY);
+    screen_->onPenUp(gPenX, gPenY);
   }
   // Types a text: letters, "_", "." and "<" for delete.
   void type(const std::string& keys) {
@@ -189,21 +189,21 @@ TEST_F(NameEntryTest, EveryKeyClickSounds) {
 // key is the one first touched.
 TEST_F(NameEntryTest, ReleaseOnAnotherKeyTypesThatKey) {
   penOnKey(0, 9);  // A
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->keyPad()->highlightColumn(), 0);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);
   penOnKey(1, 0);  // T
-  screen_->onPenMove();
+  screen_->onPenMove(gPenX, gPenY);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);  // the light does not follow
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "T");
 }
 
 TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
   penOnKey(0, 9);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(108, 40);  // on the pad, off the key field
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "");
   EXPECT_EQ(buttonSounds(), 0);
   EXPECT_FALSE(screen_->keyPad()->pressed());
@@ -213,15 +213,15 @@ TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
 // the next press that lands on the pad outside the keys.
 TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
   penOnKey(1, 4);  // P
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(20, 20);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "");
   EXPECT_EQ(screen_->keyPad()->highlightColumn(), 1);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 4);
 
   pen(108, 40);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   ASSERT_TRUE(screen_->keyPad()->pressed());
   auto canvas = uitest::plainCanvas(0);
   screen_->draw(*canvas);
@@ -229,7 +229,7 @@ TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
   // the pad shows its normal face.
   EXPECT_EQ(canvas->at(116 + 22 + 3, 51 + 88 + 3), litColour(1, 4));
   EXPECT_EQ(canvas->at(116 + 3, 51 + 3), kPad);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
 }
 
 TEST_F(NameEntryTest, TypedLettersAreDrawnUpwardOnTheDisplay) {
@@ -327,8 +327,8 @@ TEST_F(NameEntryTest, CloseStoresNothing) {
   gScore->setValue(9999);
   type("ABC");
   pen(215, 30);  // close, at rest (208, 12)
-  screen_->onPenDown();
-  screen_->onPenUp();
+  screen_->onPenDown(gPenX, gPenY);
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
   EXPECT_TRUE(gScreenChangePending);
   EXPECT_EQ(table().entry(1).score, 9900u);

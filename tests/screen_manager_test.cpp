@@ -349,20 +349,20 @@ class TapButton : public Button {
  public:
   TapButton() : Button(0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
   int clicks = 0;
-  void onClick(Screen*) override { ++clicks; }
+  void onClick(Screen*, Fixed, Fixed) override { ++clicks; }
 };
 
 TEST_F(ScreenManagerTest, PenGoesToTheCurrentScreenInEveryState) {
   ScreenManager& manager = makeManager();
-  manager.onPenDown();  // no screens yet: nothing to tell
+  manager.onPenDown(gPenX, gPenY);  // no screens yet: nothing to tell
   manager.createScreens();
   auto* button = manager.current()->addButton(new TapButton, false);
   auto* elsewhere = manager.screen(4)->addButton(new TapButton, false);
   gPenX = toFixed(10);
   gPenY = toFixed(10);
-  manager.onPenDown();  // the menu is still entering
-  manager.onPenMove();
-  manager.onPenUp();
+  manager.onPenDown(gPenX, gPenY);  // the menu is still entering
+  manager.onPenMove(gPenX, gPenY);
+  manager.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 1);
   EXPECT_EQ(elsewhere->clicks, 0);
 }

@@ -33,9 +33,9 @@ class Screen : public Element {
   void update() override;
   // Children not Hidden, in list order, then the focus ring once keys are in use.
   void draw(Canvas& canvas) override;
-  void onPenDown() override;           // every button, in list order
-  void onPenUp() override;
-  void onPenMove() override;
+  void onPenDown(Fixed x, Fixed y) override;  // every button, in list order
+  void onPenUp(Fixed x, Fixed y) override;
+  void onPenMove(Fixed x, Fixed y) override;
   void stepEntering() override;
   void stepLeaving() override;
   void stepShown() override;
@@ -83,8 +83,7 @@ class Screen : public Element {
   void appendButton(Button* button, bool withScreen);
 
   // The pen's own calls at canvas pixel (x, y): this screen's onPenDown
-  // (pressAt) or onPenUp (liftAt) with gPenX, gPenY there for the call and
-  // the pen's real place put back afterwards.
+  // (pressAt) or onPenUp (liftAt) there.
   void pressAt(int x, int y);
   void liftAt(int x, int y);
   void tapAt(int x, int y);
