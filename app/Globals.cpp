@@ -27,6 +27,8 @@ bool gScreenChangePending = false;
 bool gClockRunning = false;
 uint32_t gLastTick = 0;
 
+Media appMedia() { return Media{gInstance, gArchive}; }
+
 std::filesystem::path getProgramFolder() {
   if (!gInstance) return {};
   std::filesystem::path folder = gInstance->executablePath().parent_path();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "media/Fixed.h"
+#include "media/Media.h"
 
 namespace platform {
 class Platform;
@@ -44,6 +45,8 @@ extern bool gScreenChangePending;  // a change was requested and not yet begun
 extern bool gClockRunning;         // the round clock may advance this frame
 extern uint32_t gLastTick;         // tick of the previous game frame
 
+// What the program's elements are made from: gInstance and gArchive.
+Media appMedia();
 // The program folder: the executable's folder with its trailing separator.
 std::filesystem::path getProgramFolder();
 // The folder of kelo.dat and sound/, with its trailing separator: the

@@ -78,8 +78,8 @@ std::vector<platform::Event> initialise() {
   platform::seedRandom(gInstance->tick());
 
   gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(kFrameInterval);
-  gArchive = new VexomZip(getDataFolder() / "kelo.dat");
+  gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
 
   // The pictures and screens load between the logo's two halves, while its
   // last fade-in frame stays on the screen.

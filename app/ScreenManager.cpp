@@ -38,7 +38,7 @@ constexpr char kSaveTempName[] = "kelo.sav.tmp";
 
 ScreenManager::ScreenManager()
     : canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))),
-      background_(std::make_unique<Image>(kBackgroundPicture, gArchive)) {
+      background_(std::make_unique<Image>(kBackgroundPicture, appMedia())) {
   canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
 }
 

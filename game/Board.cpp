@@ -45,13 +45,13 @@ int sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-Board::Board() : FadeImage(0, 20, 0, 0, 0, 0, -1) { grid.fill(kEmpty); }
+Board::Board() : FadeImage(appMedia(), 0, 20, 0, 0, 0, 0, -1) { grid.fill(kEmpty); }
 
 Board::Board(int32_t firstFrame, int32_t lastFrame)
-    : FadeImage(firstFrame, lastFrame, 0, 0, 0, 0, -1),
-      pathPicture(kPathPictureId, gArchive),
-      tilePicture(kTilePictureId, gArchive),
-      shadowPicture(kShadowPictureId, gArchive) {
+    : FadeImage(appMedia(), firstFrame, lastFrame, 0, 0, 0, 0, -1),
+      pathPicture(kPathPictureId, appMedia()),
+      tilePicture(kTilePictureId, appMedia()),
+      shadowPicture(kShadowPictureId, appMedia()) {
   grid.fill(kEmpty);
   applyTileSet();
 }

@@ -27,9 +27,9 @@ int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / 
 }  // namespace
 
 GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+    : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      highlight_(kHighlight, gArchive) {}
+      highlight_(kHighlight, appMedia()) {}
 
 GameMenuPanel::~GameMenuPanel() = default;
 

@@ -41,7 +41,7 @@ constexpr int kSmallButtonSide = 31;
 constexpr int kSmallButtonRestX = 212;
 
 Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
-  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
+  return new Button(appMedia(), toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
                     toFixed(kSmallButtonSide), toFixed(kSmallButtonSide), 0, lastFrame, pictureId, kSmallButtonMask,
                     action, allowed);
 }
@@ -99,7 +99,7 @@ GameScreen::GameScreen() {
   board = addChild(new Board(0, 20), true);
   timeBar = addChild(new TimeBar(0, 20), true);
   tileSetPanel = addButton(new TileSetPanel(0, 30), false);
-  pauseCover = addChild(new PauseCover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
+  pauseCover = addChild(new PauseCover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
                                        toFixed(105), toFixed(237), 0, 40, 323, 330),
                         false);
   settingsButton = addButton(smallButton(137, 320, 20, settingsAction, panelPressAllowed), true);

@@ -13,9 +13,9 @@ constexpr Fixed kCountY = toFixed(216);  // the count is centred here
 }  // namespace
 
 HintButton::HintButton(int32_t firstFrame, int32_t lastFrame, ClickAction clickAction, PressPredicate pressAllowed)
-    : Button(toFixed(240), kRestY, toFixed(240), kRestY, toFixed(212), kRestY, toFixed(31), toFixed(31), firstFrame,
+    : Button(appMedia(), toFixed(240), kRestY, toFixed(240), kRestY, toFixed(212), kRestY, toFixed(31), toFixed(31), firstFrame,
              lastFrame, kPicture, kMask, clickAction, pressAllowed),
-      count_(kDigits, gArchive, 1) {}
+      count_(kDigits, appMedia(), 1) {}
 
 HintButton::~HintButton() = default;
 

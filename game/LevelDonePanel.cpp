@@ -6,7 +6,7 @@
 
 LevelDonePanel::LevelDonePanel(int32_t firstFrame, int32_t lastFrame, ClickAction onNext)
     : PrimedPanel(firstFrame, lastFrame, 331, 336, Inner{126, 153, 111, 208}, true, false, onNext),
-      total_(316, gArchive, 1) {}
+      total_(316, appMedia(), 1) {}
 
 LevelDonePanel::~LevelDonePanel() = default;
 

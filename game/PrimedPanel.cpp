@@ -13,9 +13,9 @@ constexpr int kButtonSound = 1;
 
 PrimedPanel::PrimedPanel(int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t overlayId, Inner inner,
                          bool travels, bool onlyShown, ClickAction action)
-    : Button(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+    : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, pictureId, kMask, nullptr, nullptr),
-      overlay_(overlayId, gArchive),
+      overlay_(overlayId, appMedia()),
       inner_(inner),
       travels_(travels),
       onlyShown_(onlyShown),

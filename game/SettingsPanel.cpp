@@ -26,11 +26,11 @@ constexpr Fixed kSwitchX = toFixed(34);  // the ticks, from the panel's left edg
 }  // namespace
 
 SettingsPanel::SettingsPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
+    : Button(appMedia(), toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
              toFixed(224), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      knob_(kKnob, gArchive),
-      knobMask_(kKnobMask, gArchive),
-      tick_(kTick, gArchive) {}
+      knob_(kKnob, appMedia()),
+      knobMask_(kKnobMask, appMedia()),
+      tick_(kTick, appMedia()) {}
 
 SettingsPanel::~SettingsPanel() = default;
 

@@ -15,9 +15,9 @@ constexpr Fixed kLevelY = toFixed(268);
 }  // namespace
 
 SideBar::SideBar(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
+    : SlideImage(appMedia(), toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
                  kMask),
-      levelNumber_(kDigits, gArchive, 1) {
+      levelNumber_(kDigits, appMedia(), 1) {
   gLevel = 0;
   levelNumber_.setValue(1);
 }

@@ -18,9 +18,9 @@ constexpr int kCellHeight = 29;
 }  // namespace
 
 TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
+    : Button(appMedia(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
              toFixed(116), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      cells_(kCells, gArchive) {}
+      cells_(kCells, appMedia()) {}
 
 TileSetPanel::~TileSetPanel() = default;
 

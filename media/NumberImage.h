@@ -12,6 +12,8 @@ class NumberImage {
  public:
   // vertical 1: digits stack upward, most significant at the bottom;
   // 0: left to right; anything else draws nothing.
+  NumberImage(uint32_t pictureId, const Media& media, int vertical);
+  // The strip from a reader alone (see Image).
   NumberImage(uint32_t pictureId, const VexomZip* reader, int vertical);
 
   int value() const { return value_; }

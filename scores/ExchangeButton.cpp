@@ -1,12 +1,13 @@
 // ExchangeButton: see ExchangeButton.h.
 #include "scores/ExchangeButton.h"
 
+#include "app/Globals.h"
 #include "app/Sound.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ExchangeBanner.h"
 
 ExchangeButton::ExchangeButton(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(63), toFixed(240), toFixed(63), toFixed(207), toFixed(63), toFixed(29), toFixed(133),
+    : Button(appMedia(), toFixed(240), toFixed(63), toFixed(240), toFixed(63), toFixed(207), toFixed(63), toFixed(29), toFixed(133),
              firstFrame, lastFrame, 910, 911, nullptr, nullptr) {}
 
 void ExchangeButton::onPress(Screen*, Fixed, Fixed) {}

@@ -122,8 +122,8 @@ ScoreTable::ScoreTable() {
     entries_[k] = std::move(e);
     for (auto& digit : rankDigits_[k]) digit = -1;
   }
-  smallLetters_ = Image(kLettersPicture, gArchive);
-  smallDigits_ = Image(kDigitsPicture, gArchive);
+  smallLetters_ = Image(kLettersPicture, appMedia());
+  smallDigits_ = Image(kDigitsPicture, appMedia());
   load();
   prepareAllRows();
 }

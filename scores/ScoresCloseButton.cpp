@@ -1,11 +1,12 @@
 // ScoresCloseButton: see ScoresCloseButton.h.
 #include "scores/ScoresCloseButton.h"
 
+#include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
 
 ScoresCloseButton::ScoresCloseButton(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29), toFixed(31),
+    : Button(appMedia(), toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29), toFixed(31),
              firstFrame, lastFrame, 908, 909, nullptr, nullptr) {}
 
 void ScoresCloseButton::onPress(Screen*, Fixed, Fixed) {}

@@ -1,12 +1,13 @@
 // ScrollUpButton: see ScrollUpButton.h.
 #include "scores/ScrollUpButton.h"
 
+#include "app/Globals.h"
 #include "app/Sound.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 
 ScrollUpButton::ScrollUpButton(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(132), toFixed(-31), toFixed(132), toFixed(-31), toFixed(132), toFixed(12), toFixed(31), toFixed(31),
+    : Button(appMedia(), toFixed(132), toFixed(-31), toFixed(132), toFixed(-31), toFixed(132), toFixed(12), toFixed(31), toFixed(31),
              firstFrame, lastFrame, 916, 909, nullptr, nullptr) {}
 
 void ScrollUpButton::onPress(Screen* screen, Fixed, Fixed) {

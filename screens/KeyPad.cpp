@@ -7,9 +7,9 @@
 #include "screens/NameEntryScreen.h"
 
 KeyPad::KeyPad(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
+    : Button(appMedia(), toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
              firstFrame, lastFrame, 603, 604, nullptr, nullptr),
-      keyHighlights_(601, gArchive) {}
+      keyHighlights_(601, appMedia()) {}
 
 KeyPad::~KeyPad() = default;
 

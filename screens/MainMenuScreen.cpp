@@ -42,13 +42,13 @@ void quit(Screen*) { goTo(-1); }
 // comes from `from`, rests at `rest` and goes back to `from`.
 Button* menuButton(int fromX, int fromY, int restX, int restY, int width, int height, int firstFrame,
                    int lastFrame, int picture, int mask, ClickAction action) {
-  return new Button(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new Button(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                     toFixed(restY), toFixed(width), toFixed(height), firstFrame, lastFrame, picture, mask, action,
                     nullptr);
 }
 
 LinearSlideImage* strip(int fromX, int fromY, int restX, int restY, int width, int height, int picture, int mask) {
-  return new LinearSlideImage(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new LinearSlideImage(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                               toFixed(restY), toFixed(width), toFixed(height), 0, 20, picture, mask);
 }
 

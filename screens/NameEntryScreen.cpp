@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "screens/KeyPad.h"
@@ -20,13 +21,13 @@ void closeAction(Screen*) {
 }  // namespace
 
 NameEntryScreen::NameEntryScreen() {
-  addChild(new SlideImage(toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
+  addChild(new SlideImage(appMedia(), toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
                           toFixed(170), 0, 20, 611, 612),
            true);
-  addChild(new SlideImage(toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
+  addChild(new SlideImage(appMedia(), toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
                           toFixed(26), toFixed(215), 0, 20, 605, 606),
            true);
-  closeButton_ = addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
+  closeButton_ = addButton(new Button(appMedia(), toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
                                       toFixed(29), toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
                            true);
   nameDisplay_ = addChild(new NameDisplay(0, 50), true);

@@ -1,6 +1,7 @@
 // PagerScreen: the children, the ring of pages and the button actions.
 #include "screens/PagerScreen.h"
 
+#include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
@@ -15,19 +16,19 @@ constexpr int kButtonMask = 702;  // shared by the three buttons
 // The three pages share one geometry and one mask: they come down over the
 // top edge to rest at (39, 3) and lift back out.
 SlideImage* makePage(int picture) {
-  return new SlideImage(toFixed(39), toFixed(-139), toFixed(39), toFixed(-139), toFixed(39), toFixed(3), toFixed(173),
+  return new SlideImage(appMedia(), toFixed(39), toFixed(-139), toFixed(39), toFixed(-139), toFixed(39), toFixed(3), toFixed(173),
                         toFixed(139), 0, 50, picture, 709);
 }
 
 // A picture sliding in from `fromX` to rest at x, y and back, in pixels.
 SlideImage* slide(int fromX, int x, int y, int width, int height, int picture, int mask) {
-  return new SlideImage(toFixed(fromX), toFixed(y), toFixed(fromX), toFixed(y), toFixed(x), toFixed(y),
+  return new SlideImage(appMedia(), toFixed(fromX), toFixed(y), toFixed(fromX), toFixed(y), toFixed(x), toFixed(y),
                         toFixed(width), toFixed(height), 0, 20, picture, mask);
 }
 
 // The three buttons come in from the right edge to x 207.
 Button* button(int y, int lastFrame, int picture, ClickAction action, PressPredicate allowed) {
-  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(207), toFixed(y), toFixed(31),
+  return new Button(appMedia(), toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(207), toFixed(y), toFixed(31),
                     toFixed(31), 0, lastFrame, picture, kButtonMask, action, allowed);
 }
 
@@ -56,7 +57,7 @@ PagerScreen::PagerScreen() : pages_({makePage(706), makePage(707), makePage(708)
   addChild(pages_.page(0), true);
   addChild(pages_.page(1), false);
   addChild(pages_.page(2), false);
-  addChild(new FadeImage(0, 50, toFixed(0), toFixed(148), toFixed(210), toFixed(173), 701), true);
+  addChild(new FadeImage(appMedia(), 0, 50, toFixed(0), toFixed(148), toFixed(210), toFixed(173), 701), true);
   addButton(button(9, 20, 710, back, noPageMoving), true);
   addChild(slide(240, 214, 105, 26, 215, 704, 705), true);  // right strip
   addChild(slide(-27, 0, 151, 27, 170, 712, 713), true);    // corner

@@ -1,6 +1,7 @@
 // TabScreen: the children, the tab and back actions, and the page switch.
 #include "screens/TabScreen.h"
 
+#include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
@@ -14,7 +15,7 @@ constexpr int kButtonSound = 1;
 // back, in pixels.
 SlideImage* slide(int fromX, int fromY, int restX, int restY, int width, int height, int lastFrame, int picture,
                   int mask) {
-  return new SlideImage(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new SlideImage(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                         toFixed(restY), toFixed(width), toFixed(height), 0, lastFrame, picture, mask);
 }
 
@@ -47,7 +48,7 @@ void tab(Screen* screen) {
 // A button sliding in from the right edge of the canvas to rest at x, y.
 Button* fromRight(int x, int y, int width, int height, int lastFrame, int picture, int mask, ClickAction action,
                   PressPredicate allowed) {
-  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(x), toFixed(y), toFixed(width),
+  return new Button(appMedia(), toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(x), toFixed(y), toFixed(width),
                     toFixed(height), 0, lastFrame, picture, mask, action, allowed);
 }
 

@@ -236,7 +236,7 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
 
 TEST_F(BarsTest, PlainPanelsRestOverTheBoardAndLeaveToTheRight) {
   GameOverBanner banner(0, 40);
-  PauseCover cover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+  PauseCover cover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
                    toFixed(237), 0, 40, 323, 330);
   struct Case {
     SlideImage* panel;

@@ -196,7 +196,7 @@ TEST_F(ScreenManagerTest, BackgroundIsDrawnAtOnceAndUnderEveryFrame) {
 
   // The current screen draws over the background.
   auto* tile = manager.current()->addChild(
-      new SlideImage(toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
+      new SlideImage(appMedia(), toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
       false);
   tile->becomeShown();
   manager.draw();
@@ -303,7 +303,7 @@ TEST_F(ScreenManagerTest, RequestRefusedWhileAChildEntersIsDropped) {
   manager.createScreens();
   settle(manager);
   Screen* menu = manager.current();
-  auto* banner = menu->addChild(new FadeImage(0, 60, 0, 0, 0, 0, -1), false);
+  auto* banner = menu->addChild(new FadeImage(appMedia(), 0, 60, 0, 0, 0, 0, -1), false);
   banner->start();
   requestScreen(4);
   manager.tick(11);
@@ -347,7 +347,7 @@ TEST_F(ScreenManagerTest, UnknownIndexFallsBackToTheMainMenu) {
 // Counts its clicks.
 class TapButton : public Button {
  public:
-  TapButton() : Button(0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
+  TapButton() : Button(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
   int clicks = 0;
   void onClick(Screen*, Fixed, Fixed) override { ++clicks; }
 };

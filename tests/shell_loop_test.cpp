@@ -76,7 +76,7 @@ struct ShellTest : ::testing::Test {
     gRunning = true;
     gLastTick = headless->tick();
     gDisplay = new Display(gInstance);
-    gFrameTimer = new FrameTimer(10);
+    gFrameTimer = new FrameTimer(*gInstance, 10);
   }
   void TearDown() override {
     delete gDisplay;

@@ -22,7 +22,7 @@ class CountingButton : public Button {
  public:
   CountingButton(Fixed x, Fixed y, Fixed w, Fixed h, int pictureId, int maskId, ClickAction action = nullptr,
                  PressPredicate allowed = nullptr)
-      : Button(x, y, x, y, x, y, w, h, 0, 1, pictureId, maskId, action, allowed) {}
+      : Button(appMedia(), x, y, x, y, x, y, w, h, 0, 1, pictureId, maskId, action, allowed) {}
   int presses = 0;
   int drags = 0;
   int clicks = 0;
@@ -89,7 +89,7 @@ TEST_F(ButtonTest, MaskMissingFromTheFileWidensTheHitTest) {
 
 TEST_F(ButtonTest, HitTestFollowsTheMovingButton) {
   // Enters from x 240 to rest at 200 over 0..10; hit where it stands.
-  Button button(toFixed(240), toFixed(10), toFixed(240), toFixed(10), toFixed(200), toFixed(10), toFixed(30),
+  Button button(appMedia(), toFixed(240), toFixed(10), toFixed(240), toFixed(10), toFixed(200), toFixed(10), toFixed(30),
                 toFixed(20), 0, 10, -1, -1, nullptr, nullptr);
   penAt(205, 15);
   EXPECT_FALSE(button.containsPen(gPenX, gPenY));

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   gActive = gRunning = true;
   gLastTick = sdl.tick();
   gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(10);
+  gFrameTimer = new FrameTimer(*gInstance, 10);
   {
     MovingBand band;
     frameLoop(band);

@@ -7,10 +7,10 @@ namespace {
 constexpr Fixed kDeadBand = toFixed(9);
 }  // namespace
 
-Button::Button(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
+Button::Button(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
                Fixed height, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId,
                ClickAction clickAction, PressPredicate pressAllowed)
-    : SlideImage(startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId),
+    : SlideImage(media, startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId),
       clickAction_(clickAction),
       pressAllowed_(pressAllowed) {}
 

@@ -20,9 +20,9 @@ using PressPredicate = bool (*)(Screen* screen);
 
 class Button : public SlideImage {
  public:
-  // The SlideImage arguments, then the click action (null: onClick runs
+  // The SlideImage arguments (the media first), then the click action (null: onClick runs
   // instead) and the press predicate (null: a press is always allowed).
-  Button(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
+  Button(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
          int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId, ClickAction clickAction,
          PressPredicate pressAllowed);
   ~Button() override;

@@ -17,10 +17,10 @@ Fixed along(Fixed from, int64_t framesLeft, Fixed perFrame) {
 
 }  // namespace
 
-LinearSlideImage::LinearSlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY,
+LinearSlideImage::LinearSlideImage(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY,
                                    Fixed width, Fixed height, int32_t firstFrame, int32_t lastFrame,
                                    int32_t pictureId, int32_t maskId)
-    : SlideImage(startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId) {
+    : SlideImage(media, startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId) {
   // The window as SlideImage normalised it.
   const int64_t frames = static_cast<int64_t>(lastFrame_) - firstFrame_;
   enterSpeedX_ = speed(restX, startX, frames);

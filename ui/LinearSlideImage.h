@@ -11,10 +11,10 @@
 
 class LinearSlideImage : public SlideImage {
  public:
-  // The SlideImage arguments, in SlideImage's order: the end point comes
+  // The SlideImage arguments, in SlideImage's order (the media first): the end point comes
   // before the rest point. A negative id means none; a mask is loaded only
   // together with a picture.
-  LinearSlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
+  LinearSlideImage(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
                    Fixed height, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId);
   ~LinearSlideImage() override;
 

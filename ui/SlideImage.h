@@ -10,13 +10,15 @@
 
 #include "media/Fixed.h"
 #include "media/Image.h"
+#include "media/Media.h"
 #include "ui/Element.h"
 
 class SlideImage : public Element {
  public:
   // Note the order: the end point comes before the rest point. Points and
-  // sizes are Fixed; frames are plain counts; a negative id means none.
-  SlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
+  // sizes are Fixed; frames are plain counts; a negative id means none. The
+  // pictures come from `media`.
+  SlideImage(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
              int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId);
   ~SlideImage() override;
 
