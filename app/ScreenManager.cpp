@@ -74,6 +74,7 @@ void ScreenManager::createScreens() {
   screens_[kHighScores] = std::make_unique<HighScoreScreen>();
   screens_[kGame] = std::make_unique<GameScreen>();
   screens_[kPager] = std::make_unique<PagerScreen>();
+  for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppScreenHost.h"
 #include "media/Fixed.h"
 #include "platform/Platform.h"
 
@@ -23,15 +24,16 @@ class HighScoreScreen;
 
 class ScreenManager {
  public:
-  // Screen indices; -1 in a request ends the program.
+  // Screen indices (the screens' own, see ScreenHost); -1 in a request ends
+  // the program.
   static constexpr int kScreenCount = 7;
-  static constexpr int kMainMenu = 0;
-  static constexpr int kTabs = 1;
-  static constexpr int kCover = 2;
-  static constexpr int kNameEntry = 3;
-  static constexpr int kHighScores = 4;
-  static constexpr int kGame = 5;
-  static constexpr int kPager = 6;
+  static constexpr int kMainMenu = ScreenHost::kMainMenu;
+  static constexpr int kTabs = ScreenHost::kTabs;
+  static constexpr int kCover = ScreenHost::kCover;
+  static constexpr int kNameEntry = ScreenHost::kNameEntry;
+  static constexpr int kHighScores = ScreenHost::kHighScores;
+  static constexpr int kGame = ScreenHost::kGame;
+  static constexpr int kPager = ScreenHost::kPager;
 
   ScreenManager();  // canvas 240 x 320, background picture 101 drawn once
   virtual ~ScreenManager();
@@ -79,10 +81,12 @@ class ScreenManager {
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
   std::array<std::unique_ptr<Screen>, kScreenCount> screens_;  // by index
   Screen* current_ = nullptr;                              // one of screens_
+  AppScreenHost host_;                                     // what every screen asks
   bool keysInUse_ = false;                                 // a key came after the last pen down
 };
 
-// Forwards callable from anywhere.
+// The program's forwards (the shell's and the tests'); the screens ask
+// their ScreenHost, which comes here.
 void requestScreen(int index);
 void saveRound();
 void hideBoard();

@@ -2,9 +2,7 @@
 #include "game/GameMenuPanel.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -26,10 +24,11 @@ bool penOnChoices(Fixed penX, Fixed penY) {
 int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / kChoiceWidth; }
 }  // namespace
 
-GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
+GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame, Actions actions)
     : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      highlight_(kHighlight, appMedia()) {}
+      highlight_(kHighlight, appMedia()),
+      actions_(actions) {}
 
 GameMenuPanel::~GameMenuPanel() = default;
 
@@ -72,24 +71,21 @@ void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   }
   // Released beside the choices, the choice made at the press stands.
   if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
-  auto* game = dynamic_cast<GameScreen*>(screen);
   switch (choice_) {
     case kMainMenu:
       // Given up: a window closed while the screen leaves saves nothing.
-      if (game) game->abandonRound();
-      requestScreen(ScreenManager::kMainMenu);
+      if (actions_.giveUp) actions_.giveUp(screen);
+      screen->host().requestScreen(ScreenHost::kMainMenu);
       playSound(kButtonSound);
       break;
     case kSaveAndQuit:
-      // A round that has ended (finish panel or game-over banner up) is
-      // not worth resuming.
-      if (game && game->roundInProgress()) saveRound();
-      requestScreen(-1);
+      if (actions_.save) actions_.save(screen);
+      screen->host().requestScreen(ScreenHost::kQuit);
       playSound(kButtonSound);
       break;
     case kResume:
       leave();
-      if (game) game->showBoard();
+      if (actions_.resume) actions_.resume(screen);
       playSound(kButtonSound);
       break;
     default:

@@ -13,9 +13,17 @@ class GameMenuPanel : public Button {
   static constexpr int32_t kSaveAndQuit = 1;
   static constexpr int32_t kResume = 2;
 
+  // What the round makes of the choices, each with the owning screen; a
+  // missing one does nothing. The panel asks for the screens itself.
+  struct Actions {
+    ClickAction giveUp = nullptr;  // back to the main menu: the round is given up
+    ClickAction save = nullptr;    // save and quit: the round is saved, if worth it
+    ClickAction resume = nullptr;  // resume: the board comes back
+  };
+
   // Picture 328 through mask 330, 105 x 237, from (-105, 38) to rest over
   // the board at (61, 38) and back out to (-105, 38).
-  GameMenuPanel(int32_t firstFrame, int32_t lastFrame);
+  GameMenuPanel(int32_t firstFrame, int32_t lastFrame, Actions actions = {});
   ~GameMenuPanel() override;
 
   // The panel (never a pressed face) and the chosen item highlighted.
@@ -35,4 +43,5 @@ class GameMenuPanel : public Button {
  private:
   Image highlight_;      // picture 329: the three choices highlighted, 28 x 133 each
   int32_t choice_ = -1;  // the choice picked so far, -1 none
+  Actions actions_;      // the round's part of each choice
 };

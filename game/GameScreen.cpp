@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "game/Board.h"
 #include "game/FinishPanel.h"
@@ -47,6 +46,9 @@ Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, Pre
 }
 
 GameScreen* game(Screen* screen) { return static_cast<GameScreen*>(screen); }
+
+// The running round's score.
+int roundScore() { return gScore ? gScore->value() : 0; }
 
 void pauseMusic() {
   if (gMusic) gMusic->pause();
@@ -98,7 +100,7 @@ GameScreen::GameScreen() {
   sideBar = addChild(new SideBar(0, 20), true);
   board = addChild(new Board(0, 20), true);
   timeBar = addChild(new TimeBar(0, 20), true);
-  tileSetPanel = addButton(new TileSetPanel(0, 30), false);
+  tileSetPanel = addButton(new TileSetPanel(0, 30, tileSetAppliedAction, tileSetClosedAction), false);
   pauseCover = addChild(new PauseCover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
                                        toFixed(105), toFixed(237), 0, 40, 323, 330),
                         false);
@@ -110,7 +112,7 @@ GameScreen::GameScreen() {
   levelDonePanel = addButton(new LevelDonePanel(0, 40, nextLevelAction), false);
   finishPanel = addButton(new FinishPanel(0, 40, finishAction), false);
   gameOverBanner = addChild(new GameOverBanner(0, 40), false);
-  gameMenuPanel = addButton(new GameMenuPanel(0, 40), false);
+  gameMenuPanel = addButton(new GameMenuPanel(0, 40, {giveUpAction, saveAction, resumeAction}), false);
   hintButton = addButton(new HintButton(0, 20, hintAction, aidPressAllowed), true);
   shuffleButton = addButton(new ShuffleButton(0, 20, shuffleAction, aidPressAllowed), true);
   playing = true;
@@ -171,7 +173,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    host().requestScreen(roundScore() > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu);
     return;
   }
   switch (levelDonePanel->state()) {
@@ -278,7 +280,7 @@ void GameScreen::clearLevel() {
     playSound(kLevelSound);
     return;
   }
-  levelDonePanel->total().setValue(currentScore());
+  levelDonePanel->total().setValue(roundScore());
   levelDonePanel->start();
   board->leave();
   shuffleButton->count().setValue(shuffleButton->count().value() + 1);
@@ -337,7 +339,7 @@ void GameScreen::finishGame() {
     addScore(timeBonusPerUnit());
   }
   finishPanel->leave();
-  requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+  host().requestScreen(roundScore() > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu);
 }
 
 bool GameScreen::roundInProgress() const {
@@ -411,7 +413,7 @@ void GameScreen::applyTileSet() { board->applyTileSet(); }
 void GameScreen::writeRound(std::ostream& file) {
   putInt(file, gLevel);
   putInt(file, timeBar->remaining());
-  putInt(file, currentScore());
+  putInt(file, roundScore());
   putInt(file, shuffleButton->count().value());
   putInt(file, hintButton->count().value());
   std::array<uint8_t, Board::kRecordSize> record{};
@@ -603,6 +605,20 @@ void GameScreen::shuffleAction(Screen* screen) {
 void GameScreen::nextLevelAction(Screen* screen) { game(screen)->continueToNextLevel(); }
 
 void GameScreen::finishAction(Screen* screen) { game(screen)->finishGame(); }
+
+void GameScreen::giveUpAction(Screen* screen) { game(screen)->abandonRound(); }
+
+void GameScreen::saveAction(Screen* screen) {
+  // A round that has ended (finish panel or game-over banner up) is not
+  // worth resuming.
+  if (game(screen)->roundInProgress()) screen->host().saveRound();
+}
+
+void GameScreen::resumeAction(Screen* screen) { game(screen)->showBoard(); }
+
+void GameScreen::tileSetAppliedAction(Screen* screen) { game(screen)->applyTileSet(); }
+
+void GameScreen::tileSetClosedAction(Screen* screen) { game(screen)->showBoard(); }
 
 bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
   for (const Element* e : elements) {

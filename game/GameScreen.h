@@ -110,6 +110,11 @@ class GameScreen : public Screen {
   static void shuffleAction(Screen* screen);
   static void nextLevelAction(Screen* screen);  // the level-done panel's
   static void finishAction(Screen* screen);     // the finish panel's
+  static void giveUpAction(Screen* screen);     // the in-game menu's
+  static void saveAction(Screen* screen);
+  static void resumeAction(Screen* screen);
+  static void tileSetAppliedAction(Screen* screen);  // the tile-set chooser's
+  static void tileSetClosedAction(Screen* screen);
   static bool panelPressAllowed(Screen* screen);
   static bool pausePressAllowed(Screen* screen);
   static bool aidPressAllowed(Screen* screen);

@@ -2,7 +2,6 @@
 #include "game/TileSetPanel.h"
 
 #include "app/Globals.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -17,10 +16,12 @@ constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 29;
 }  // namespace
 
-TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame)
+TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame, ClickAction applied, ClickAction closed)
     : Button(appMedia(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
              toFixed(116), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      cells_(kCells, appMedia()) {}
+      cells_(kCells, appMedia()),
+      applied_(applied),
+      closed_(closed) {}
 
 TileSetPanel::~TileSetPanel() = default;
 
@@ -54,12 +55,11 @@ void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
 
 void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
-  auto* game = dynamic_cast<GameScreen*>(screen);
   if (choice_ >= 0) {
     gTileSet = choice_;
-    if (game) game->applyTileSet();
+    if (applied_) applied_(screen);
   }
   choice_ = -1;
-  if (game) game->showBoard();
+  if (closed_) closed_(screen);
   leave();
 }

@@ -16,8 +16,6 @@
 #include "media/Canvas.h"
 #include "platform/FileSync.h"
 #include "platform/Platform.h"
-#include "scores/OnlineExchange.h"
-#include "scores/ScoreServer.h"
 
 namespace {
 
@@ -376,5 +374,3 @@ void ScoreTable::drawRows(Canvas& canvas) const {
     }
   }
 }
-
-void ScoreTable::exchangeOnline() { OnlineExchange(scoreServerBaseUrl()).run(*this); }

@@ -2,7 +2,7 @@
 // "ScoreList.sav", which also keeps the program's four settings (tile set,
 // sound, music, volume). Read once when built at start-up, written once when
 // destroyed at program end. It also keeps the drawing caches and the scroll
-// position of the high-score list, and runs the online exchange.
+// position of the high-score list; the online exchange reads and fills it.
 #pragma once
 
 #include <array>
@@ -76,11 +76,6 @@ class ScoreTable {
   void scrollStep();
   // The ten visible rows, from the caches only.
   void drawRows(Canvas& canvas) const;
-
-  // Sends the unsent entries to the score server and takes its table, on
-  // the calling thread and within the exchange's deadline (the high-score
-  // screen runs the same steps on a thread of its own).
-  void exchangeOnline();
 
   ScoreEntry& entry(int index) { return *entries_[index]; }
   const ScoreEntry& entry(int index) const { return *entries_[index]; }

@@ -2,7 +2,6 @@
 #include "scores/ScoresCloseButton.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 
 ScoresCloseButton::ScoresCloseButton(int32_t firstFrame, int32_t lastFrame)
@@ -11,7 +10,7 @@ ScoresCloseButton::ScoresCloseButton(int32_t firstFrame, int32_t lastFrame)
 
 void ScoresCloseButton::onPress(Screen*, Fixed, Fixed) {}
 
-void ScoresCloseButton::onClick(Screen*, Fixed, Fixed) {
-  requestScreen(ScreenManager::kMainMenu);
+void ScoresCloseButton::onClick(Screen* screen, Fixed, Fixed) {
+  screen->host().requestScreen(ScreenHost::kMainMenu);
   playSound(1);
 }

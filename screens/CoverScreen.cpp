@@ -2,7 +2,6 @@
 #include "screens/CoverScreen.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/FadeImage.h"
@@ -12,8 +11,8 @@ namespace {
 
 constexpr int kButtonSound = 1;
 
-void openPager(Screen*) {
-  requestScreen(ScreenManager::kPager);
+void openPager(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kPager);
   playSound(kButtonSound);
 }
 
@@ -64,6 +63,6 @@ void CoverScreen::onKey(platform::Key key, bool down) {
   setFocusShown(true);
   // Like the page's own button: only once the page stands.
   if (state() != Shown) return;
-  requestScreen(ScreenManager::kMainMenu);
+  host().requestScreen(ScreenHost::kMainMenu);
   playSound(kButtonSound);
 }

@@ -4,11 +4,11 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "media/Canvas.h"
-#include "screens/NameEntryScreen.h"
 
-KeyPad::KeyPad(int32_t firstFrame, int32_t lastFrame)
+KeyPad::KeyPad(KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame)
     : Button(appMedia(), toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
              firstFrame, lastFrame, 603, 604, nullptr, nullptr),
+      listener_(&listener),
       keyHighlights_(601, appMedia()) {}
 
 KeyPad::~KeyPad() = default;
@@ -51,17 +51,16 @@ void KeyPad::onPress(Screen*, Fixed penX, Fixed penY) {
   }
 }
 
-void KeyPad::onClick(Screen* screen, Fixed penX, Fixed penY) {
+void KeyPad::onClick(Screen*, Fixed penX, Fixed penY) {
   int32_t column, row;
   if (!keyUnderPen(penX, penY, column, row)) return;
-  auto* entry = static_cast<NameEntryScreen*>(screen);
   int code = 10 * column - row;
   if (code == kOkCode) {
-    entry->commitName();
+    listener_->commitName();
   } else if (code == kDeleteCode) {
-    entry->deleteLastKey();
+    listener_->deleteLastKey();
   } else {
-    entry->appendKey(column, row);
+    listener_->appendKey(column, row);
   }
   highlightColumn_ = -1;
   highlightRow_ = -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "media/Image.h"
+#include "screens/KeyPadListener.h"
 #include "ui/Button.h"
 
 class KeyPad : public Button {
@@ -20,8 +21,9 @@ class KeyPad : public Button {
   static constexpr int kDeleteCode = 19;  // code 10 column - row of (2, 1)
   static constexpr int kOkCode = 20;      // of (2, 0)
 
-  // Takes only its motion window; picture 603 / 604 enters from the right edge.
-  KeyPad(int32_t firstFrame, int32_t lastFrame);
+  // Tells `listener` of the keys typed; picture 603 / 604 enters from the
+  // right edge within the motion window.
+  KeyPad(KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame);
   ~KeyPad() override;
 
   // Normal face; while pressed the normal face again with the touched key lit.
@@ -42,6 +44,7 @@ class KeyPad : public Button {
   // the key field.
   static bool keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row);
 
+  KeyPadListener* listener_;     // told of every key; not owned
   Image keyHighlights_;          // picture 601: the key field with every key pressed
   int32_t highlightColumn_ = -1; // key lit while pressed, -1 = none
   int32_t highlightRow_ = -1;

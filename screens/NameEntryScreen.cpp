@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "screens/KeyPad.h"
 #include "screens/NameDisplay.h"
@@ -13,8 +12,8 @@
 
 namespace {
 
-void closeAction(Screen*) {
-  requestScreen(ScreenManager::kHighScores);
+void closeAction(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kHighScores);
   playSound(1);
 }
 
@@ -31,7 +30,7 @@ NameEntryScreen::NameEntryScreen() {
                                       toFixed(29), toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
                            true);
   nameDisplay_ = addChild(new NameDisplay(0, 50), true);
-  keyPad_ = addButton(new KeyPad(0, 50), true);
+  keyPad_ = addButton(new KeyPad(*this, 0, 50), true);
 }
 
 NameEntryScreen::~NameEntryScreen() = default;
@@ -79,8 +78,8 @@ void NameEntryScreen::commitName() {
   // off the table.
   if (nameDisplay_->keyCount() > 0 && !roundStored_) {
     // The table takes the pair only while the score still beats its last entry.
-    addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, currentScore())));
+    host().addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, host().currentScore())));
     roundStored_ = true;
   }
-  requestScreen(ScreenManager::kHighScores);
+  host().requestScreen(ScreenHost::kHighScores);
 }

@@ -8,12 +8,13 @@
 
 #include <cstdint>
 
+#include "screens/KeyPadListener.h"
 #include "ui/Screen.h"
 
 class KeyPad;
 class NameDisplay;
 
-class NameEntryScreen : public Screen {
+class NameEntryScreen : public Screen, public KeyPadListener {
  public:
   // Left strip, right strip, close button, name display, keypad.
   NameEntryScreen();
@@ -23,11 +24,11 @@ class NameEntryScreen : public Screen {
   void start() override;
 
   // The keypad's work on the name display.
-  void appendKey(int32_t column, int32_t row);
-  void deleteLastKey();
+  void appendKey(int32_t column, int32_t row) override;
+  void deleteLastKey() override;
   // Stores the typed name (if any) with the round's score, unless this
   // visit's score is already in the table, then asks for the high-score screen.
-  void commitName();
+  void commitName() override;
 
   // Letters, "." and "_" typed on the keyboard tap their key on the keypad,
   // Backspace its delete key; the rest as on every screen.

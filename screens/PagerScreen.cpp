@@ -2,7 +2,6 @@
 #include "screens/PagerScreen.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/FadeImage.h"
@@ -36,8 +35,8 @@ Button* button(int y, int lastFrame, int picture, ClickAction action, PressPredi
 // leave while one enters, and a step would be lost half-way.
 bool noPageMoving(Screen* screen) { return static_cast<PagerScreen*>(screen)->pagesAtRest(); }
 
-void back(Screen*) {
-  requestScreen(ScreenManager::kMainMenu);
+void back(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kMainMenu);
   playSound(kButtonSound);
 }
 

@@ -2,7 +2,6 @@
 #include "screens/TabScreen.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/SlideImage.h"
@@ -34,8 +33,8 @@ bool noPageMoving(Screen* screen) {
   return true;
 }
 
-void back(Screen*) {
-  requestScreen(ScreenManager::kMainMenu);
+void back(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kMainMenu);
   playSound(kButtonSound);
 }
 

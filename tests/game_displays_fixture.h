@@ -141,7 +141,10 @@ class RecordingPlatform : public uitest::FakePlatform {
 
 // A host that owns nothing of interest: the display under test is its one
 // button, so the screen's pen routing reaches it as in the game.
-class HostScreen : public Screen {};
+class HostScreen : public Screen {
+ public:
+  HostScreen() { setHost(&uitest::appHost()); }
+};
 
 inline void penAt(int x, int y) {
   gPenX = toFixed(x);

@@ -206,6 +206,45 @@ TEST_F(PanelsTest, PrimedPanelsReportTheirClickToTheirActionWithTheOwningScreen)
 
 // --- in-game menu ---------------------------------------------------------
 
+// The in-game menu's choices: the round's part through the panel's actions
+// (exactly the chosen one, with the owning screen), the screen asked for
+// through the screen's host.
+std::vector<std::string> menuCalls;
+Screen* menuCallScreen = nullptr;
+void noteMenuCall(const char* call, Screen* screen) {
+  menuCalls.push_back(call);
+  menuCallScreen = screen;
+}
+void noteGiveUp(Screen* s) { noteMenuCall("give up", s); }
+void noteSave(Screen* s) { noteMenuCall("save", s); }
+void noteResume(Screen* s) { noteMenuCall("resume", s); }
+
+TEST_F(PanelsTest, MenuChoicesReportThroughTheirActions) {
+  struct Case {
+    int choice;
+    const char* call;
+    std::optional<int> requested;
+  } cases[] = {{0, "give up", 0}, {1, "save", -1}, {2, "resume", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    freshHost();
+    menuCalls.clear();
+    menuCallScreen = nullptr;
+    gNextScreen = 5;
+    gScreenChangePending = false;
+    hostButton(new GameMenuPanel(0, 40, {noteGiveUp, noteSave, noteResume}));
+    tap(70 + 28 * c.choice + 14, 150);
+    EXPECT_EQ(menuCalls, std::vector<std::string>{c.call});
+    EXPECT_EQ(menuCallScreen, host_.get());
+    EXPECT_EQ(gScreenChangePending, c.requested.has_value());
+    if (c.requested) {
+      EXPECT_EQ(gNextScreen, *c.requested);
+    }
+  }
+}
+
+
+
 // What a press and a release on the menu lead to.
 struct MenuCase {
   std::string name;

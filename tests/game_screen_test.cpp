@@ -27,6 +27,7 @@ class GameScreenTest : public GameGlobals {
   GameScreen& begin(int difficulty = 0) {
     gDifficulty = difficulty;
     screen_ = std::make_unique<GameScreen>();
+    screen_->setHost(&uitest::appHost());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));
     gameFrame(*screen_);

@@ -29,7 +29,7 @@ class MainMenuTest : public menutest::MenuTest {
   Button* choice() const { return button(3); }
   int32_t difficultyState(int i) const { return menu_.difficultyButton(i)->state(); }
 
-  MainMenuScreen menu_;
+  uitest::Hosted<MainMenuScreen> menu_;
 };
 
 TEST_F(MainMenuTest, ChildrenInDrawingAndPenOrder) {

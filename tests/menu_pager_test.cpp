@@ -57,7 +57,7 @@ class PagerTest : public menutest::MenuTest {
     return shown;
   }
 
-  PagerScreen pager_;
+  uitest::Hosted<PagerScreen> pager_;
 };
 
 TEST_F(PagerTest, StepsRoundTheRingBothWays) {

@@ -41,7 +41,7 @@ class TabScreenTest : public menutest::MenuTest {
     return false;
   }
 
-  TabScreen tabs_;
+  uitest::Hosted<TabScreen> tabs_;
 };
 
 using V = std::vector<int32_t>;

@@ -91,6 +91,7 @@ class HighScoreScreenTest : public ::testing::Test {
     gNextScreen = 4;
     gScreenChangePending = false;
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
   }
   void TearDown() override {
     screen_.reset();
@@ -253,6 +254,7 @@ TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsH
                  Case{"server not reached", 0, ExchangeBanner::Face::NotShared, kNotSharedFace, 10000}}) {
     SCOPED_TRACE(c.what);
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
     home_.platform().effects.clear();
     home_.platform().requests.clear();
     settle();
@@ -310,6 +312,7 @@ TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
   for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
     SCOPED_TRACE(c.what);
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
     gScreenChangePending = false;
     settle();
     home_.platform().scriptedHttp = [](const std::string&, std::size_t) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Globals.h"
@@ -16,6 +17,7 @@
 #include "scores/ScoreTable.h"
 #include "score_test_support.h"
 #include "screens/KeyPad.h"
+#include "screens/KeyPadListener.h"
 #include "screens/NameDisplay.h"
 #include "screens/NameEntryScreen.h"
 #include "tests/ui_fixtures.h"
@@ -55,6 +57,51 @@ std::vector<ArchivePicture> pictures() {
           solidPicture(610, 49, 204, kOpaqueMask),
           solidPicture(611, 27, 170, kPad),
           solidPicture(612, 27, 170, kOpaqueMask)};
+}
+
+
+// The keypad alone, on a screen of its own: it tells its listener of each
+// key lifted on, with the key's place, and nothing of a press alone.
+struct KeyLog : KeyPadListener {
+  std::vector<std::string> calls;
+  void appendKey(int32_t column, int32_t row) override {
+    calls.push_back("key " + std::to_string(column) + "," + std::to_string(row));
+  }
+  void deleteLastKey() override { calls.push_back("delete"); }
+  void commitName() override { calls.push_back("ok"); }
+};
+
+TEST(KeyPadAlone, TellsItsListenerOfEachKeyLiftedOn) {
+  uitest::ArchiveFixture archive(pictures());
+  ASSERT_TRUE(archive.ok());
+  struct Case {
+    int downColumn, downRow, upColumn, upRow;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 9, 0, 9, {"key 0,9"}},   // "A"
+      {1, 0, 1, 0, {"key 1,0"}},   // "T"
+      {2, 1, 2, 1, {"delete"}},
+      {2, 0, 2, 0, {"ok"}},
+      {0, 0, 2, 0, {"ok"}},        // the key under the lift counts
+      {2, 2, 2, 3, {"key 2,3"}},   // "_"
+  };
+  for (const Case& c : cases) {
+    KeyLog log;
+    Screen host;
+    KeyPad* pad = host.addButton(new KeyPad(log, 0, 1), true);
+    pad->start();
+    for (int i = 0; i < 5 && pad->state() != Element::Shown; ++i) pad->update();
+    ASSERT_EQ(pad->x(), toFixed(106)) << "at rest";
+    const auto at = [](int column, int row) {
+      return std::make_pair(toFixed(KeyPad::keyCentreX(column)), toFixed(KeyPad::keyCentreY(row)));
+    };
+    const auto [downX, downY] = at(c.downColumn, c.downRow);
+    const auto [upX, upY] = at(c.upColumn, c.upRow);
+    host.onPenDown(downX, downY);
+    EXPECT_TRUE(log.calls.empty()) << "a press alone tells nothing";
+    host.onPenUp(upX, upY);
+    EXPECT_EQ(log.calls, c.calls) << c.downColumn << "," << c.downRow << " to " << c.upColumn << "," << c.upRow;
+  }
 }
 
 // The program's screens over a fresh program folder, with the name entry

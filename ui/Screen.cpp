@@ -29,7 +29,22 @@ void updateAll(const Children& children) {
   for (std::size_t i = 0; i < children.size(); ++i) children[i]->update();
 }
 
+// The host of a screen that has none.
+class NoHost : public ScreenHost {
+ public:
+  void requestScreen(int) override {}
+  void saveRound() override {}
+  int currentScore() const override { return 0; }
+  int lowestHighScore() const override { return 0; }
+  void addHighScore(const char16_t*, uint32_t) override {}
+};
+
 }  // namespace
+
+ScreenHost& Screen::host() const {
+  static NoHost nobody;
+  return host_ ? *host_ : nobody;
+}
 
 Screen::~Screen() {
   for (auto& child : mainChildren_) child.reset();

@@ -14,6 +14,7 @@
 #include "ui/Element.h"
 #include "ui/FocusTarget.h"
 #include "ui/KeyFocus.h"
+#include "ui/ScreenHost.h"
 
 class Button;
 
@@ -78,6 +79,11 @@ class Screen : public Element {
   const std::vector<std::unique_ptr<Element>>& laterChildren() const { return laterChildren_; }
   const std::vector<Button*>& buttons() const { return buttons_; }
 
+  // Whoever runs the screens; a screen without one asks nobody (its
+  // requests go nowhere, its questions answer 0).
+  void setHost(ScreenHost* host) { host_ = host; }
+  ScreenHost& host() const;
+
  protected:
   void appendChild(Element* element, bool withScreen);
   void appendButton(Button* button, bool withScreen);
@@ -98,4 +104,5 @@ class Screen : public Element {
   std::vector<std::unique_ptr<Element>> laterChildren_;  // started by the screen's own logic
   std::vector<Button*> buttons_;                         // pen order; not owned
   KeyFocus focus_;                                       // where the keys stand
+  ScreenHost* host_ = nullptr;                           // not owned; none: nobody
 };
