@@ -1,6 +1,6 @@
 // NumberImage: a whole number shown with a strip of ten digit cells
 // (0..9 left to right). Keeps the value and its decimal digits ready for
-// Canvas::drawNumber. The running score, gScore, is one.
+// Canvas::drawNumber. The running score is one.
 #pragma once
 
 #include <array>
