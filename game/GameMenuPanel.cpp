@@ -5,6 +5,7 @@
 #include "app/Sound.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
+#include "ui/Screen.h"
 
 namespace {
 constexpr int32_t kPicture = 328;

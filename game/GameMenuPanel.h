@@ -16,9 +16,9 @@ class GameMenuPanel : public Button {
   // What the round makes of the choices, each with the owning screen; a
   // missing one does nothing. The panel asks for the screens itself.
   struct Actions {
-    ClickAction giveUp = nullptr;  // back to the main menu: the round is given up
-    ClickAction save = nullptr;    // save and quit: the round is saved, if worth it
-    ClickAction resume = nullptr;  // resume: the board comes back
+    ClickAction giveUp;  // back to the main menu: the round is given up
+    ClickAction save;    // save and quit: the round is saved, if worth it
+    ClickAction resume;  // resume: the board comes back
   };
 
   // Picture 328 through mask 330, 105 x 237, from (-105, 38) to rest over

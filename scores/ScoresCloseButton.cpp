@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "ui/Screen.h"
 
 ScoresCloseButton::ScoresCloseButton(int32_t firstFrame, int32_t lastFrame)
     : Button(appMedia(), toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(29), toFixed(31),
