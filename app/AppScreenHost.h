@@ -14,4 +14,8 @@ class AppScreenHost : public ScreenHost {
   int currentScore() const override;
   int lowestHighScore() const override;
   void addHighScore(const char16_t* name, uint32_t score) override;
+  bool enterRoundScore(uint32_t score) override;
+  bool nameRoundScore(const char16_t* name) override;
+  bool roundScoreEntered() const override;
+  std::u16string lastPlayerName() const override;
 };

@@ -21,6 +21,7 @@
 #include "platform/FileSync.h"
 #include "platform/Platform.h"
 #include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
 #include "screens/CoverScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/NameEntryScreen.h"
@@ -104,11 +105,17 @@ void ScreenManager::tick(uint32_t elapsed) {
       next = screens_[kMainMenu].get();
     }
     current_ = next;
+    // A round's entry waits for its name only until the name entry is done.
+    if (gNextScreen != kNameEntry) roundEntry_ = nullptr;
     current_->setFocusShown(keysInUse_);
     current_->start();
     return;
   }
   current_->update();
+  // Settings changed this frame (a panel's knob, a switch) reach the disk,
+  // spaced while they keep changing.
+  gameTime_ += elapsed;
+  if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
   // The clock runs only in frames in which the game screen has just
   // declared the board playable.
   if (current_ == screens_[kGame].get() && gClockRunning) gameScreen()->advanceClock(elapsed);
@@ -120,6 +127,9 @@ void ScreenManager::draw() {
 }
 
 bool ScreenManager::atRest() const {
+  // A settings change waiting for its spaced write keeps the frames coming
+  // until it is on the disk.
+  if (HighScoreScreen* scores = highScoreScreen(); scores && scores->table().settingsWriteDue()) return false;
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
@@ -252,7 +262,38 @@ void ScreenManager::saveRound() {
 void ScreenManager::onDeactivate() {
   GameScreen* game = gameScreen();
   if (game && current_ == game && game->roundInProgress()) saveRound();
+  // Whatever the table still holds unwritten goes now: the process may not
+  // get as far as its shutdown.
+  if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveIfPending();
   gRunning = false;
+}
+
+bool ScreenManager::enterRoundScore(uint32_t score) {
+  HighScoreScreen* scores = highScoreScreen();
+  if (!scores) return false;
+  const std::u16string name = scores->table().lastName();
+  roundEntry_ = scores->insertScore(name.c_str(), score);
+  return roundEntry_ != nullptr;
+}
+
+bool ScreenManager::nameRoundScore(const char16_t* name) {
+  HighScoreScreen* scores = highScoreScreen();
+  if (!scores || !roundEntry_) return false;
+  if (!scores->renameScore(roundEntry_, name)) {
+    roundEntry_ = nullptr;  // the record has left the table meanwhile
+    return false;
+  }
+  return true;
+}
+
+bool ScreenManager::roundScoreEntered() const {
+  HighScoreScreen* scores = highScoreScreen();
+  return scores && scores->table().contains(roundEntry_);
+}
+
+std::u16string ScreenManager::lastPlayerName() const {
+  HighScoreScreen* scores = highScoreScreen();
+  return scores ? scores->table().lastName() : std::u16string();
 }
 
 void ScreenManager::onFocusLost() {
@@ -287,3 +328,16 @@ int lowestHighScore() {
 void addHighScore(const char16_t* name, uint32_t score) {
   if (gScreenManager && gScreenManager->highScoreScreen()) gScreenManager->highScoreScreen()->insertScore(name, score);
 }
+
+bool enterRoundScore(uint32_t score) {
+  // Without a table (no screens yet) a round qualifies as it would against
+  // an empty one.
+  if (!gScreenManager || !gScreenManager->highScoreScreen()) return static_cast<int64_t>(score) > lowestHighScore();
+  return gScreenManager->enterRoundScore(score);
+}
+
+bool nameRoundScore(const char16_t* name) { return gScreenManager && gScreenManager->nameRoundScore(name); }
+
+bool roundScoreEntered() { return gScreenManager && gScreenManager->roundScoreEntered(); }
+
+std::u16string lastPlayerName() { return gScreenManager ? gScreenManager->lastPlayerName() : std::u16string(); }

@@ -21,6 +21,7 @@ class Image;
 class Screen;
 class GameScreen;
 class HighScoreScreen;
+struct ScoreEntry;
 
 class ScreenManager {
  public:
@@ -60,6 +61,16 @@ class ScreenManager {
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
   void onFocusLost();
+  // A round has ended with `score`: when it beats the table's last entry it
+  // goes into the table (and to the disk) at once, under the name the player
+  // used last, so that no way of leaving the game loses it. True when it did.
+  bool enterRoundScore(uint32_t score);
+  // The name entry's OK: the round's entry takes the name. False when no
+  // entry of this round waits for a name.
+  bool nameRoundScore(const char16_t* name);
+  bool roundScoreEntered() const;
+  // The name offered on the name entry: the one used last.
+  std::u16string lastPlayerName() const;
   // True when the next game frames would change nothing until an event
   // comes: the current screen stands at rest and no change is asked for.
   bool atRest() const;
@@ -83,6 +94,8 @@ class ScreenManager {
   Screen* current_ = nullptr;                              // one of screens_
   AppScreenHost host_;                                     // what every screen asks
   bool keysInUse_ = false;                                 // a key came after the last pen down
+  uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
+  ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
 };
 
 // The program's forwards (the shell's and the tests'); the screens ask
@@ -94,3 +107,7 @@ void showBoard();
 int currentScore();
 int lowestHighScore();
 void addHighScore(const char16_t* name, uint32_t score);
+bool enterRoundScore(uint32_t score);
+bool nameRoundScore(const char16_t* name);
+bool roundScoreEntered();
+std::u16string lastPlayerName();

@@ -137,6 +137,8 @@ void GameScreen::start() {
   // A shuffle still owed by the last round has nothing to do with this one.
   reshufflePending = 0;
   roundOver = false;
+  scoreEntered = false;
+  scoreQualified = false;
   awayPausePending = false;
   resumeMusicIfOn();
   Screen::start();
@@ -173,7 +175,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    host().requestScreen(roundScore() > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu);
+    host().requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
@@ -276,6 +278,9 @@ void GameScreen::clearLevel() {
   addScore(10 * shuffleButton->count().value());
   addScore(10 * hintButton->count().value());
   if (sideBar->levelNumber().value() >= kLevelCount) {
+    // The round is won: its score, with the time bonus the finish panel's
+    // button will add, is kept from now on.
+    enterScore(roundScore() + timeBar->remaining() * timeBonusPerUnit());
     finishPanel->start();
     playSound(kLevelSound);
     return;
@@ -288,8 +293,21 @@ void GameScreen::clearLevel() {
   playSound(kLevelSound);
 }
 
+void GameScreen::enterScore(int32_t finalScore) {
+  if (scoreEntered) return;
+  scoreEntered = true;
+  enteredScore = finalScore;
+  scoreQualified = finalScore > 0 && host().enterRoundScore(static_cast<uint32_t>(finalScore));
+}
+
+int GameScreen::screenAfterRound() const {
+  if (scoreEntered) return scoreQualified ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
+  return roundScore() > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
+}
+
 void GameScreen::loseRound() {
   roundOver = true;
+  enterScore(roundScore());
   playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
@@ -339,7 +357,8 @@ void GameScreen::finishGame() {
     addScore(timeBonusPerUnit());
   }
   finishPanel->leave();
-  host().requestScreen(roundScore() > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu);
+  enterScore(roundScore());  // already in the table, unless the round came back finished
+  host().requestScreen(screenAfterRound());
 }
 
 bool GameScreen::roundInProgress() const {
@@ -350,12 +369,15 @@ void GameScreen::settleForSave() {
   if (roundOver) return;
   if (gameOverBanner->state() != Hidden) {
     roundOver = true;
+    enterScore(roundScore());
     return;
   }
   if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
-    // What the next update would find; see stepShown.
+    // What the next update would find; see stepShown. A round that ends
+    // here keeps its score in the table.
     if (timeBar->remaining() <= 0) {
       roundOver = true;  // lost as the time ran out
+      enterScore(roundScore());
       return;
     }
     if (board->cleared) {
@@ -364,6 +386,7 @@ void GameScreen::settleForSave() {
       NumberImage& shuffles = shuffleButton->count();
       if (shuffles.value() == 0) {
         roundOver = true;  // lost: stuck with no shuffle left
+        enterScore(roundScore());
         return;
       }
       shuffles.setValue(shuffles.value() - 1);

@@ -167,6 +167,9 @@ class Platform {
   virtual std::filesystem::path saveFolder() { return executablePath().parent_path(); }
   // One line for the player on the error stream (a save that failed).
   virtual void warn(const std::string& line);
+  // The name the player logged in with (LOGNAME, USER, the password
+  // database); empty when none is known.
+  virtual std::string loginName();
 
   // --- user messages ---------------------------------------------------------
   // A message with an empty caption and one OK button.

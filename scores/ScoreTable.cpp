@@ -28,6 +28,14 @@ constexpr std::size_t kSettingsSize = 10;
 constexpr std::size_t kEntrySize = 23;
 constexpr std::size_t kNameBytes = 18;
 constexpr uint32_t kPlaceValues[6] = {100000, 10000, 1000, 100, 10, 1};
+constexpr char kLastNameFile[] = "PlayerName.sav";
+constexpr char16_t kFallbackName[] = u"PLAYER";
+// Settings that keep changing (a volume knob dragged) reach the disk at most
+// this often; the last change is written once they stand still.
+constexpr uint32_t kSettingsSaveSpacingMs = 1000;
+
+// Whether a character can be typed on the name entry's keyboard.
+bool isNameCharacter(char16_t c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.'; }
 
 uint32_t defaultScore(int k) { return 10000u - 100u * static_cast<uint32_t>(k); }
 
@@ -123,10 +131,35 @@ ScoreTable::ScoreTable() {
   smallLetters_ = Image(kLettersPicture, appMedia());
   smallDigits_ = Image(kDigitsPicture, appMedia());
   load();
+  writtenSettings_ = currentSettings();
+  loadLastName();
   prepareAllRows();
 }
 
-ScoreTable::~ScoreTable() { save(); }
+ScoreTable::~ScoreTable() { saveIfPending(); }
+
+std::array<uint32_t, 4> ScoreTable::currentSettings() {
+  return {static_cast<uint32_t>(gTileSet), gSoundOn ? 1u : 0u, gMusicOn ? 1u : 0u, gVolume};
+}
+
+bool ScoreTable::pending() const { return entriesChanged_ || currentSettings() != writtenSettings_; }
+
+bool ScoreTable::saveIfPending() { return pending() ? save() : true; }
+
+bool ScoreTable::settingsWriteDue() const {
+  const std::array<uint32_t, 4> settings = currentSettings();
+  // A save that failed is tried again when something changes, not every
+  // second with the same complaint.
+  return settings != writtenSettings_ && !(saveFailed_ && settings == failedSettings_);
+}
+
+void ScoreTable::saveSettingsWhenDue(uint32_t now) {
+  if (!settingsWriteDue()) return;
+  if (settingsSaved_ && now - lastSettingsSave_ < kSettingsSaveSpacingMs) return;
+  lastSettingsSave_ = now;
+  settingsSaved_ = true;
+  save();
+}
 
 void ScoreTable::rebuildFilePath() {
   std::filesystem::path folder = getSaveFolder();
@@ -175,7 +208,12 @@ bool ScoreTable::load() {
   bool readError = false;
   const std::vector<uint8_t> head = readFrom(file, kFileSize, readError);
   std::fclose(file);
-  return loadBytes(head, readError);
+  const bool loaded = loadBytes(head, readError);
+  // A file that is short, or held what the table had to mend (a tile set
+  // that does not exist, a name cut at its ninth unit), is written whole at
+  // the next save, even when nothing changes meanwhile.
+  if (encodeFile(*this) != head) entriesChanged_ = true;
+  return loaded;
 }
 
 bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
@@ -224,6 +262,8 @@ bool ScoreTable::save() {
   // Told once, with the reason, when the table could not be kept; the old
   // file stays as it was.
   auto failed = [this](const std::string& why) {
+    saveFailed_ = true;
+    failedSettings_ = currentSettings();
     if (gInstance) gInstance->warn("cannot save the high scores to " + filePath_.string() + ": " + why);
     return false;
   };
@@ -268,13 +308,17 @@ bool ScoreTable::save() {
     return failed("the new file could not be written whole; the old one is kept");
   }
   platform::syncFolder(filePath_.parent_path());
+  saveFailed_ = false;
+  entriesChanged_ = false;
+  writtenSettings_ = currentSettings();
   return true;
 }
 
-void ScoreTable::insert(const char16_t* name, uint32_t score) {
-  if (score == 0 || name == nullptr || name[0] == 0) return;
+ScoreEntry* ScoreTable::insert(const char16_t* name, uint32_t score) {
+  if (score == 0 || name == nullptr || name[0] == 0) return nullptr;
   ScoreEntry& last = *entries_[kRows - 1];
-  if (last.score >= score) return;
+  if (last.score >= score) return nullptr;
+  entriesChanged_ = true;
   last.unsent = 1;
   int length = 0;
   while (length < 8 && name[length] != 0) ++length;
@@ -282,8 +326,75 @@ void ScoreTable::insert(const char16_t* name, uint32_t score) {
   last.score = score;
   prepareRow(kRows - 1);
   // Up past every lower score; an equal score stays above the newcomer.
-  for (int n = kRows - 1; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) {
-    std::swap(entries_[n - 1], entries_[n]);
+  int n = kRows - 1;
+  for (; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) std::swap(entries_[n - 1], entries_[n]);
+  return entries_[n].get();
+}
+
+bool ScoreTable::contains(const ScoreEntry* entry) const {
+  return entry != nullptr &&
+         std::any_of(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; });
+}
+
+bool ScoreTable::rename(ScoreEntry* entry, const char16_t* name) {
+  if (!contains(entry) || name == nullptr || name[0] == 0) return false;
+  int length = 0;
+  while (length < 8 && name[length] != 0) ++length;
+  bool changed = false;
+  for (int i = 0; i < 9; ++i) {
+    const char16_t c = i < length ? name[i] : 0;
+    changed = changed || entry->name[i] != c;
+    entry->name[i] = c;
+  }
+  if (!changed) return true;
+  entriesChanged_ = true;
+  for (int r = 0; r < kRows; ++r) {
+    if (entries_[r].get() == entry) prepareRow(r);
+  }
+  return true;
+}
+
+std::u16string ScoreTable::nameFromLogin(std::string_view login) {
+  std::u16string name;
+  for (const char c : login) {
+    if (name.size() == 8) break;
+    const char16_t upper = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 'a' + u'A') : static_cast<char16_t>(c);
+    if (isNameCharacter(upper)) name.push_back(upper);
+  }
+  return name.empty() ? std::u16string(kFallbackName) : name;
+}
+
+void ScoreTable::loadLastName() {
+  lastName_.clear();
+  const std::filesystem::path folder = getSaveFolder();
+  if (!folder.empty()) {
+    // One line of at most eight name characters; anything else is not a
+    // name this game wrote, and the login name stands in.
+    if (std::FILE* file = std::fopen((folder / kLastNameFile).c_str(), "rb")) {
+      char text[16] = {};
+      const std::size_t n = std::fread(text, 1, sizeof text, file);
+      std::fclose(file);
+      std::u16string name;
+      for (std::size_t i = 0; i < n && text[i] != '\n'; ++i) name.push_back(static_cast<char16_t>(text[i]));
+      if (!name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), isNameCharacter)) lastName_ = name;
+    }
+  }
+  if (lastName_.empty()) lastName_ = nameFromLogin(gInstance ? gInstance->loginName() : std::string());
+}
+
+void ScoreTable::setLastName(std::u16string_view name) {
+  std::u16string kept;
+  for (const char16_t c : name) {
+    if (kept.size() < 8 && isNameCharacter(c)) kept.push_back(c);
+  }
+  if (kept.empty() || kept == lastName_) return;
+  lastName_ = kept;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return;
+  std::string bytes(kept.begin(), kept.end());
+  bytes.push_back('\n');
+  if (const std::string why = platform::replaceFile(folder / kLastNameFile, bytes); !why.empty() && gInstance) {
+    gInstance->warn("cannot keep the player's name in " + (folder / kLastNameFile).string() + ": " + why);
   }
 }
 

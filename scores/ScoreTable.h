@@ -1,8 +1,11 @@
 // ScoreTable: the 100 best scores with their names, and the one owner of
 // "ScoreList.sav", which also keeps the program's four settings (tile set,
-// sound, music, volume). Read once when built at start-up, written once when
-// destroyed at program end. It also keeps the drawing caches and the scroll
-// position of the high-score list; the online exchange reads and fills it.
+// sound, music, volume). Read once when built at start-up; written whenever
+// a score or a name enters it and when the settings change (at most once a
+// second while they keep changing), and at program end only when something
+// is still unwritten. It also keeps the name the player used last, the
+// drawing caches and the scroll position of the high-score list; the online
+// exchange reads and fills it.
 #pragma once
 
 #include <array>
@@ -10,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/Image.h"
@@ -35,7 +40,8 @@ class ScoreTable {
 
   // Default table, fonts 902 and 905, then "ScoreList.sav" and the caches.
   ScoreTable();
-  // Saves the file; the records and pictures go with the table.
+  // Saves the file if anything is still unwritten; the records and
+  // pictures go with the table.
   virtual ~ScoreTable();
   ScoreTable(const ScoreTable&) = delete;
   ScoreTable& operator=(const ScoreTable&) = delete;
@@ -61,8 +67,34 @@ class ScoreTable {
 
   // Places a new score below every entry with a higher or equal score; the
   // last entry drops out. No change for score 0, an empty name, or a score
-  // not above the last entry's.
-  void insert(const char16_t* name, uint32_t score);
+  // not above the last entry's. Answers the record that took the score
+  // (it keeps its address while it moves in the table), or null.
+  ScoreEntry* insert(const char16_t* name, uint32_t score);
+  // Gives a record of the table a new name (at most 8 characters); false
+  // when the record is no longer in the table or the name is empty.
+  bool rename(ScoreEntry* entry, const char16_t* name);
+  bool contains(const ScoreEntry* entry) const;
+
+  // Whether the settings or the entries differ from what was last written
+  // (or read); the settings are compared with the globals themselves, so
+  // every change counts, whoever made it.
+  bool pending() const;
+  void markEntriesChanged() { entriesChanged_ = true; }
+  // Changed settings wait for their spaced write (not after a save that
+  // failed with these very settings).
+  bool settingsWriteDue() const;
+  // Called once a game frame: writes changed settings, at most once a
+  // second while they keep changing (a knob being dragged). `now` in ms.
+  void saveSettingsWhenDue(uint32_t now);
+  // Writes the file now if anything is unwritten.
+  bool saveIfPending();
+
+  // The name the player used last for a score ("PlayerName.sav" beside the
+  // table); the first time, the login name cut to the letters a name can
+  // hold, or "PLAYER".
+  const std::u16string& lastName() const { return lastName_; }
+  void setLastName(std::u16string_view name);
+  static std::u16string nameFromLogin(std::string_view login);
   uint32_t lowestScore() const { return entries_[kRows - 1]->score; }
 
   // Drawing caches: the row number's digits, the entry's glyph cells and
@@ -89,6 +121,9 @@ class ScoreTable {
   void rebuildFilePath();
   // Settings and entries as on a first start.
   void setDefaults();
+  // The four settings as they stand in the globals, packed for comparing.
+  static std::array<uint32_t, 4> currentSettings();
+  void loadLastName();
 
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
   std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer
@@ -98,4 +133,11 @@ class ScoreTable {
   Image smallDigits_;                                       // picture 905: digits 0..9, cells 8 x 5
   Image smallLetters_;                                      // picture 902: A..Z, "_", ".", cells 9 x 10
   bool fileReady_ = false;                                  // the load found or created the file
+  bool entriesChanged_ = false;                             // entries differ from the file
+  std::array<uint32_t, 4> writtenSettings_{};               // the settings as last read or written
+  std::array<uint32_t, 4> failedSettings_{};                // the settings of a save that failed: not retried
+  bool saveFailed_ = false;                                 // the last save failed (retried on the next change)
+  uint32_t lastSettingsSave_ = 0;                           // tick of the last settings write
+  bool settingsSaved_ = false;                              // lastSettingsSave_ holds a tick
+  std::u16string lastName_;                                 // the name used last for a score
 };

@@ -37,6 +37,10 @@ class NoHost : public ScreenHost {
   int currentScore() const override { return 0; }
   int lowestHighScore() const override { return 0; }
   void addHighScore(const char16_t*, uint32_t) override {}
+  bool enterRoundScore(uint32_t) override { return false; }
+  bool nameRoundScore(const char16_t*) override { return false; }
+  bool roundScoreEntered() const override { return false; }
+  std::u16string lastPlayerName() const override { return {}; }
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // ScreenHost: all a screen may ask of whoever runs the screens: another
 // screen from the next game frame on, the running round saved, the score of
-// the round just played, and the high-score table's lowest entry and a new
-// entry. Screens hold one and reach their runner no other way.
+// the round just played, and the high-score table (its lowest entry, a new
+// entry, the ended round's entry and its name). Screens hold one and reach
+// their runner no other way.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ScreenHost {
  public:
@@ -29,4 +31,13 @@ class ScreenHost {
   virtual int lowestHighScore() const = 0;
   // Stores a name with a score in the table.
   virtual void addHighScore(const char16_t* name, uint32_t score) = 0;
+  // A round has ended with `score`: into the table at once, under the name
+  // used last, when it beats the last entry. True when it did.
+  virtual bool enterRoundScore(uint32_t score) = 0;
+  // The ended round's entry takes `name`; false when none waits for one.
+  virtual bool nameRoundScore(const char16_t* name) = 0;
+  // An entry of the ended round waits for its name.
+  virtual bool roundScoreEntered() const = 0;
+  // The name the player used last.
+  virtual std::u16string lastPlayerName() const = 0;
 };
