@@ -52,10 +52,10 @@ void next(Screen* screen) {
 
 }  // namespace
 
-PagerScreen::PagerScreen() : pages_({makePage(706), makePage(707), makePage(708)}) {
-  addChild(pages_.page(0), true);
-  addChild(pages_.page(1), false);
-  addChild(pages_.page(2), false);
+PagerScreen::PagerScreen() : PagedScreen({makePage(706), makePage(707), makePage(708)}) {
+  addChild(page(0), true);
+  addChild(page(1), false);
+  addChild(page(2), false);
   addChild(new FadeImage(appMedia(), 0, 50, toFixed(0), toFixed(148), toFixed(210), toFixed(173), 701), true);
   addButton(button(9, 20, 710, back, noPageMoving), true);
   addChild(slide(240, 214, 105, 26, 215, 704, 705), true);  // right strip
@@ -66,18 +66,6 @@ PagerScreen::PagerScreen() : pages_({makePage(706), makePage(707), makePage(708)
 
 PagerScreen::~PagerScreen() = default;
 
-void PagerScreen::start() {
-  pages_.reset();
-  Screen::start();
-}
+void PagerScreen::stepForward() { requestPage((currentPage() + 1) % kPageCount); }
 
-bool PagerScreen::atRest() const { return Screen::atRest() && pages_.atRest(); }
-
-void PagerScreen::stepShown() {
-  Screen::stepShown();
-  pages_.step();
-}
-
-void PagerScreen::stepForward() { pages_.request((pages_.currentPage() + 1) % PageSwitch::kPageCount); }
-
-void PagerScreen::stepBack() { pages_.request((pages_.currentPage() + 2) % PageSwitch::kPageCount); }
+void PagerScreen::stepBack() { requestPage((currentPage() + 2) % kPageCount); }

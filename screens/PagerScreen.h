@@ -7,24 +7,14 @@
 
 #include <cstdint>
 
-#include "screens/PageSwitch.h"
-#include "ui/Screen.h"
+#include "screens/PagedScreen.h"
 
-class SlideImage;
-
-class PagerScreen : public Screen {
+class PagerScreen : public PagedScreen {
  public:
   // Builds the nine children; page 0 enters with the screen, pages 1 and 2
   // only when stepped to.
   PagerScreen();
   ~PagerScreen() override;
-
-  // Page 0 again on every visit.
-  void start() override;
-  // Runs the children; drops in the requested page once every page is out.
-  void stepShown() override;
-  // Not while a requested page waits to come in.
-  bool atRest() const override;
 
   // The next and previous actions: the page after / before the current one
   // in the ring 0, 1, 2 is the one to come, and the current page lifts out.
@@ -32,16 +22,6 @@ class PagerScreen : public Screen {
   void stepForward();
   void stepBack();
 
-  // True when no page is entering or leaving: the three buttons' predicate.
-  bool pagesAtRest() const { return pages_.pagesAtRest(); }
-
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
-
-  SlideImage* page(int index) const { return pages_.page(index); }
-  int32_t currentPage() const { return pages_.currentPage(); }
-  int32_t requestedPage() const { return pages_.requestedPage(); }
-
- private:
-  PageSwitch pages_;  // the three pages, owned through the child lists
 };

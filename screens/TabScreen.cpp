@@ -24,14 +24,7 @@ SlideImage* makePage(int picture) { return slide(60, 320, 60, 22, 100, 299, 50, 
 
 // The back button stays dead while a page moves: the screen would refuse to
 // leave while one enters, and the request would be lost.
-bool noPageMoving(Screen* screen) {
-  const auto* tabs = static_cast<TabScreen*>(screen);
-  for (int i = 0; i < 3; ++i) {
-    const int32_t state = tabs->page(i)->state();
-    if (state != Element::Shown && state != Element::Hidden) return false;
-  }
-  return true;
-}
+bool noPageMoving(Screen* screen) { return static_cast<TabScreen*>(screen)->pagesAtRest(); }
 
 void back(Screen* screen) {
   screen->host().requestScreen(ScreenHost::kMainMenu);
@@ -53,7 +46,7 @@ Button* fromRight(int x, int y, int width, int height, int lastFrame, int pictur
 
 }  // namespace
 
-TabScreen::TabScreen() : pages_({makePage(210), makePage(208), makePage(209)}) {
+TabScreen::TabScreen() : PagedScreen({makePage(210), makePage(208), makePage(209)}) {
   addChild(slide(-60, 1, 0, 1, 60, 320, 30, 218, -1), true);      // left strip
   addChild(slide(240, 0, 160, 0, 80, 320, 30, 207, -1), true);    // right strip
   addChild(slide(60, -55, 60, 0, 100, 55, 30, 214, 215), true);   // title
@@ -63,28 +56,16 @@ TabScreen::TabScreen() : pages_({makePage(210), makePage(208), makePage(209)}) {
   addButton(fromRight(175, 121, 30, 104, 30, 203, 204, tab<1>, nullptr), true);
   addButton(fromRight(175, 27, 30, 93, 30, 205, 206, tab<2>, nullptr), true);
   addChild(slide(-27, 150, 0, 150, 27, 170, 20, 216, 217), true);  // corner
-  addChild(pages_.page(0), true);
-  addChild(pages_.page(1), false);
-  addChild(pages_.page(2), false);
+  addChild(page(0), true);
+  addChild(page(1), false);
+  addChild(page(2), false);
 }
 
 TabScreen::~TabScreen() = default;
 
-void TabScreen::start() {
-  pages_.reset();
-  Screen::start();
-}
-
-bool TabScreen::atRest() const { return Screen::atRest() && pages_.atRest(); }
-
-void TabScreen::stepShown() {
-  Screen::stepShown();
-  pages_.step();
-}
-
 void TabScreen::showPage(int32_t page) {
-  if (state_ != Shown || page == pages_.currentPage() || page < 0 || page >= PageSwitch::kPageCount) return;
+  if (state_ != Shown || page == currentPage() || page < 0 || page >= kPageCount) return;
   // A page still rising ignores this; the pressed tab is remembered but
   // only a later press of another tab moves on.
-  pages_.request(page);
+  requestPage(page);
 }

@@ -7,24 +7,14 @@
 
 #include <cstdint>
 
-#include "screens/PageSwitch.h"
-#include "ui/Screen.h"
+#include "screens/PagedScreen.h"
 
-class SlideImage;
-
-class TabScreen : public Screen {
+class TabScreen : public PagedScreen {
  public:
   // Builds the eleven children; page 0 enters with the screen, pages 1 and
   // 2 only when their tab asks.
   TabScreen();
   ~TabScreen() override;
-
-  // Page 0 again on every visit.
-  void start() override;
-  // Runs the children; brings in the requested page once every page is out.
-  void stepShown() override;
-  // Not while a requested page waits to come in.
-  bool atRest() const override;
 
   // The tab action: while the screen is Shown and another page is up, the
   // shown page sinks and `page` is the one to come next.
@@ -32,11 +22,4 @@ class TabScreen : public Screen {
 
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
-
-  int32_t currentPage() const { return pages_.currentPage(); }
-  int32_t requestedPage() const { return pages_.requestedPage(); }
-  SlideImage* page(int index) const { return pages_.page(index); }
-
- private:
-  PageSwitch pages_;  // the three pages, owned through the child lists
 };
