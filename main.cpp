@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
     return headless.failed() && status == 0 ? 2 : status;
   }
   platform::SdlPlatform desktop(options.scale, options.portrait);
+  desktop.setSaveOnDisplayLoss(saveOnDisplayLoss);
   return runProgram(desktop, options);
 }

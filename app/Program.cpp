@@ -19,6 +19,8 @@
 #include "media/FrameTimer.h"
 #include "media/VexomZip.h"
 #include "platform/Platform.h"
+#include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
 
 namespace {
 
@@ -130,6 +132,15 @@ void resetSharedState() {
   gClockRunning = false;
   gLastTick = 0;
   canvasPending = true;
+}
+
+void saveOnDisplayLoss() {
+  // Before the screens exist nothing of the player's is held yet.
+  if (!gScreenManager) return;
+  // What closing the window saves: the round, when one is in progress...
+  gScreenManager->onDeactivate();
+  // ...then the scores and the settings, which shutdown would write.
+  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().save();
 }
 
 void allowResting(bool allowed) { restingAllowed = allowed; }

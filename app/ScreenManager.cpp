@@ -35,6 +35,15 @@ constexpr char kSaveName[] = "kelo.sav";
 // The save is written here first and renamed over kelo.sav once complete.
 constexpr char kSaveTempName[] = "kelo.sav.tmp";
 
+// The round clock takes at most this much of one game frame's time, a few
+// frames' worth: a frame that comes late costs the player no more time than
+// the frames it stands for would have.
+constexpr uint32_t kLongestClockStep = 50;
+// A gap this long between two game frames means nobody could play
+// meanwhile (the program was stopped, the desktop froze): the round pauses
+// as it does when the window is left.
+constexpr uint32_t kAwayGap = 1000;
+
 }  // namespace
 
 ScreenManager::ScreenManager()
@@ -111,6 +120,9 @@ void ScreenManager::tick(uint32_t elapsed) {
     current_->start();
     return;
   }
+  const bool inGame = current_ == screens_[kGame].get();
+  // Seen before the update, so this very frame already pauses.
+  if (inGame && elapsed >= kAwayGap) gameScreen()->pauseWhileAway();
   current_->update();
   // Settings changed this frame (a panel's knob, a switch) reach the disk,
   // spaced while they keep changing.
@@ -118,7 +130,7 @@ void ScreenManager::tick(uint32_t elapsed) {
   if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
   // The clock runs only in frames in which the game screen has just
   // declared the board playable.
-  if (current_ == screens_[kGame].get() && gClockRunning) gameScreen()->advanceClock(elapsed);
+  if (inGame && gClockRunning) gameScreen()->advanceClock(std::min(elapsed, kLongestClockStep));
 }
 
 void ScreenManager::draw() {

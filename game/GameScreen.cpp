@@ -157,6 +157,9 @@ void GameScreen::onPenDown(Fixed x, Fixed y) {
 
 void GameScreen::stepEntering() {
   Screen::stepEntering();
+  // A window left as the round fades in: the board goes before it could be
+  // seen with nobody at the keys.
+  pauseIfAway();
   if (state_ != Entering || board->state() != Hidden) return;
   for (const auto& child : mainChildren_) {
     if (child.get() != board && child->state() != Shown) return;
@@ -213,14 +216,19 @@ void GameScreen::stepShown() {
     board->pairRemoved = false;
     timeBar->setRemaining(std::min(timeBar->remaining() + kTimePerPair, kFullTime));
   }
+  // Before the shuffled board could come back: a window left is paused
+  // first, so the pause cover is already on its way.
+  pauseIfAway();
   if (reshufflePending != 0 && board->state() == Hidden) {
     reshufflePending = 0;
     // A shuffle asked for just as the last pair went finds nothing to
     // shuffle; the board comes back empty and the level ends as usual.
     if (!board->isEmpty()) board->shuffle();
-    board->start();
+    // Shuffled behind a panel (the menu, the pause cover, the settings or
+    // the chooser came while it faded out), the board stays away: whatever
+    // takes the panel away brings it back.
+    if (!boardCovered() && !awayPausePending) board->start();
   }
-  pauseIfAway();
 }
 
 bool GameScreen::boardCovered() const {
@@ -249,11 +257,12 @@ void GameScreen::pauseIfAway() {
     awayPausePending = false;
     return;
   }
-  // A pause cover still on its way out cannot come back yet.
-  if (pauseCover->state() != Hidden) return;
+  // The board goes at once; a pause cover still on its way out (the player
+  // had just unpaused) comes back as soon as it is out.
   hideBoard();
-  pauseCover->start();
   pauseMusic();
+  if (pauseCover->state() != Hidden) return;
+  pauseCover->start();
   awayPausePending = false;
 }
 
@@ -424,6 +433,9 @@ void GameScreen::hideBoard() {
 }
 
 void GameScreen::showBoard() {
+  // Another panel still over the board keeps it away, and the round paused;
+  // the last panel to go brings it back.
+  if (boardCovered()) return;
   playing = true;
   board->start();
 }
@@ -487,6 +499,9 @@ void GameScreen::readRound(std::istream& file) {
   board->cleared = board->isEmpty();
   board->stuck = false;
   if (!board->cleared && !board->findMove()) board->shuffle();
+  // The file keeps no part of a unit: the unit under way starts whole, so
+  // the round goes on with the units it was saved with.
+  timeBar->setUnitLeft(unitMilliseconds());
 
   // Shown paused: the player picks up with the pause button.
   board->becomeHidden();
@@ -538,7 +553,9 @@ void GameScreen::menuAction(Screen* screen) {
     // the round is over: the menu has nothing to offer
   } else if (g->gameMenuPanel->state() == Shown) {
     g->gameMenuPanel->leave();
-    g->board->start();
+    // Not while the pause cover, the settings or the chooser still stand
+    // behind the menu: they bring the board back as they go.
+    if (!g->boardCovered()) g->board->start();
   } else if (g->gameMenuPanel->state() == Hidden) {
     g->gameMenuPanel->start();
     if (g->tileSetPanel->state() == Shown) {
@@ -572,8 +589,9 @@ void GameScreen::pauseAction(Screen* screen) {
     g->pauseCover->start();
     pauseMusic();
   } else {
-    g->showBoard();
+    // The cover goes first, so that nothing is left over the board.
     g->pauseCover->leave();
+    g->showBoard();
     resumeMusicIfOn();
   }
   playSound(kButtonSound);
@@ -586,8 +604,8 @@ void GameScreen::settingsAction(Screen* screen) {
     g->settingsPanel->start();
     if (g->tileSetPanel->state() == Shown) g->tileSetPanel->leave();
   } else if (g->settingsPanel->state() == Shown) {
-    g->showBoard();
     g->settingsPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }
@@ -599,8 +617,8 @@ void GameScreen::tileSetAction(Screen* screen) {
     g->tileSetPanel->start();
     if (g->settingsPanel->state() == Shown) g->settingsPanel->leave();
   } else if (g->tileSetPanel->state() == Shown) {
-    g->showBoard();
     g->tileSetPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }

@@ -89,7 +89,9 @@ class GameScreen : public Screen {
   // has none of the three layouts, or its tiles are not what pairs taken
   // from four of each kind leave behind.
   static std::string savedRoundFault(std::span<const uint8_t> round);
-  // Takes the board away at once / brings it back (the in-game menu).
+  // Takes the board away at once / brings it back (the in-game menu); it
+  // comes back only once no other panel stands over it, and until then the
+  // round stays paused.
   void hideBoard();
   void showBoard();
   // The level-done panel's button: the rest of the time bonus at once, then

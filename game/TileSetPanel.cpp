@@ -60,6 +60,7 @@ void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
     if (applied_) applied_(screen);
   }
   choice_ = -1;
-  if (closed_) closed_(screen);
+  // Gone first, so that the board sees nothing left over it.
   leave();
+  if (closed_) closed_(screen);
 }

@@ -22,6 +22,7 @@
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "scores/ScoreTable.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
@@ -162,10 +163,13 @@ class Xvfb {
     close(pipeFds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~Xvfb() {
+  ~Xvfb() { stop(); }
+  // Ends the server: every client's connection to it is gone.
+  void stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
   }
   const std::string& display() const { return display_; }
@@ -346,6 +350,40 @@ TEST(LogoAnswersAtOnce, HeadlessCloseDuringTheLogo) {
       EXPECT_FALSE(fs::exists(home.path() / "kelo.sav"));
     }
   }
+}
+
+// The player logs out with the game open: the X server goes away, and
+// Xlib ends the game from inside the SDL call that finds the connection
+// gone; no event, frame or shutdown follows. Before it ends, the round in
+// progress and the scores are saved as a closed window saves them.
+TEST(LostDisplay, TheRoundAndTheScoresAreSavedBeforeXlibEndsTheGame) {
+  uitest::TempFolder folder;
+  prepareFolder(folder.path(), true);
+  saveARound(folder.path());
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
+  Child kelo({(folder.path() / "kelo").string(), "--scale", "1"}, windowEnvironment(x.display(), folder.path()),
+             folder.path() / "run.log");
+  // Past the logo: the resumed round stands paused, its file marked as
+  // taken up, the score file created empty for the save to replace.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  ASSERT_TRUE(kelo.running()) << readFile(folder.path() / "run.log");
+  ASSERT_EQ(readFile(folder.path() / "kelo.sav")[0], 0) << "the saved round was taken up";
+  x.stop();
+  const int status = kelo.wait(std::chrono::seconds(30));
+  const std::string what = describe(status) + ", its output: " + readFile(folder.path() / "run.log");
+  ASSERT_NE(status, -1) << "the game ends with its display";
+  const std::string round = readFile(folder.path() / "kelo.sav");
+  EXPECT_EQ(round.size(), 677u) << what;
+  EXPECT_TRUE(!round.empty() && round[0] == 1) << what << ": the round in progress is saved";
+  const std::string scores = readFile(folder.path() / "ScoreList.sav");
+  ASSERT_EQ(scores.size(), ScoreTable::kFileSize) << what;
+  // It reads back as a table whose own save would write the very same bytes.
+  const std::vector<uint8_t> bytes(scores.begin(), scores.end());
+  ScoreTable table;  // no platform here: no folder, so no file of its own
+  ASSERT_TRUE(table.loadBytes(bytes));
+  for (int k = 1; k < ScoreTable::kRows; ++k) EXPECT_LE(table.entry(k).score, table.entry(k - 1).score) << k;
+  EXPECT_EQ(table.saveBytes(bytes), bytes);
 }
 
 }  // namespace

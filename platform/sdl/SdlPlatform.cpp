@@ -40,6 +40,7 @@ SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), vie
 
 SdlPlatform::~SdlPlatform() {
   if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
+  displayWatch_.reset();
   instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -104,6 +105,13 @@ bool SdlPlatform::openWindow() {
   if (windowless && (!asked || !*asked)) {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
+  }
+  // Logging out with the game open takes the X server away; Xlib then ends
+  // the process at once. The round and the scores are saved first.
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    displayWatch_ = std::make_unique<DisplayLossWatch>([this] {
+      if (saveOnDisplayLoss_) saveOnDisplayLoss_();
+    });
   }
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.

@@ -3,20 +3,25 @@
 // unless asked for portrait and scaled by a whole number; F11 toggles full
 // screen. The left mouse button and the first finger on a touch screen are
 // the pen; closing the window, SIGINT, SIGTERM and SIGHUP deactivate the
-// program; focus changes suspend and resume the display. Keys and the
-// buttons of any game controller plugged in (before or while the game runs)
-// reach the game as its own key codes, arrows turned with the view.
+// program, and a lost X display has the program's last save run before
+// Xlib ends the process; focus changes suspend and resume the display.
+// Keys and the buttons of any game controller plugged in (before or while
+// the game runs) reach the game as its own key codes, arrows turned with
+// the view.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
+#include "platform/sdl/DisplayLossWatch.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
 
@@ -50,6 +55,10 @@ class SdlPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+
+  // What to save when the X display is lost (Xlib then ends the process):
+  // watched from the window's opening on. Set before openWindow.
+  void setSaveOnDisplayLoss(std::function<void()> save) { saveOnDisplayLoss_ = std::move(save); }
 
   // --- for tests and tools -------------------------------------------------
   const WindowView& view() const { return view_; }
@@ -104,6 +113,8 @@ class SdlPlatform : public Platform {
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
+  std::function<void()> saveOnDisplayLoss_;        // the program's last save, set by its entry point
+  std::unique_ptr<DisplayLossWatch> displayWatch_;  // on X11: runs it when the server is gone
 };
 
 }  // namespace platform
