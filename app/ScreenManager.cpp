@@ -67,7 +67,7 @@ constexpr uint32_t kAwayGap = 1000;
 
 ScreenManager::ScreenManager()
     : canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))),
-      background_(std::make_unique<Image>(kBackgroundPicture, gArchive)) {
+      background_(std::make_unique<Image>(kBackgroundPicture, appMedia())) {
   canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
 }
 
@@ -104,6 +104,7 @@ void ScreenManager::createScreens() {
   screens_[kGame] = std::make_unique<GameScreen>();
   screens_[kPager] = std::make_unique<PagerScreen>();
   gameScreen()->setSeedSource(roundSeed);
+  for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
@@ -169,19 +170,19 @@ bool ScreenManager::atRest() const {
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
-void ScreenManager::onPenDown() {
+void ScreenManager::onPenDown(Fixed x, Fixed y) {
   // Back to the pen: the key focus goes out of sight.
   keysInUse_ = false;
   if (current_) current_->setFocusShown(false);
-  if (current_) current_->onPenDown();
+  if (current_) current_->onPenDown(x, y);
 }
 
-void ScreenManager::onPenUp() {
-  if (current_) current_->onPenUp();
+void ScreenManager::onPenUp(Fixed x, Fixed y) {
+  if (current_) current_->onPenUp(x, y);
 }
 
-void ScreenManager::onPenMove() {
-  if (current_) current_->onPenMove();
+void ScreenManager::onPenMove(Fixed x, Fixed y) {
+  if (current_) current_->onPenMove(x, y);
 }
 
 void ScreenManager::onKeyDown(platform::Key key) {

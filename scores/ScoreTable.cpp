@@ -16,8 +16,6 @@
 #include "media/Canvas.h"
 #include "platform/FileSync.h"
 #include "platform/Platform.h"
-#include "scores/OnlineExchange.h"
-#include "scores/ScoreServer.h"
 
 namespace {
 
@@ -130,8 +128,8 @@ ScoreTable::ScoreTable() {
     entries_[k] = std::move(e);
     for (auto& digit : rankDigits_[k]) digit = -1;
   }
-  smallLetters_ = Image(kLettersPicture, gArchive);
-  smallDigits_ = Image(kDigitsPicture, gArchive);
+  smallLetters_ = Image(kLettersPicture, appMedia());
+  smallDigits_ = Image(kDigitsPicture, appMedia());
   load();
   writtenSettings_ = currentSettings();
   loadLastName();
@@ -487,5 +485,3 @@ void ScoreTable::drawRows(Canvas& canvas) const {
     }
   }
 }
-
-void ScoreTable::exchangeOnline() { OnlineExchange(scoreServerBaseUrl()).run(*this); }

@@ -4,8 +4,8 @@
 // a score or a name enters it and when the settings change (at most once a
 // second while they keep changing), and at program end only when something
 // is still unwritten. It also keeps the name the player used last, the
-// drawing caches and the scroll position of the high-score list, and runs
-// the online exchange.
+// drawing caches and the scroll position of the high-score list; the online
+// exchange reads and fills it.
 #pragma once
 
 #include <array>
@@ -108,11 +108,6 @@ class ScoreTable {
   void scrollStep();
   // The ten visible rows, from the caches only.
   void drawRows(Canvas& canvas) const;
-
-  // Sends the unsent entries to the score server and takes its table, on
-  // the calling thread and within the exchange's deadline (the high-score
-  // screen runs the same steps on a thread of its own).
-  void exchangeOnline();
 
   ScoreEntry& entry(int index) { return *entries_[index]; }
   const ScoreEntry& entry(int index) const { return *entries_[index]; }

@@ -98,8 +98,8 @@ class RoundCloseTest : public ::testing::Test {
   void tap(int x, int y) {
     gPenX = toFixed(x);
     gPenY = toFixed(y);
-    manager_->onPenDown();
-    manager_->onPenUp();
+    manager_->onPenDown(gPenX, gPenY);
+    manager_->onPenUp(gPenX, gPenY);
   }
   void tapCell(const CellPos& cell) {
     const BoardModel& board = game().round.board;

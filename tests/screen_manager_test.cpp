@@ -195,7 +195,7 @@ TEST_F(ScreenManagerTest, BackgroundIsDrawnAtOnceAndUnderEveryFrame) {
 
   // The current screen draws over the background.
   auto* tile = manager.current()->addChild(
-      new SlideImage(toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
+      new SlideImage(appMedia(), toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
       false);
   tile->becomeShown();
   manager.draw();
@@ -302,7 +302,7 @@ TEST_F(ScreenManagerTest, RequestRefusedWhileAChildEntersIsDropped) {
   manager.createScreens();
   settle(manager);
   Screen* menu = manager.current();
-  auto* banner = menu->addChild(new FadeImage(0, 60, 0, 0, 0, 0, -1), false);
+  auto* banner = menu->addChild(new FadeImage(appMedia(), 0, 60, 0, 0, 0, 0, -1), false);
   banner->start();
   requestScreen(4);
   manager.tick(11);
@@ -346,22 +346,22 @@ TEST_F(ScreenManagerTest, UnknownIndexFallsBackToTheMainMenu) {
 // Counts its clicks.
 class TapButton : public Button {
  public:
-  TapButton() : Button(0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
+  TapButton() : Button(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
   int clicks = 0;
-  void onClick(Screen*) override { ++clicks; }
+  void onClick(Screen*, Fixed, Fixed) override { ++clicks; }
 };
 
 TEST_F(ScreenManagerTest, PenGoesToTheCurrentScreenInEveryState) {
   ScreenManager& manager = makeManager();
-  manager.onPenDown();  // no screens yet: nothing to tell
+  manager.onPenDown(gPenX, gPenY);  // no screens yet: nothing to tell
   manager.createScreens();
   auto* button = manager.current()->addButton(new TapButton, false);
   auto* elsewhere = manager.screen(4)->addButton(new TapButton, false);
   gPenX = toFixed(10);
   gPenY = toFixed(10);
-  manager.onPenDown();  // the menu is still entering
-  manager.onPenMove();
-  manager.onPenUp();
+  manager.onPenDown(gPenX, gPenY);  // the menu is still entering
+  manager.onPenMove(gPenX, gPenY);
+  manager.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 1);
   EXPECT_EQ(elsewhere->clicks, 0);
 }
