@@ -374,15 +374,21 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
     std::filesystem::path bad = holder;
     bad += ".bad";
     EXPECT_EQ(std::filesystem::exists(bad), c.bad);
-    if (c.bad) EXPECT_EQ(savekinds::readAll(bad), c.bytes) << "kept as it was";
+    if (c.bad) {
+      EXPECT_EQ(savekinds::readAll(bad), c.bytes) << "kept as it was";
+    }
     if (savekinds::isLink(c.kind)) {
       EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
       EXPECT_EQ(std::filesystem::read_symlink(file), holder);
     }
     EXPECT_TRUE(savekinds::noTemporaries(home.folder()));
     EXPECT_TRUE(savekinds::noTemporaries(elsewhere.path()));
-    if (c.kind == Kind::Pipe) EXPECT_TRUE(savekinds::isPipe(file));
-    if (c.kind == Kind::Folder) EXPECT_TRUE(std::filesystem::is_directory(file));
+    if (c.kind == Kind::Pipe) {
+      EXPECT_TRUE(savekinds::isPipe(file));
+    }
+    if (c.kind == Kind::Folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(file));
+    }
     if (!c.written) {
       EXPECT_EQ(atExit.size(), 1u) << "the save says why it did not write";
       continue;
@@ -551,8 +557,12 @@ TEST(ScoreTableFile, ALeftoverTemporaryOfAnyKindIsReplaced) {
     ASSERT_EQ(saved.size(), 2310u);
     EXPECT_EQ(saved[kEntryAt + 1], 'N');
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
-    if (kind == Kind::LinkToPlain) EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
-    if (kind == Kind::LinkToNowhere) EXPECT_FALSE(std::filesystem::exists(savekinds::linkTarget(elsewhere.path())));
+    if (kind == Kind::LinkToPlain) {
+      EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
+    }
+    if (kind == Kind::LinkToNowhere) {
+      EXPECT_FALSE(std::filesystem::exists(savekinds::linkTarget(elsewhere.path())));
+    }
   }
 }
 

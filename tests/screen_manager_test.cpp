@@ -627,7 +627,9 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
-    if (c.resumes) EXPECT_EQ(savekinds::readAll(holder).at(0), 0) << "the flag is cleared where the round lies";
+    if (c.resumes) {
+      EXPECT_EQ(savekinds::readAll(holder).at(0), 0) << "the flag is cleared where the round lies";
+    }
 
     testing::internal::CaptureStderr();
     manager.saveRound();
@@ -644,8 +646,12 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
     } else {
       EXPECT_NE(saidAtSave.find("cannot save the round"), std::string::npos) << saidAtSave;
     }
-    if (c.kind == Kind::Pipe) EXPECT_TRUE(savekinds::isPipe(savePath()));
-    if (c.kind == Kind::Folder) EXPECT_TRUE(fs::is_directory(savePath()));
+    if (c.kind == Kind::Pipe) {
+      EXPECT_TRUE(savekinds::isPipe(savePath()));
+    }
+    if (c.kind == Kind::Folder) {
+      EXPECT_TRUE(fs::is_directory(savePath()));
+    }
     EXPECT_TRUE(savekinds::noTemporaries(folder_.path()));
     EXPECT_TRUE(savekinds::noTemporaries(elsewhere.path()));
     destroyManager();
@@ -682,8 +688,12 @@ TEST_F(ScreenManagerTest, ALeftoverTemporaryOfAnyKindIsReplaced) {
     const Bytes saved = readSave();
     EXPECT_EQ(saved.size(), 677u);
     EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
-    if (kind == Kind::LinkToPlain) EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
-    if (kind == Kind::LinkToNowhere) EXPECT_FALSE(fs::exists(savekinds::linkTarget(elsewhere.path())));
+    if (kind == Kind::LinkToPlain) {
+      EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
+    }
+    if (kind == Kind::LinkToNowhere) {
+      EXPECT_FALSE(fs::exists(savekinds::linkTarget(elsewhere.path())));
+    }
     destroyManager();
   }
 }
