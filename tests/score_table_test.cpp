@@ -264,6 +264,15 @@ TEST(ScoreTableFile, UnreadableFileLeavesDefaultsAndIsNotWritten) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult isDefaultTable(const ScoreTable& table) {
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    const ScoreEntry& e = table.entry(k);
+    if (nameOf(e) != u"VORNAX" || e.score != 10000u - 100u * k || e.unsent != 0)
+      return ::testing::AssertionFailure() << "entry " << k << " is not the default one (score " << e.score << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // How many of makeFile's entries (name and score) the table holds.
 int entriesFromFile(const ScoreTable& table) {
   int found = 0;
@@ -357,14 +366,14 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
       EXPECT_TRUE(usable(table));
       EXPECT_EQ(entriesFromFile(table), c.fromFile);
       if (c.fromFile == 0) {
-        for (int k = 0; k < 100; ++k) expectDefaultEntry(table, k);
+        EXPECT_TRUE(isDefaultTable(table));
       }
       const std::vector<std::string>& said = home.platform().warnings;
       if (*c.said == 0) {
         EXPECT_TRUE(said.empty()) << said.front();
       } else {
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+        EXPECT_EQ(said.size(), 1u);
+        for (const std::string& line : said) EXPECT_NE(line.find(c.said), std::string::npos) << line;
       }
       for (int k = 0; k < 100; ++k) used.emplace_back(nameOf(table.entry(k)), table.entry(k).score);
       home.platform().warnings.clear();
@@ -379,7 +388,8 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
     }
     if (savekinds::isLink(c.kind)) {
       EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
-      EXPECT_EQ(std::filesystem::read_symlink(file), holder);
+      std::error_code notALink;
+      EXPECT_EQ(std::filesystem::read_symlink(file, notALink), holder);
     }
     EXPECT_TRUE(savekinds::noTemporaries(home.folder()));
     EXPECT_TRUE(savekinds::noTemporaries(elsewhere.path()));
@@ -396,7 +406,7 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
     // Only the table's bytes of a huge file are kept, and that is said.
     EXPECT_EQ(atExit.size(), c.kind == Kind::HugeSparse ? 1u : 0u);
     // The table in use is what the save wrote, and it reads back as it was.
-    EXPECT_EQ(std::filesystem::file_size(holder), ScoreTable::kFileSize);
+    EXPECT_EQ(savekinds::readAll(holder).size(), ScoreTable::kFileSize);
     ScoreTable again;
     EXPECT_TRUE(home.platform().warnings.empty()) << home.platform().warnings.front();
     for (int k = 0; k < 100; ++k) {
@@ -554,8 +564,8 @@ TEST(ScoreTableFile, ALeftoverTemporaryOfAnyKindIsReplaced) {
     }
     EXPECT_FALSE(std::filesystem::is_symlink(home.scoreFile()));
     const std::vector<uint8_t> saved = home.readScoreFile();
-    ASSERT_EQ(saved.size(), 2310u);
-    EXPECT_EQ(saved[kEntryAt + 1], 'N');
+    EXPECT_EQ(saved.size(), 2310u);
+    EXPECT_EQ(saved.size() > kEntryAt + 1 ? saved[kEntryAt + 1] : 0, 'N');
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
     if (kind == Kind::LinkToPlain) {
       EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);

@@ -628,7 +628,7 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
     if (c.resumes) {
-      EXPECT_EQ(savekinds::readAll(holder).at(0), 0) << "the flag is cleared where the round lies";
+      EXPECT_EQ(savekinds::readAll(holder), wholeSave(0)) << "the flag is cleared where the round lies";
     }
 
     testing::internal::CaptureStderr();
@@ -636,7 +636,8 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
     const std::string saidAtSave = testing::internal::GetCapturedStderr();
     if (savekinds::isLink(c.kind)) {
       EXPECT_TRUE(fs::is_symlink(savePath())) << "the link stays a link";
-      EXPECT_EQ(fs::read_symlink(savePath()), holder);
+      std::error_code notALink;
+      EXPECT_EQ(fs::read_symlink(savePath(), notALink), holder);
     }
     if (c.saved) {
       EXPECT_EQ(saidAtSave, "");
