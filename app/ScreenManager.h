@@ -49,7 +49,8 @@ class ScreenManager {
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
   // replacing the file). A file too short for a round, or with a board that
-  // cannot be played, is left alone and said so on stderr.
+  // cannot be played, or anything but a plain file, is left alone and said
+  // so on stderr.
   bool resumeSavedRound();
   // Writes kelo.sav with the running round, unless the round turns out to
   // be over.
@@ -80,8 +81,9 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
-  // Replaces kelo.sav whole through a synced temporary file; empty, or why
-  // not, with the old file untouched.
+  // Replaces kelo.sav whole through a synced temporary file (a link's
+  // target, when kelo.sav is a link); empty, or why not, with the old file
+  // untouched.
   std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
