@@ -365,6 +365,9 @@ TEST_F(RoundCloseTest, EveryMenuChoiceWorksOnAResumedRound) {
     } else {
       EXPECT_TRUE(tickUntil([&] { return game().board->state() == Element::Shown && !game().isBusy(); }, 300));
       EXPECT_EQ(game().gameMenuPanel->state(), Element::Hidden);
+      // In play, not behind the pause cover the round opened with.
+      EXPECT_EQ(game().pauseCover->state(), Element::Hidden);
+      EXPECT_TRUE(game().playing);
     }
   }
 }
