@@ -136,8 +136,9 @@ void saveOnDisplayLoss() {
   if (!gScreenManager) return;
   // What closing the window saves: the round, when one is in progress...
   gScreenManager->onDeactivate();
-  // ...then the scores and the settings, which shutdown would write.
-  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().save();
+  // ...then whatever of the scores and the settings is not on the disk yet
+  // (deactivating has written it already unless that write failed).
+  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().saveIfPending();
 }
 
 void allowResting(bool allowed) { restingAllowed = allowed; }

@@ -58,7 +58,7 @@ class ScreenManager {
   // replacing the file), with its generator and time unit from
   // kelo.sav.round beside it when that file is there and belongs to it. A
   // kelo.sav too short for a round, or with a board that cannot be played,
-  // is left alone and said so on stderr.
+  // or anything but a plain file, is left alone and said so on stderr.
   bool resumeSavedRound();
   // Writes kelo.sav with the running round, then kelo.sav.round with what
   // the round needs to go on exactly, unless the round turns out to be over.
@@ -90,7 +90,8 @@ class ScreenManager {
 
  private:
   // Replaces the save file `name` whole through a synced temporary file
-  // beside it; empty, or why not, with the old file untouched.
+  // beside it (a link's target, when the name is a link); empty, or why
+  // not, with the old file untouched.
   std::string replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas

@@ -373,6 +373,12 @@ void GameScreen::hideBoard() {
 }
 
 void GameScreen::showBoard() {
+  // Back to play ends a pause too: a resumed round opens paused, and the
+  // menu may have come up while its cover still slid in.
+  if (pauseCover->state() == Shown) {
+    pauseCover->leave();
+    resumeMusicIfOn();
+  }
   // Another panel still over the board keeps it away, and the round paused;
   // the last panel to go brings it back.
   if (boardCovered()) return;
