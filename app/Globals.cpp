@@ -24,6 +24,8 @@ int gNextScreen = 0;
 bool gScreenChangePending = false;
 uint32_t gLastTick = 0;
 
+Media appMedia() { return Media{gInstance, gArchive}; }
+
 std::filesystem::path getProgramFolder() {
   if (!gInstance) return {};
   std::filesystem::path folder = gInstance->executablePath().parent_path();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "media/Fixed.h"
+#include "media/Media.h"
 
 namespace platform {
 class Platform;
@@ -43,6 +44,8 @@ extern int gNextScreen;            // requested screen, -1 = quit
 extern bool gScreenChangePending;  // a change was requested and not yet begun
 extern uint32_t gLastTick;         // tick of the previous game frame
 
+// What the program's elements are made from: gInstance and gArchive.
+Media appMedia();
 // The program folder: the executable's folder with its trailing separator.
 std::filesystem::path getProgramFolder();
 // The folder of kelo.dat and sound/, with its trailing separator: the

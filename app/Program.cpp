@@ -50,9 +50,9 @@ bool canvasPending = true;
 // The shell drives the screen manager through this.
 class ScreenManagerClient : public ShellClient {
  public:
-  void onPenDown() override { gScreenManager->onPenDown(); }
-  void onPenUp() override { gScreenManager->onPenUp(); }
-  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onPenDown(Fixed x, Fixed y) override { gScreenManager->onPenDown(x, y); }
+  void onPenUp(Fixed x, Fixed y) override { gScreenManager->onPenUp(x, y); }
+  void onPenMove(Fixed x, Fixed y) override { gScreenManager->onPenMove(x, y); }
   void onDeactivate() override { gScreenManager->onDeactivate(); }
   void onKeyDown(platform::Key key) override { gScreenManager->onKeyDown(key); }
   void onKeyUp(platform::Key key) override { gScreenManager->onKeyUp(key); }
@@ -79,8 +79,8 @@ std::vector<platform::Event> initialise() {
   platform::seedRandom(gInstance->tick());
 
   gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(kFrameInterval);
-  gArchive = new VexomZip(getDataFolder() / "kelo.dat");
+  gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
 
   // The pictures and screens load between the logo's two halves, while its
   // last fade-in frame stays on the screen.
@@ -136,8 +136,9 @@ void saveOnDisplayLoss() {
   if (!gScreenManager) return;
   // What closing the window saves: the round, when one is in progress...
   gScreenManager->onDeactivate();
-  // ...then the scores and the settings, which shutdown would write.
-  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().save();
+  // ...then whatever of the scores and the settings is not on the disk yet
+  // (deactivating has written it already unless that write failed).
+  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().saveIfPending();
 }
 
 void allowResting(bool allowed) { restingAllowed = allowed; }
@@ -187,17 +188,17 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
     case EventKind::PenDown:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenDown();
+      client.onPenDown(gPenX, gPenY);
       break;
     case EventKind::PenMove:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenMove();
+      client.onPenMove(gPenX, gPenY);
       break;
     case EventKind::PenUp:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenUp();
+      client.onPenUp(gPenX, gPenY);
       break;
   }
 }

@@ -3,14 +3,10 @@
 #include "app/ScreenManager.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/Globals.h"
@@ -18,8 +14,8 @@
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/NumberImage.h"
-#include "platform/FileSync.h"
 #include "platform/Platform.h"
+#include "platform/SaveFile.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 #include "screens/CoverScreen.h"
@@ -35,24 +31,11 @@ constexpr char kSaveName[] = "kelo.sav";
 // Beside it: what the round needs to go on exactly and kelo.sav's fixed
 // layout has no room for (the round's generator, the current time unit).
 constexpr char kResumeName[] = "kelo.sav.round";
-// A save is written under its name with this added first, and renamed over
-// the file once complete.
-constexpr char kTempSuffix[] = ".tmp";
 // The longest resume record read; the round decides whether it fits.
 constexpr std::size_t kResumeReadLimit = 256;
 
 // A new round's seed: the platform's millisecond tick when the round starts.
 uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
-
-// The whole of a small file, or nothing when it cannot be read.
-std::vector<uint8_t> readSmallFile(const std::filesystem::path& path, std::size_t limit) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) return {};
-  std::vector<uint8_t> bytes(limit + 1);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  return bytes;
-}
 
 // The round clock takes at most this much of one game frame's time, a few
 // frames' worth: a frame that comes late costs the player no more time than
@@ -67,7 +50,7 @@ constexpr uint32_t kAwayGap = 1000;
 
 ScreenManager::ScreenManager()
     : canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))),
-      background_(std::make_unique<Image>(kBackgroundPicture, gArchive)) {
+      background_(std::make_unique<Image>(kBackgroundPicture, appMedia())) {
   canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
 }
 
@@ -104,6 +87,7 @@ void ScreenManager::createScreens() {
   screens_[kGame] = std::make_unique<GameScreen>();
   screens_[kPager] = std::make_unique<PagerScreen>();
   gameScreen()->setSeedSource(roundSeed);
+  for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
@@ -169,19 +153,19 @@ bool ScreenManager::atRest() const {
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
-void ScreenManager::onPenDown() {
+void ScreenManager::onPenDown(Fixed x, Fixed y) {
   // Back to the pen: the key focus goes out of sight.
   keysInUse_ = false;
   if (current_) current_->setFocusShown(false);
-  if (current_) current_->onPenDown();
+  if (current_) current_->onPenDown(x, y);
 }
 
-void ScreenManager::onPenUp() {
-  if (current_) current_->onPenUp();
+void ScreenManager::onPenUp(Fixed x, Fixed y) {
+  if (current_) current_->onPenUp(x, y);
 }
 
-void ScreenManager::onPenMove() {
-  if (current_) current_->onPenMove();
+void ScreenManager::onPenMove(Fixed x, Fixed y) {
+  if (current_) current_->onPenMove(x, y);
 }
 
 void ScreenManager::onKeyDown(platform::Key key) {
@@ -199,14 +183,16 @@ bool ScreenManager::resumeSavedRound() {
   if (!game) return false;
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return false;
-  // Read only: a save file the player made read-only still resumes.
-  std::ifstream file(folder / kSaveName, std::ios::in | std::ios::binary);
-  if (!file.is_open()) return false;
-  // A little more than a round, so that nothing huge is read in.
-  std::vector<uint8_t> bytes(1 + GameScreen::kRoundSize + 1);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  file.close();
+  // Read only: a save file the player made read-only still resumes. A
+  // little more than a round, so that nothing huge is read in; and only
+  // from a plain file, so that a named pipe or a device in its place
+  // cannot hold up the start.
+  platform::SaveFileRead file = platform::readSaveFile(folder / kSaveName, 1 + GameScreen::kRoundSize + 1);
+  if (file.kind == platform::SaveFileRead::Kind::NotPlain && gInstance) {
+    gInstance->warn(std::string(kSaveName) + " is not resumed: " + file.why + "; it is left as it is");
+  }
+  if (file.kind != platform::SaveFileRead::Kind::Read) return false;
+  std::vector<uint8_t> bytes = std::move(file.bytes);
   if (bytes.empty() || bytes[0] == 0) return false;
   bytes.resize(std::min(bytes.size(), 1 + GameScreen::kRoundSize));
   const std::span<const uint8_t> round(bytes.data() + 1, bytes.size() - 1);
@@ -232,44 +218,20 @@ bool ScreenManager::resumeSavedRound() {
   std::istringstream saved(std::string(round.begin(), round.end()));
   // Missing, damaged or left from another save: the round goes on all the
   // same, with the fresh round's seed and a whole time unit.
-  const std::vector<uint8_t> resume = readSmallFile(folder / kResumeName, kResumeReadLimit);
-  game->readRound(saved, resume);
+  // Read as kelo.sav is: a plain file only, never past the limit.
+  platform::SaveFileRead resume = platform::readSaveFile(folder / kResumeName, kResumeReadLimit);
+  if (resume.kind != platform::SaveFileRead::Kind::Read) resume.bytes.clear();
+  game->readRound(saved, resume.bytes);
   return true;
 }
 
 std::string ScreenManager::replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return "there is no folder to save it in";
-  const std::filesystem::path target = folder / name;
-  const std::filesystem::path temp = folder / (std::string(name) + kTempSuffix);
-  std::error_code ignored;
   // The old file is replaced only by a complete new one that is on the
-  // disk, so a crash or a full disk mid-save keeps the old round.
-  bool written = false;
-  {
-    errno = 0;
-    std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
-      const int error = errno;
-      std::filesystem::remove(temp, ignored);
-      return error ? std::strerror(error) : "cannot create " + temp.string();
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    written = !file.fail();
-  }
-  if (!written || !platform::syncFile(temp)) {
-    std::filesystem::remove(temp, ignored);
-    return "the file could not be written whole";
-  }
-  std::error_code renamed;
-  std::filesystem::rename(temp, target, renamed);
-  if (renamed) {
-    std::filesystem::remove(temp, ignored);
-    return renamed.message();
-  }
-  platform::syncFolder(folder);  // makes the rename itself durable
-  return {};
+  // disk, so a crash or a full disk mid-save keeps the old round; a link
+  // to it stays a link and its target gets the round.
+  return platform::replaceSaveFile(folder / name, bytes);
 }
 
 void ScreenManager::saveRound() {

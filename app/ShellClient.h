@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "media/Fixed.h"
 #include "platform/Platform.h"
 
 class Canvas;
@@ -12,9 +13,10 @@ class Canvas;
 class ShellClient {
  public:
   virtual ~ShellClient() = default;
-  virtual void onPenDown() = 0;
-  virtual void onPenUp() = 0;
-  virtual void onPenMove() = 0;
+  // The pen at canvas position (x, y), whole pixels as Fixed.
+  virtual void onPenDown(Fixed x, Fixed y) = 0;
+  virtual void onPenUp(Fixed x, Fixed y) = 0;
+  virtual void onPenMove(Fixed x, Fixed y) = 0;
   virtual void onDeactivate() = 0;
   // The game's keys, on top of the pen (a client without keys ignores them).
   virtual void onKeyDown(platform::Key) {}

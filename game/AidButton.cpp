@@ -22,12 +22,12 @@ Place placeOf(AidButton::Aid aid) {
 
 AidButton::AidButton(Aid aid, int32_t firstFrame, int32_t lastFrame, ClickAction clickAction,
                      PressPredicate pressAllowed, const int32_t& count)
-    : Button(toFixed(240), placeOf(aid).restY, toFixed(240), placeOf(aid).restY, toFixed(212), placeOf(aid).restY,
+    : Button(appMedia(), toFixed(240), placeOf(aid).restY, toFixed(240), placeOf(aid).restY, toFixed(212), placeOf(aid).restY,
              toFixed(31), toFixed(31), firstFrame, lastFrame, placeOf(aid).picture, kMask, clickAction,
              pressAllowed),
       aid_(aid),
       count_(count),
-      countImage_(kDigits, gArchive, 1),
+      countImage_(kDigits, appMedia(), 1),
       countY_(placeOf(aid).countY) {}
 
 AidButton::~AidButton() = default;

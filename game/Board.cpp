@@ -10,10 +10,10 @@
 #include "rules/Round.h"
 
 Board::Board(int32_t firstFrame, int32_t lastFrame, Round& round)
-    : FadeImage(firstFrame, lastFrame, 0, 0, 0, 0, -1),
-      pathPicture(kPathPictureId, gArchive),
-      tilePicture(kTilePictureId, gArchive),
-      shadowPicture(kShadowPictureId, gArchive),
+    : FadeImage(appMedia(), firstFrame, lastFrame, 0, 0, 0, 0, -1),
+      pathPicture(kPathPictureId, appMedia()),
+      tilePicture(kTilePictureId, appMedia()),
+      shadowPicture(kShadowPictureId, appMedia()),
       round_(round),
       dealsSeen_(round.board.deals) {
   applyTileSet();
@@ -34,12 +34,12 @@ void Board::applyTileSet() {
   shadowPicture.reload(static_cast<uint32_t>(kShadowPictureId + gTileSet), gArchive);
 }
 
-bool Board::containsPen() const {
+bool Board::containsPen(Fixed x, Fixed y) const {
   const BoardModel& board = round_.board;
   const int64_t cell = toFixed(kCellPixels);
   const int64_t right = static_cast<int64_t>(board.originX) + static_cast<int64_t>(board.columns) * cell;
   const int64_t bottom = static_cast<int64_t>(board.originY) + static_cast<int64_t>(board.rows) * cell;
-  return gPenX >= board.originX && gPenX < right && gPenY >= board.originY && gPenY < bottom;
+  return x >= board.originX && x < right && y >= board.originY && y < bottom;
 }
 
 void Board::start() {
@@ -59,12 +59,12 @@ void Board::withdraw() {
   frame_ = std::max(0, firstFrame_ + lastFrame_ - reached);
 }
 
-void Board::onPenDown() {
+void Board::onPenDown(Fixed x, Fixed y) {
   if (state_ != Shown) return;
   // Truncating toward zero, as the hit test before it has made sure the
   // pen is not above or left of the grid.
-  const int column = (gPenX - round_.board.originX) / toFixed(kCellPixels);
-  const int row = (gPenY - round_.board.originY) / toFixed(kCellPixels);
+  const int column = (x - round_.board.originX) / toFixed(kCellPixels);
+  const int row = (y - round_.board.originY) / toFixed(kCellPixels);
   round_.tap(column, row);
 }
 

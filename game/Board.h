@@ -40,9 +40,9 @@ class Board : public FadeImage {
   // where it had got to, so a panel can always take the board away.
   void withdraw();
   void draw(Canvas& canvas) override;
-  // Hands the cell under gPenX, gPenY to the round's tap rule; only while
-  // Shown.
-  void onPenDown() override;
+  // Hands the cell under the pen's (x, y) to the round's tap rule; only
+  // while Shown.
+  void onPenDown(Fixed x, Fixed y) override;
   // Hint flash, bursts, then one board update of the round (the next
   // queued pair); a pair that left bursts and sounds.
   void stepShown() override;
@@ -50,8 +50,8 @@ class Board : public FadeImage {
   bool atRest() const override;
   // Loads the tiles and shadow of gTileSet (0..5; other values change nothing).
   void applyTileSet();
-  // The pen lies on the grid's rectangle, border ring included.
-  bool containsPen() const;
+  // The pen at (x, y) lies on the grid's rectangle, border ring included.
+  bool containsPen(Fixed x, Fixed y) const;
 
   const Round& round() const { return round_; }
 

@@ -2,11 +2,10 @@
 #include "game/GameMenuPanel.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
+#include "ui/Screen.h"
 
 namespace {
 constexpr int32_t kPicture = 328;
@@ -19,17 +18,18 @@ constexpr int kChoicesTop = 89;
 constexpr int kChoiceWidth = 28;
 constexpr int kChoiceHeight = 133;
 
-bool penOnChoices() {
-  return penInArea(kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
+bool penOnChoices(Fixed penX, Fixed penY) {
+  return penInArea(penX, penY, kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
 }
 
-int32_t choiceUnderPen() { return (penPixelX() - kChoicesLeft) / kChoiceWidth; }
+int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / kChoiceWidth; }
 }  // namespace
 
-GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame, Actions actions)
+    : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      highlight_(kHighlight, gArchive) {}
+      highlight_(kHighlight, appMedia()),
+      actions_(actions) {}
 
 GameMenuPanel::~GameMenuPanel() = default;
 
@@ -60,36 +60,33 @@ void GameMenuPanel::focusTargets(std::vector<FocusTarget>& out) const {
 // The choices are taken only from a menu that stands: a choice made while
 // the menu still slides in (or out) would be half carried out, since the
 // game screen cannot leave while one of its panels is still entering.
-void GameMenuPanel::onPress(Screen*) {
+void GameMenuPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   if (state_ != Shown) return;
-  if (penOnChoices()) choice_ = choiceUnderPen();
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
 }
 
-void GameMenuPanel::onClick(Screen* screen) {
+void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown) {
     choice_ = -1;
     return;
   }
   // Released beside the choices, the choice made at the press stands.
-  if (penOnChoices()) choice_ = choiceUnderPen();
-  auto* game = dynamic_cast<GameScreen*>(screen);
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
   switch (choice_) {
     case kMainMenu:
       // Given up: a window closed while the screen leaves saves nothing.
-      if (game) game->abandonRound();
-      requestScreen(ScreenManager::kMainMenu);
+      if (actions_.giveUp) actions_.giveUp(screen);
+      screen->host().requestScreen(ScreenHost::kMainMenu);
       playSound(kButtonSound);
       break;
     case kSaveAndQuit:
-      // A round that has ended (finish panel or game-over banner up) is
-      // not worth resuming.
-      if (game && game->roundInProgress()) saveRound();
-      requestScreen(-1);
+      if (actions_.save) actions_.save(screen);
+      screen->host().requestScreen(ScreenHost::kQuit);
       playSound(kButtonSound);
       break;
     case kResume:
       leave();
-      if (game) game->showBoard();
+      if (actions_.resume) actions_.resume(screen);
       playSound(kButtonSound);
       break;
     default:

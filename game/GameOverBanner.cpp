@@ -1,6 +1,8 @@
 // GameOverBanner: see GameOverBanner.h.
 #include "game/GameOverBanner.h"
 
+#include "app/Globals.h"
+
 GameOverBanner::GameOverBanner(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+    : SlideImage(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
                  toFixed(237), firstFrame, lastFrame, 327, 330) {}

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "game/AidButton.h"
 #include "game/Board.h"
@@ -41,7 +40,7 @@ constexpr int kSmallButtonSide = 31;
 constexpr int kSmallButtonRestX = 212;
 
 Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
-  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
+  return new Button(appMedia(), toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
                     toFixed(kSmallButtonSide), toFixed(kSmallButtonSide), 0, lastFrame, pictureId, kSmallButtonMask,
                     action, allowed);
 }
@@ -65,8 +64,8 @@ GameScreen::GameScreen() {
   sideBar = addChild(new SideBar(0, 20, round), true);
   board = addChild(new Board(0, 20, round), true);
   timeBar = addChild(new TimeBar(0, 20, round), true);
-  tileSetPanel = addButton(new TileSetPanel(0, 30), false);
-  pauseCover = addChild(new PauseCover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
+  tileSetPanel = addButton(new TileSetPanel(0, 30, tileSetAppliedAction, tileSetClosedAction), false);
+  pauseCover = addChild(new PauseCover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
                                        toFixed(105), toFixed(237), 0, 40, 323, 330),
                         false);
   settingsButton = addButton(smallButton(137, 320, 20, settingsAction, panelPressAllowed), true);
@@ -74,10 +73,10 @@ GameScreen::GameScreen() {
   tileSetButton = addButton(smallButton(91, 333, 20, tileSetAction, panelPressAllowed), true);
   settingsPanel = addButton(new SettingsPanel(0, 40), false);
   menuButton = addButton(smallButton(5, 318, 10, menuAction, nullptr), true);
-  levelDonePanel = addButton(new LevelDonePanel(0, 40), false);
-  finishPanel = addButton(new FinishPanel(0, 40), false);
+  levelDonePanel = addButton(new LevelDonePanel(0, 40, nextLevelAction), false);
+  finishPanel = addButton(new FinishPanel(0, 40, finishAction), false);
   gameOverBanner = addChild(new GameOverBanner(0, 40), false);
-  gameMenuPanel = addButton(new GameMenuPanel(0, 40), false);
+  gameMenuPanel = addButton(new GameMenuPanel(0, 40, {giveUpAction, saveAction, resumeAction}), false);
   hintButton = addButton(new AidButton(AidButton::Aid::Hint, 0, 20, hintAction, aidPressAllowed, round.hints), true);
   shuffleButton =
       addButton(new AidButton(AidButton::Aid::Shuffle, 0, 20, shuffleAction, aidPressAllowed, round.shuffles), true);
@@ -112,10 +111,10 @@ void GameScreen::leave() {
   pauseMusic();
 }
 
-void GameScreen::onPenDown() {
+void GameScreen::onPenDown(Fixed x, Fixed y) {
   // A board under a panel takes no tap, even one caught Shown behind it.
-  if (!boardCovered() && board->containsPen()) board->onPenDown();
-  Screen::onPenDown();
+  if (!boardCovered() && board->containsPen(x, y)) board->onPenDown(x, y);
+  Screen::onPenDown(x, y);
 }
 
 void GameScreen::stepEntering() {
@@ -142,7 +141,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(screenAfterRound());
+    host().requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
@@ -262,12 +261,12 @@ void GameScreen::enterScore(int32_t finalScore) {
   if (scoreEntered) return;
   scoreEntered = true;
   enteredScore = finalScore;
-  scoreQualified = finalScore > 0 && enterRoundScore(static_cast<uint32_t>(finalScore));
+  scoreQualified = finalScore > 0 && host().enterRoundScore(static_cast<uint32_t>(finalScore));
 }
 
 int GameScreen::screenAfterRound() const {
-  if (scoreEntered) return scoreQualified ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
-  return round.score > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+  if (scoreEntered) return scoreQualified ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
+  return round.score > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
 }
 
 void GameScreen::loseRound() {
@@ -307,7 +306,7 @@ void GameScreen::finishGame() {
   mirrorScore();
   finishPanel->leave();
   enterScore(round.score);  // already in the table, unless the round came back finished
-  requestScreen(screenAfterRound());
+  host().requestScreen(screenAfterRound());
 }
 
 bool GameScreen::roundOver() const {
@@ -374,6 +373,12 @@ void GameScreen::hideBoard() {
 }
 
 void GameScreen::showBoard() {
+  // Back to play ends a pause too: a resumed round opens paused, and the
+  // menu may have come up while its cover still slid in.
+  if (pauseCover->state() == Shown) {
+    pauseCover->leave();
+    resumeMusicIfOn();
+  }
   // Another panel still over the board keeps it away, and the round paused;
   // the last panel to go brings it back.
   if (boardCovered()) return;
@@ -502,6 +507,24 @@ void GameScreen::shuffleAction(Screen* screen) {
   playSound(kShuffleSound);
   g->board->leave();
 }
+
+void GameScreen::nextLevelAction(Screen* screen) { game(screen)->continueToNextLevel(); }
+
+void GameScreen::finishAction(Screen* screen) { game(screen)->finishGame(); }
+
+void GameScreen::giveUpAction(Screen* screen) { game(screen)->abandonRound(); }
+
+void GameScreen::saveAction(Screen* screen) {
+  // A round that has ended (finish panel or game-over banner up) is not
+  // worth resuming.
+  if (game(screen)->roundInProgress()) screen->host().saveRound();
+}
+
+void GameScreen::resumeAction(Screen* screen) { game(screen)->showBoard(); }
+
+void GameScreen::tileSetAppliedAction(Screen* screen) { game(screen)->applyTileSet(); }
+
+void GameScreen::tileSetClosedAction(Screen* screen) { game(screen)->showBoard(); }
 
 bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
   for (const Element* e : elements) {

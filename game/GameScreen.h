@@ -47,7 +47,7 @@ class GameScreen : public Screen {
 
   void start() override;
   void leave() override;
-  void onPenDown() override;
+  void onPenDown(Fixed x, Fixed y) override;
   // The Screen's entering; a board hidden on purpose (a resumed round waits
   // paused, or the menu came up as the round began) does not hold it back.
   void stepEntering() override;
@@ -122,6 +122,13 @@ class GameScreen : public Screen {
   static void tileSetAction(Screen* screen);
   static void hintAction(Screen* screen);
   static void shuffleAction(Screen* screen);
+  static void nextLevelAction(Screen* screen);  // the level-done panel's
+  static void finishAction(Screen* screen);     // the finish panel's
+  static void giveUpAction(Screen* screen);     // the in-game menu's
+  static void saveAction(Screen* screen);
+  static void resumeAction(Screen* screen);
+  static void tileSetAppliedAction(Screen* screen);  // the tile-set chooser's
+  static void tileSetClosedAction(Screen* screen);
   static bool panelPressAllowed(Screen* screen);
   static bool pausePressAllowed(Screen* screen);
   static bool aidPressAllowed(Screen* screen);

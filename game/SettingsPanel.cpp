@@ -26,11 +26,11 @@ constexpr Fixed kSwitchX = toFixed(34);  // the ticks, from the panel's left edg
 }  // namespace
 
 SettingsPanel::SettingsPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
+    : Button(appMedia(), toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
              toFixed(224), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      knob_(kKnob, gArchive),
-      knobMask_(kKnobMask, gArchive),
-      tick_(kTick, gArchive) {}
+      knob_(kKnob, appMedia()),
+      knobMask_(kKnobMask, appMedia()),
+      tick_(kTick, appMedia()) {}
 
 SettingsPanel::~SettingsPanel() = default;
 
@@ -43,20 +43,20 @@ void SettingsPanel::draw(Canvas& canvas) {
   if (gMusicOn) canvas.blit(x_ + kSwitchX, toFixed(78), toFixed(12), toFixed(12), &tick_, 0, 0, kBlueKey);
 }
 
-void SettingsPanel::volumeStep() {
-  if (!penInArea(153, 167, 53, 181)) return;
+void SettingsPanel::volumeStep(Fixed penX, Fixed penY) {
+  if (!penInArea(penX, penY, 153, 167, 53, 181)) return;
   // Fixed units divided by 114, truncated toward zero like the device's
   // own arithmetic, then held to the device's range.
-  const int64_t v = std::clamp<int64_t>((kSilentPenY - gPenY) / kTrackPixels, 0, kFullVolume);
+  const int64_t v = std::clamp<int64_t>((kSilentPenY - penY) / kTrackPixels, 0, kFullVolume);
   gVolume = static_cast<uint32_t>(v);
   if (gInstance) gInstance->setVolume(gVolume);
 }
 
-void SettingsPanel::onPress(Screen*) {
-  volumeStep();
-  if (penInArea(177, 188, 161, 172)) {
+void SettingsPanel::onPress(Screen*, Fixed penX, Fixed penY) {
+  volumeStep(penX, penY);
+  if (penInArea(penX, penY, 177, 188, 161, 172)) {
     gSoundOn = !gSoundOn;
-  } else if (penInArea(177, 188, 78, 89)) {
+  } else if (penInArea(penX, penY, 177, 188, 78, 89)) {
     gMusicOn = !gMusicOn;
     if (gMusic) {
       if (gMusicOn) {
@@ -68,7 +68,7 @@ void SettingsPanel::onPress(Screen*) {
   }
 }
 
-void SettingsPanel::onDrag(Screen*) { volumeStep(); }
+void SettingsPanel::onDrag(Screen*, Fixed penX, Fixed penY) { volumeStep(penX, penY); }
 
 void SettingsPanel::focusTargets(std::vector<FocusTarget>& out) const {
   // The switches, with a ring a little larger than their 12-pixel boxes.

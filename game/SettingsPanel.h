@@ -19,9 +19,9 @@ class SettingsPanel : public Button {
   // each switch that is on.
   void draw(Canvas& canvas) override;
   // The volume step, then the switches.
-  void onPress(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
   // The volume step only: dragging over the switches changes nothing.
-  void onDrag(Screen* screen) override;
+  void onDrag(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the two switches and five points along the volume track, over everything else.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 
@@ -30,9 +30,9 @@ class SettingsPanel : public Button {
   const Image& tick() const { return tick_; }
 
  private:
-  // A pen on the track (x 153..167, y 53..181) sets gVolume so that the
+  // A pen at (penX, penY) on the track (x 153..167, y 53..181) sets gVolume so that the
   // knob's centre lies under it, and hands it to the sound device.
-  void volumeStep();
+  void volumeStep(Fixed penX, Fixed penY);
 
   Image knob_;      // picture 340, 15 x 15
   Image knobMask_;  // picture 341, its opacity

@@ -16,18 +16,26 @@ constexpr Fixed kLevelY = toFixed(268);
 }  // namespace
 
 SideBar::SideBar(int32_t firstFrame, int32_t lastFrame, const Round& round)
-    : SlideImage(toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
+    : SlideImage(appMedia(), toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
                  kMask),
       round_(round),
-      score_(kDigits, gArchive, 1),
-      levelNumber_(kDigits, gArchive, 1) {}
+      score_(kDigits, appMedia(), 1),
+      levelNumber_(kDigits, appMedia(), 1) {}
 
 SideBar::~SideBar() = default;
 
+const NumberImage& SideBar::score() const {
+  score_.setValue(round_.score);
+  return score_;
+}
+
+const NumberImage& SideBar::levelNumber() const {
+  levelNumber_.setValue(round_.level + 1);
+  return levelNumber_;
+}
+
 void SideBar::draw(Canvas& canvas) {
   SlideImage::draw(canvas);
-  score_.setValue(round_.score);
-  levelNumber_.setValue(round_.level + 1);
-  canvas.drawNumber(x_ + kNumberInset, kScoreY, &score_, kBlueKey, 1);
-  canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber_, kBlueKey, 1);
+  canvas.drawNumber(x_ + kNumberInset, kScoreY, &score(), kBlueKey, 1);
+  canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber(), kBlueKey, 1);
 }

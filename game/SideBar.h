@@ -19,11 +19,12 @@ class SideBar : public SlideImage {
   // The bar, then the score near its top and the level number near its foot.
   void draw(Canvas& canvas) override;
 
-  const NumberImage& score() const { return score_; }
-  const NumberImage& levelNumber() const { return levelNumber_; }
+  // The numbers as the bar shows the round now (the next draw draws them).
+  const NumberImage& score() const;
+  const NumberImage& levelNumber() const;
 
  private:
   const Round& round_;
-  NumberImage score_;        // the round's score as drawn
-  NumberImage levelNumber_;  // the level shown to the player: the round's level index + 1
+  mutable NumberImage score_;        // the round's score
+  mutable NumberImage levelNumber_;  // the level shown to the player: the round's level index + 1
 };

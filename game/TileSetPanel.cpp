@@ -2,7 +2,6 @@
 #include "game/TileSetPanel.h"
 
 #include "app/Globals.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -17,10 +16,12 @@ constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 29;
 }  // namespace
 
-TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
+TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame, ClickAction applied, ClickAction closed)
+    : Button(appMedia(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
              toFixed(116), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      cells_(kCells, gArchive) {}
+      cells_(kCells, appMedia()),
+      applied_(applied),
+      closed_(closed) {}
 
 TileSetPanel::~TileSetPanel() = default;
 
@@ -43,23 +44,23 @@ void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
   }
 }
 
-void TileSetPanel::onPress(Screen*) {
+void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   // The cells are fixed places on the screen: a chooser on its way in or
   // out does not lie under them.
   if (state_ != Shown) return;
-  if (!penInArea(kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1)) return;
-  choice_ = ((penPixelY() - kCellsTop) / kCellHeight) * 2 + (penPixelX() - kCellsLeft) / kCellWidth;
+  if (!penInArea(penX, penY, kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1))
+    return;
+  choice_ = ((fixedToInt(penY) - kCellsTop) / kCellHeight) * 2 + (fixedToInt(penX) - kCellsLeft) / kCellWidth;
 }
 
-void TileSetPanel::onClick(Screen* screen) {
-  if (state_ != Shown || !penInArea(118, 202, 83, 198)) return;
-  auto* game = dynamic_cast<GameScreen*>(screen);
+void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
+  if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
   if (choice_ >= 0) {
     gTileSet = choice_;
-    if (game) game->applyTileSet();
+    if (applied_) applied_(screen);
   }
   choice_ = -1;
   // Gone first, so that the board sees nothing left over it.
   leave();
-  if (game) game->showBoard();
+  if (closed_) closed_(screen);
 }

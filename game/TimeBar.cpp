@@ -16,9 +16,9 @@ constexpr int32_t kLowUnits = 35;
 }  // namespace
 
 TimeBar::TimeBar(int32_t firstFrame, int32_t lastFrame, const Round& round)
-    : SlideImage(toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
+    : SlideImage(appMedia(), toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
                  toFixed(kColumnWidth), toFixed(kFullTime), firstFrame, lastFrame, -1, -1),
-      bar_(kBarPicture, gArchive),
+      bar_(kBarPicture, appMedia()),
       round_(round) {}
 
 TimeBar::~TimeBar() = default;

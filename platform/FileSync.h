@@ -4,8 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 namespace platform {
 
@@ -13,9 +11,5 @@ namespace platform {
 bool syncFile(const std::filesystem::path& file);
 // Flushes the folder's entries (a rename into it) to the disk.
 bool syncFolder(const std::filesystem::path& folder);
-// Replaces `file` whole with `bytes`: a temporary file beside it, synced,
-// renamed over it, the folder synced. Empty, or why not (the old file then
-// stays as it was).
-std::string replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace platform

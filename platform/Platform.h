@@ -125,9 +125,9 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- single instance ------------------------------------------------
-  // True when this is the only copy running from the program folder. When
-  // another copy runs, it is asked to bring its window forward and the
-  // answer is false; nothing else has been opened then.
+  // True when this is the only copy running that keeps its saves in its
+  // save folder. When another copy runs, it is asked to bring its window
+  // forward and the answer is false; nothing else has been opened then.
   virtual bool claimInstance() { return true; }
 
   // --- window ---------------------------------------------------------

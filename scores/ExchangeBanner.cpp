@@ -15,7 +15,7 @@ constexpr int kBob[8] = {0, 1, 2, 1, 0, -1, -2, -1};
 constexpr int32_t kBobStepFrames = 3;
 
 std::unique_ptr<Image> optionalPicture(int32_t id) {
-  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), gArchive);
+  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), appMedia());
   if (picture->empty()) picture.reset();
   return picture;
 }
@@ -23,7 +23,7 @@ std::unique_ptr<Image> optionalPicture(int32_t id) {
 }  // namespace
 
 ExchangeBanner::ExchangeBanner()
-    : SlideImage(toFixed(-39), toFixed(71), toFixed(240), toFixed(71), toFixed(136), toFixed(71), toFixed(39),
+    : SlideImage(appMedia(), toFixed(-39), toFixed(71), toFixed(240), toFixed(71), toFixed(136), toFixed(71), toFixed(39),
                  toFixed(170), 0, 20, 912, 913),
       shared_(optionalPicture(kSharedPicture)),
       notShared_(optionalPicture(kNotSharedPicture)) {}

@@ -22,7 +22,7 @@ namespace {
 SlideImage* slide(int startX, int startY, int restX, int restY, int width, int height, int lastFrame, int picture,
                   int mask) {
   // Every picture of this screen leaves the way it came.
-  return new SlideImage(toFixed(startX), toFixed(startY), toFixed(startX), toFixed(startY), toFixed(restX),
+  return new SlideImage(appMedia(), toFixed(startX), toFixed(startY), toFixed(startX), toFixed(startY), toFixed(restX),
                         toFixed(restY), toFixed(width), toFixed(height), 0, lastFrame, picture, mask);
 }
 

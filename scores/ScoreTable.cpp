@@ -3,21 +3,16 @@
 #include "scores/ScoreTable.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/Globals.h"
 #include "media/Canvas.h"
-#include "platform/FileSync.h"
 #include "platform/Platform.h"
-#include "scores/OnlineExchange.h"
-#include "scores/ScoreServer.h"
+#include "platform/SaveFile.h"
 
 namespace {
 
@@ -77,21 +72,17 @@ class FileBytes {
   bool readError_ = false;          // the bytes end in a read error, not the file's end
 };
 
-// Reads a file from where it stands to its end, or its first `limit` bytes;
-// `readError` when a read error, not the end, stopped it.
-std::vector<uint8_t> readFrom(std::FILE* file, std::size_t limit, bool& readError) {
-  std::vector<uint8_t> bytes;
-  readError = false;
-  char buffer[4096];
-  while (bytes.size() < limit) {
-    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n == 0) {
-      readError = std::ferror(file) != 0;
-      break;
-    }
+// What keeps an entry read from the file out of the table, or null. The
+// game itself only ever enters a name of one to eight of the name entry's
+// letters and a score of at most six digits.
+const char* entryFault(const ScoreEntry& e) {
+  if (e.name[0] == 0) return "has no name";
+  for (int i = 0; i < 8 && e.name[i] != 0; ++i) {
+    const char16_t c = e.name[i];
+    if (!((c >= u'A' && c <= u'Z') || c == u'_' || c == u'.')) return "has a name the name entry cannot give";
   }
-  return bytes;
+  if (e.score > ScoreTable::kHighestScore) return "has a score no round can make";
+  return nullptr;
 }
 
 uint8_t* put32(uint8_t* out, uint32_t value) {
@@ -130,8 +121,8 @@ ScoreTable::ScoreTable() {
     entries_[k] = std::move(e);
     for (auto& digit : rankDigits_[k]) digit = -1;
   }
-  smallLetters_ = Image(kLettersPicture, gArchive);
-  smallDigits_ = Image(kDigitsPicture, gArchive);
+  smallLetters_ = Image(kLettersPicture, appMedia());
+  smallDigits_ = Image(kDigitsPicture, appMedia());
   load();
   writtenSettings_ = currentSettings();
   loadLastName();
@@ -188,34 +179,55 @@ void ScoreTable::setDefaults() {
 bool ScoreTable::load() {
   rebuildFilePath();
   fileReady_ = false;
+  repaired_.clear();
   if (filePath_.empty()) {
     setDefaults();
     return false;
   }
 
-  std::FILE* file = std::fopen(filePath_.c_str(), "rb");
-  if (!file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath_, ec) && !ec) {
+  // Never more than the table and the tail a save keeps: a huge file, or a
+  // link to an endless device, costs no more than a proper one.
+  const platform::SaveFileRead file = platform::readSaveFile(filePath_, kFileSize + kKeptTail);
+  switch (file.kind) {
+    case platform::SaveFileRead::Kind::Read:
+      break;
+    case platform::SaveFileRead::Kind::Missing:
       // First start: an empty file, so the save at program end fills it.
-      if (std::FILE* created = std::fopen(filePath_.c_str(), "ab")) std::fclose(created);
-      file = std::fopen(filePath_.c_str(), "rb");
-    }
-    if (!file) {
+      if (!platform::createSaveFile(filePath_).empty()) {
+        setDefaults();
+        return false;
+      }
+      fileReady_ = true;
+      entriesChanged_ = true;  // written whole at the first save
+      return loadBytes({});
+    case platform::SaveFileRead::Kind::NotPlain:
+      if (gInstance) {
+        gInstance->warn(filePath_.string() + ": " + file.why +
+                        "; the default scores and settings are used and nothing is written over it");
+      }
       setDefaults();
       return false;
-    }
+    case platform::SaveFileRead::Kind::Failed:
+      setDefaults();
+      return false;
   }
   fileReady_ = true;
-  bool readError = false;
-  const std::vector<uint8_t> head = readFrom(file, kFileSize, readError);
-  std::fclose(file);
-  const bool loaded = loadBytes(head, readError);
+  const bool settingsRead = loadBytes(file.bytes, file.readError);
+  if (!repaired_.empty()) {
+    // The player's file is not lost to the repair: it stays as it was
+    // under a name of its own, said once.
+    const std::filesystem::path kept = platform::keepSaveFileAs(filePath_, ".bad", file.bytes);
+    if (gInstance) gInstance->warn(filePath_.string() + ": " + repaired_ + "; the table is put right and " +
+                                   (kept.empty() ? "the file as it was could not be kept"
+                                                 : "the file as it was is kept as " + kept.string()));
+  }
   // A file that is short, or held what the table had to mend (a tile set
-  // that does not exist, a name cut at its ninth unit), is written whole at
-  // the next save, even when nothing changes meanwhile.
-  if (encodeFile(*this) != head) entriesChanged_ = true;
-  return loaded;
+  // that does not exist, a name cut at its ninth unit, entries put right),
+  // is written whole at the next save, even when nothing changes meanwhile.
+  const std::span<const uint8_t> head = std::span<const uint8_t>(file.bytes).first(std::min(file.bytes.size(), kFileSize));
+  const std::vector<uint8_t> encoded = encodeFile(*this);
+  if (!std::equal(encoded.begin(), encoded.end(), head.begin(), head.end())) entriesChanged_ = true;
+  return settingsRead;
 }
 
 bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
@@ -231,6 +243,7 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
   // volume the sound device and the settings panel read differently.
   if (tileSet > kLastTileSet) gTileSet = 0;
   if (gVolume > kDefaultVolume) gVolume = kDefaultVolume;
+  repaired_.clear();
   if (!settingsRead) return false;
   if (gInstance) gInstance->setVolume(gVolume);
 
@@ -249,7 +262,38 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
     e.name[8] = 0;
     if (!bytes.read32(at + 1 + kNameBytes, e.score)) e.score = defaultScore(k);
   }
+  repaired_ = repairEntries();
   return true;
+}
+
+std::string ScoreTable::repairEntries() {
+  std::string fault;
+  std::vector<std::unique_ptr<ScoreEntry>> kept, dropped;
+  for (int k = 0; k < kRows; ++k) {
+    const std::string row = "entry " + std::to_string(k + 1) + " ";
+    if (const char* why = entryFault(*entries_[k])) {
+      if (fault.empty()) fault = row + why;
+      dropped.push_back(std::move(entries_[k]));
+      continue;
+    }
+    if (fault.empty() && !kept.empty() && kept.back()->score < entries_[k]->score) fault = row + "is out of order";
+    kept.push_back(std::move(entries_[k]));
+  }
+  // A dropped entry's row goes to the default table's lowest entries, so a
+  // file of nothing but noise reads as the default table.
+  const int emptied = static_cast<int>(dropped.size());
+  for (int j = 0; j < emptied; ++j) {
+    ScoreEntry& e = *dropped[j];
+    e.unsent = 0;
+    std::fill(std::begin(e.name), std::end(e.name), 0);
+    std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
+    e.score = defaultScore(kRows - emptied + j);
+    kept.push_back(std::move(dropped[j]));
+  }
+  // Best first; an equal score keeps the place the file gave it.
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a->score > b->score; });
+  for (int k = 0; k < kRows; ++k) entries_[k] = std::move(kept[k]);
+  return fault;
 }
 
 std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) const {
@@ -270,46 +314,26 @@ bool ScoreTable::save() {
     return false;
   };
   if (!fileReady_) return failed("the file could not be opened at start");
-  // The save replaces only a file that is there and open to writing, as the
-  // load left it; one removed or locked meanwhile is left alone.
-  errno = 0;
-  std::FILE* old = std::fopen(filePath_.c_str(), "r+b");
-  if (!old) return failed(errno ? std::strerror(errno) : "cannot open it");
-
-  // The new contents go to a file beside the old one and replace it in one
-  // rename, so a crash or a kill mid-save leaves the old file whole.
-  std::filesystem::path temporary = filePath_;
-  temporary += ".tmp";
-  errno = 0;
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) {
-    const int error = errno;
-    std::fclose(old);
-    return failed(error ? std::strerror(error) : "cannot create " + temporary.string());
+  // The save replaces only a plain file that is there and open to writing,
+  // as the load left it; one removed or locked meanwhile is left alone. Of
+  // the old file no more is read than the table and the tail kept.
+  const platform::SaveFileRead old = platform::readSaveFile(filePath_, kFileSize + kKeptTail, true);
+  if (old.kind == platform::SaveFileRead::Kind::Missing) return failed("it is no longer there");
+  if (old.kind != platform::SaveFileRead::Kind::Read) return failed(old.why);
+  if (old.readError) return failed("the old file could not be read; it is kept");
+  std::span<const uint8_t> oldFile = old.bytes;
+  if (old.size > kFileSize + kKeptTail) {
+    oldFile = oldFile.first(std::min(oldFile.size(), kFileSize));
+    if (gInstance) {
+      gInstance->warn(filePath_.string() + " held " + std::to_string(old.size - kFileSize) +
+                      " bytes past the high scores, too many to keep: they are left out");
+    }
   }
-  bool readError = false;
-  const std::vector<uint8_t> oldFile = readFrom(old, SIZE_MAX, readError);
-  std::fclose(old);
-  const std::vector<uint8_t> image = saveBytes(oldFile);
-  bool ok = !readError && std::fwrite(image.data(), 1, image.size(), out) == image.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-
-  std::error_code ec;
-  if (ok) {
-    auto mode = std::filesystem::status(filePath_, ec).permissions();
-    if (!ec) std::filesystem::permissions(temporary, mode, ec);
-    ok = platform::syncFile(temporary);
+  // The new contents replace the old file in one rename, so a crash or a
+  // kill mid-save leaves the old file whole.
+  if (const std::string why = platform::replaceSaveFile(filePath_, saveBytes(oldFile)); !why.empty()) {
+    return failed(why + "; the old file is kept");
   }
-  if (ok) {
-    std::filesystem::rename(temporary, filePath_, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temporary, ec);
-    return failed("the new file could not be written whole; the old one is kept");
-  }
-  platform::syncFolder(filePath_.parent_path());
   saveFailed_ = false;
   entriesChanged_ = false;
   writtenSettings_ = currentSettings();
@@ -372,12 +396,12 @@ void ScoreTable::loadLastName() {
   if (!folder.empty()) {
     // One line of at most eight name characters; anything else is not a
     // name this game wrote, and the login name stands in.
-    if (std::FILE* file = std::fopen((folder / kLastNameFile).c_str(), "rb")) {
-      char text[16] = {};
-      const std::size_t n = std::fread(text, 1, sizeof text, file);
-      std::fclose(file);
+    const platform::SaveFileRead file = platform::readSaveFile(folder / kLastNameFile, 16);
+    if (file.kind == platform::SaveFileRead::Kind::Read) {
       std::u16string name;
-      for (std::size_t i = 0; i < n && text[i] != '\n'; ++i) name.push_back(static_cast<char16_t>(text[i]));
+      for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != '\n'; ++i) {
+        name.push_back(static_cast<char16_t>(file.bytes[i]));
+      }
       if (!name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), isNameCharacter)) lastName_ = name;
     }
   }
@@ -393,9 +417,9 @@ void ScoreTable::setLastName(std::u16string_view name) {
   lastName_ = kept;
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return;
-  std::string bytes(kept.begin(), kept.end());
+  std::vector<uint8_t> bytes(kept.begin(), kept.end());
   bytes.push_back('\n');
-  if (const std::string why = platform::replaceFile(folder / kLastNameFile, bytes); !why.empty() && gInstance) {
+  if (const std::string why = platform::replaceSaveFile(folder / kLastNameFile, bytes); !why.empty() && gInstance) {
     gInstance->warn("cannot keep the player's name in " + (folder / kLastNameFile).string() + ": " + why);
   }
 }
@@ -487,5 +511,3 @@ void ScoreTable::drawRows(Canvas& canvas) const {
     }
   }
 }
-
-void ScoreTable::exchangeOnline() { OnlineExchange(scoreServerBaseUrl()).run(*this); }

@@ -4,8 +4,8 @@
 // a score or a name enters it and when the settings change (at most once a
 // second while they keep changing), and at program end only when something
 // is still unwritten. It also keeps the name the player used last, the
-// drawing caches and the scroll position of the high-score list, and runs
-// the online exchange.
+// drawing caches and the scroll position of the high-score list; the online
+// exchange reads and fills it.
 #pragma once
 
 #include <array>
@@ -34,6 +34,10 @@ class ScoreTable {
   static constexpr int kVisibleRows = 10;
   static constexpr int kLastTopRow = kRows - kVisibleRows;  // 90
   static constexpr std::size_t kFileSize = 2310;            // 10 bytes of settings, 100 entries of 23
+  // Bytes past the table that a save carries over; a file longer than the
+  // table and this is cut to the table, and that is said.
+  static constexpr std::size_t kKeptTail = 64 * 1024;
+  static constexpr uint32_t kHighestScore = 999999;         // six digits: the most a round can make
   static constexpr const char* kFileName = "ScoreList.sav";
 
   enum ScrollMode : int32_t { ScrollUp = 0, ScrollDown = 1, ScrollStop = 2 };
@@ -49,9 +53,14 @@ class ScoreTable {
   // Reads the settings and the entries; false when the file could not be
   // opened or its settings could not be read. Creates an empty file when
   // there is none, so that the save at program end has one to replace.
+  // Only a plain file is read (through a link), never more of it than the
+  // table and the tail a save keeps; anything else at the name is said
+  // and left alone. A table that had to be put right is said, and the
+  // file as it was is kept beside it as "ScoreList.sav.bad".
   bool load();
-  // Replaces the file whole with the settings and the entries. Writes only
-  // when the load found or created the file and it is still there.
+  // Replaces the file whole with the settings and the entries; through a
+  // link, the link's target. Writes only when the load found or created
+  // the file and it is still there, plain and open to writing.
   bool save();
 
   // The reading and writing of the file's bytes, which load() and save()
@@ -59,11 +68,18 @@ class ScoreTable {
   // at most its first 2310 bytes are used; `endsInError` when a read error,
   // not the file's end, cut them short. The settings and entries start
   // from their defaults, so a short file keeps the defaults' remainder;
-  // false when the settings could not be read. saveBytes answers the new
-  // file for the old one: the table's 2310 bytes, then whatever the old
-  // file held beyond them, as the save never shortens the file.
+  // false when the settings could not be read. The entries are then held
+  // to what the game itself writes (see repaired()). saveBytes answers the
+  // new file for the old one: the table's 2310 bytes, then whatever the
+  // old file held beyond them, as the save never shortens the file.
   bool loadBytes(std::span<const uint8_t> file, bool endsInError = false);
   std::vector<uint8_t> saveBytes(std::span<const uint8_t> oldFile) const;
+  // Why the entries last read were put right, or empty when they were
+  // used as read: an entry with no name, a name of other characters than
+  // the name entry's letters, or a score above 999,999 is dropped and the
+  // default table's lowest entries fill its row; entries out of order are
+  // sorted, best first, equal scores in the file's order.
+  const std::string& repaired() const { return repaired_; }
 
   // Places a new score below every entry with a higher or equal score; the
   // last entry drops out. No change for score 0, an empty name, or a score
@@ -109,11 +125,6 @@ class ScoreTable {
   // The ten visible rows, from the caches only.
   void drawRows(Canvas& canvas) const;
 
-  // Sends the unsent entries to the score server and takes its table, on
-  // the calling thread and within the exchange's deadline (the high-score
-  // screen runs the same steps on a thread of its own).
-  void exchangeOnline();
-
   ScoreEntry& entry(int index) { return *entries_[index]; }
   const ScoreEntry& entry(int index) const { return *entries_[index]; }
   int32_t rankDigit(int row, int cell) const { return rankDigits_[row][cell]; }
@@ -129,6 +140,8 @@ class ScoreTable {
   // The four settings as they stand in the globals, packed for comparing.
   static std::array<uint32_t, 4> currentSettings();
   void loadLastName();
+  // Holds the entries as read to what the game writes; why, or empty.
+  std::string repairEntries();
 
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
   std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer
@@ -145,4 +158,5 @@ class ScoreTable {
   uint32_t lastSettingsSave_ = 0;                           // tick of the last settings write
   bool settingsSaved_ = false;                              // lastSettingsSave_ holds a tick
   std::u16string lastName_;                                 // the name used last for a score
+  std::string repaired_;                                    // why the last read entries were put right
 };

@@ -11,6 +11,6 @@ class ScrollDownButton : public Button {
  public:
   // Takes only its motion window; the picture, the path and the size are fixed.
   ScrollDownButton(int32_t firstFrame, int32_t lastFrame);
-  void onPress(Screen* screen) override;
-  void onClick(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
 };

@@ -1,7 +1,7 @@
 // CoverScreen: the cover page's children and its button's action.
 #include "screens/CoverScreen.h"
 
-#include "app/ScreenManager.h"
+#include "app/Globals.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/FadeImage.h"
@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kButtonSound = 1;
 
-void openPager(Screen*) {
-  requestScreen(ScreenManager::kPager);
+void openPager(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kPager);
   playSound(kButtonSound);
 }
 
@@ -20,7 +20,7 @@ void openPager(Screen*) {
 // it came, in pixels.
 SlideImage* slide(int fromX, int fromY, int restX, int restY, int width, int height, int firstFrame, int lastFrame,
                   int picture, int mask) {
-  return new SlideImage(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new SlideImage(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                         toFixed(restY), toFixed(width), toFixed(height), firstFrame, lastFrame, picture, mask);
 }
 
@@ -32,7 +32,7 @@ SlideImage* small(int fromY, int x, int restY, int firstFrame, int picture) {
 }  // namespace
 
 CoverScreen::CoverScreen() {
-  addChild(new FadeImage(0, 50, toFixed(0), toFixed(0), toFixed(240), toFixed(320), 416), true);
+  addChild(new FadeImage(appMedia(), 0, 50, toFixed(0), toFixed(0), toFixed(240), toFixed(320), 416), true);
   addChild(slide(-27, 151, 0, 151, 27, 170, 0, 20, 414, 415), true);
   addChild(slide(240, 105, 214, 105, 26, 215, 0, 20, 402, 403), true);
   // The narrow strip arrives last of all, so the page is Shown when it is.
@@ -47,7 +47,7 @@ CoverScreen::CoverScreen() {
   addChild(small(-22, 135, 103, 10, 406), true);
   addChild(small(320, 164, 172, 0, 412), true);
   addChild(small(-22, 164, 128, 0, 410), true);
-  addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(31),
+  addButton(new Button(appMedia(), toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12), toFixed(31),
                        toFixed(31), 0, 50, 407, 408, openPager, nullptr),
             true);
 }
@@ -63,6 +63,6 @@ void CoverScreen::onKey(platform::Key key, bool down) {
   setFocusShown(true);
   // Like the page's own button: only once the page stands.
   if (state() != Shown) return;
-  requestScreen(ScreenManager::kMainMenu);
+  host().requestScreen(ScreenHost::kMainMenu);
   playSound(kButtonSound);
 }

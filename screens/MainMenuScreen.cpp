@@ -3,7 +3,6 @@
 #include "screens/MainMenuScreen.h"
 
 #include "app/Globals.h"
-#include "app/ScreenManager.h"
 #include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/LinearSlideImage.h"
@@ -14,8 +13,8 @@ constexpr int kButtonSound = 1;
 
 // Every menu button plays the button sound after its work; a screen change
 // is asked for first.
-void goTo(int index) {
-  requestScreen(index);
+void goTo(Screen* screen, int index) {
+  screen->host().requestScreen(index);
   playSound(kButtonSound);
 }
 
@@ -23,9 +22,9 @@ void goTo(int index) {
 // neighbours are still rising the menu refuses to leave and the request is
 // lost: the player clicks again.
 template <int difficulty>
-void chooseDifficulty(Screen*) {
+void chooseDifficulty(Screen* screen) {
   gDifficulty = difficulty;
-  goTo(ScreenManager::kGame);
+  goTo(screen, ScreenHost::kGame);
 }
 
 void openChoice(Screen* screen) {
@@ -33,22 +32,22 @@ void openChoice(Screen* screen) {
   playSound(kButtonSound);
 }
 
-void openCover(Screen*) { goTo(ScreenManager::kCover); }
-void openTabs(Screen*) { goTo(ScreenManager::kTabs); }
-void openHighScores(Screen*) { goTo(ScreenManager::kHighScores); }
-void quit(Screen*) { goTo(-1); }
+void openCover(Screen* screen) { goTo(screen, ScreenHost::kCover); }
+void openTabs(Screen* screen) { goTo(screen, ScreenHost::kTabs); }
+void openHighScores(Screen* screen) { goTo(screen, ScreenHost::kHighScores); }
+void quit(Screen* screen) { goTo(screen, ScreenHost::kQuit); }
 
 // A button whose three points share one x or one y, given in pixels: it
 // comes from `from`, rests at `rest` and goes back to `from`.
 Button* menuButton(int fromX, int fromY, int restX, int restY, int width, int height, int firstFrame,
                    int lastFrame, int picture, int mask, ClickAction action) {
-  return new Button(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new Button(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                     toFixed(restY), toFixed(width), toFixed(height), firstFrame, lastFrame, picture, mask, action,
                     nullptr);
 }
 
 LinearSlideImage* strip(int fromX, int fromY, int restX, int restY, int width, int height, int picture, int mask) {
-  return new LinearSlideImage(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new LinearSlideImage(appMedia(), toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                               toFixed(restY), toFixed(width), toFixed(height), 0, 20, picture, mask);
 }
 

@@ -5,9 +5,9 @@
 #include "media/Canvas.h"
 
 NameDisplay::NameDisplay(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-49), toFixed(56), toFixed(-49), toFixed(56), toFixed(44), toFixed(56), toFixed(49),
+    : SlideImage(appMedia(), toFixed(-49), toFixed(56), toFixed(-49), toFixed(56), toFixed(44), toFixed(56), toFixed(49),
                  toFixed(204), firstFrame, lastFrame, 609, 610),
-      letterFont_(602, gArchive) {}
+      letterFont_(602, appMedia()) {}
 
 NameDisplay::~NameDisplay() = default;
 

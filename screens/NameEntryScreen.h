@@ -9,12 +9,13 @@
 
 #include <cstdint>
 
+#include "screens/KeyPadListener.h"
 #include "ui/Screen.h"
 
 class KeyPad;
 class NameDisplay;
 
-class NameEntryScreen : public Screen {
+class NameEntryScreen : public Screen, public KeyPadListener {
  public:
   // Left strip, right strip, close button, name display, keypad.
   NameEntryScreen();
@@ -24,12 +25,12 @@ class NameEntryScreen : public Screen {
   void start() override;
 
   // The keypad's work on the name display.
-  void appendKey(int32_t column, int32_t row);
-  void deleteLastKey();
+  void appendKey(int32_t column, int32_t row) override;
+  void deleteLastKey() override;
   // The round's entry takes the typed name (if any), then asks for the
   // high-score screen. A visit without an entry of its round waiting (none
   // was made) stores the typed name with the round's score, once.
-  void commitName();
+  void commitName() override;
 
   // Letters, "." and "_" typed on the keyboard tap their key on the keypad,
   // Backspace its delete key; the rest as on every screen.

@@ -39,7 +39,7 @@ class BoardElementTest : public GameGlobals {
   void tapCell(int column, int row) {
     gPenX = toFixed(40 + column * 20 + 10);
     gPenY = toFixed(40 + row * 20 + 10);
-    board_->onPenDown();
+    board_->onPenDown(gPenX, gPenY);
   }
   int blasts() const { return platform_.count("blast.wav"); }
 
@@ -72,7 +72,7 @@ TEST_F(BoardElementTest, ThePenHandsTheCellUnderItToTheRound) {
     for (const auto& [x, y] : c.pens) {
       gPenX = toFixed(x);
       gPenY = toFixed(y);
-      board_->onPenDown();
+      board_->onPenDown(gPenX, gPenY);
     }
     EXPECT_EQ(round_.selection, c.selection);
   }
@@ -82,14 +82,14 @@ TEST_F(BoardElementTest, TapsOutsideTheLayoutOrBeforeShownAreIgnored) {
   shown({"....", ".aa.", "...."});
   gPenX = toFixed(40 + 4 * 20 + 5);  // column 4: past the layout's 4 columns
   gPenY = toFixed(50);
-  board_->onPenDown();
+  board_->onPenDown(gPenX, gPenY);
   EXPECT_TRUE(round_.selection.empty());
-  EXPECT_FALSE(board_->containsPen());
+  EXPECT_FALSE(board_->containsPen(gPenX, gPenY));
   gPenX = toFixed(40 + 3 * 20 + 19);
   gPenY = toFixed(40 + 2 * 20 + 19);
-  EXPECT_TRUE(board_->containsPen());
+  EXPECT_TRUE(board_->containsPen(gPenX, gPenY));
   gPenY = toFixed(39);
-  EXPECT_FALSE(board_->containsPen());
+  EXPECT_FALSE(board_->containsPen(gPenX, gPenY));
 
   board_->becomeEntering();
   tapCell(1, 1);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "scores/OnlineExchange.h"
 #include "scores/ScoreServer.h"
 #include "scores/ScoreTable.h"
 #include "score_test_support.h"
@@ -47,7 +48,7 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 12; ++i) table.scrollStep();
 
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
 
   const auto& urls = home.platform().requests;
   ASSERT_EQ(urls.size(), 3u);
@@ -66,7 +67,7 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
   EXPECT_EQ(table.topRow(), 0);  // a whole table shows from the top
 
   // Nothing left to send: the next exchange only fetches.
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   ASSERT_EQ(urls.size(), 4u);
   EXPECT_EQ(urls[3].find('?'), std::string::npos);
   EXPECT_EQ(nameOf(table.entry(3)), u"ALICE");
@@ -90,7 +91,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
     if (++sent == 1) server->kill(SIGKILL);
     return r;
   };
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   EXPECT_EQ(home.platform().requests.size(), 2u);  // the second got no answer; no third, no fetch
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
   EXPECT_EQ(table.entry(1).unsent, 0) << "a score the server took is sent again";
@@ -102,7 +103,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   ASSERT_TRUE(server->running());
   setting.reset();  // the old setting puts back what it found before the new one takes over
   setting = std::make_unique<ServerSetting>(server->hostPort());
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   ASSERT_EQ(home.platform().requests.size(), 3u);
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
   EXPECT_EQ(table.entry(1).score, 9950u);

@@ -72,7 +72,7 @@ TEST_P(ExchangeResponse, ServedAnswerReplacesEntriesInPlace) {
   for (int i = 0; i < 4; ++i) table.scrollStep();
   const ScoreEntry* records[3] = {&table.entry(0), &table.entry(1), &table.entry(2)};
 
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
 
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(nameOf(table.entry(i)), c.names[i]) << "entry " << i;
@@ -115,7 +115,7 @@ TEST(ExchangeFetch, HundredRecordsReplaceTheWholeTableAndReturnToTheTop) {
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 30; ++i) table.scrollStep();
   table.entry(99).unsent = 1;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   for (int k = 0; k < 100; ++k) {
     std::string expected = "R" + std::to_string(k);
     EXPECT_EQ(nameOf(table.entry(k)), std::u16string(expected.begin(), expected.end()));
@@ -138,7 +138,7 @@ TEST(ExchangeFetch, AnswerIsCutAfter8191Bytes) {
   server.serveScores(text);
   ServerSetting setting(server.hostPort());
   ScoreTable table;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   EXPECT_EQ(nameOf(table.entry(1)), u"ABC");
   EXPECT_EQ(table.entry(1).score, 12u);
   EXPECT_EQ(nameOf(table.entry(2)), u"VORNAX");
@@ -154,7 +154,7 @@ TEST(ExchangeFetch, ErrorAnswerIsNotTakenForScores) {
   server.serveScores(";A,1;B,2", 404);
   ServerSetting setting(server.hostPort());
   ScoreTable table;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
   EXPECT_EQ(table.entry(0).score, 10000u);
   EXPECT_EQ(server.seen().size(), 1u);
@@ -168,7 +168,7 @@ TEST(ExchangeSubmit, DefaultTableOnlyFetches) {
   server.serveScores(";A,1");
   ServerSetting setting(server.hostPort());
   ScoreTable table;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].target, "/Kelo/updateScore_ppc.php");
@@ -188,7 +188,7 @@ TEST(ExchangeSubmit, UnsentEntriesGoInTableOrderThenTheFetch) {
   setName(table.entry(3), u"AL_X.");
   table.entry(40).unsent = 1;
   setName(table.entry(40), u"B");
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
 
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 3u);
@@ -214,7 +214,7 @@ TEST(ExchangeSubmit, NamesAreUtf8PercentEncoded) {
   ScoreTable table;
   table.entry(0).unsent = 1;
   setName(table.entry(0), u"a b&=\u00E9\U0001F600");
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].target, "/Kelo/updateScore_ppc.php?myname=a%20b%26%3D%C3%A9%F0%9F%98%80&myscore=10000");
@@ -263,7 +263,7 @@ TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
     r.body = ";A,1";
     return r;
   };
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   const auto& urls = home.platform().requests;
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_NE(urls[0].find("myscore=9500"), std::string::npos);
@@ -297,7 +297,7 @@ TEST(ExchangeSubmit, ServerThatStallsAfterItsHeadEndsTheExchangeAtTheFirstReques
     ServerSetting setting(server.hostPort());
     ScoreTable table;
     for (int k : {2, 3, 4, 5}) table.entry(k).unsent = 1;
-    table.exchangeOnline();
+    OnlineExchange(scoreServerBaseUrl()).run(table);
     gate.open();
     EXPECT_EQ(server.seen().size(), 1u);
     for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
@@ -375,7 +375,7 @@ TEST(ExchangeSubmit, NoServerListeningChangesNothing) {
   ScoreTable table;
   table.entry(10).unsent = 1;
   table.entry(11).unsent = 1;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   EXPECT_EQ(home.platform().requests.size(), 1u);  // the first refusal ends it
   EXPECT_EQ(table.entry(10).unsent, 1);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
@@ -387,7 +387,7 @@ TEST(ExchangeSubmit, WithoutAPlatformNothingHappens) {
   table.entry(0).unsent = 1;
   platform::Platform* saved = gInstance;
   gInstance = nullptr;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(table);
   gInstance = saved;
   EXPECT_TRUE(home.platform().requests.empty());
   EXPECT_EQ(table.entry(0).unsent, 1);

@@ -214,18 +214,18 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
     clicks = 0;
     allowPress = true;
     penAt(220, c.restY + 20);
-    host.onPenDown();
+    host.onPenDown(gPenX, gPenY);
     canvas = drawn(*button);
     EXPECT_EQ(canvas->at(225, c.restY + 25), c.pressedFace);
     EXPECT_EQ(canvas->at(212, c.countY), digitColour(7));
-    host.onPenUp();
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clickedWith, &host);
 
     // The game screen's predicate decides whether it may be pressed.
     allowPress = false;
-    host.onPenDown();
-    host.onPenUp();
+    host.onPenDown(gPenX, gPenY);
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     allowPress = true;
   }
@@ -233,7 +233,7 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
 
 TEST_F(BarsTest, PlainPanelsRestOverTheBoardAndLeaveToTheRight) {
   GameOverBanner banner(0, 40);
-  PauseCover cover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+  PauseCover cover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
                    toFixed(237), 0, 40, 323, 330);
   struct Case {
     SlideImage* panel;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
+#include "game/PrimedPanel.h"
 #include "game/TileSetPanel.h"
 #include "tests/game_displays_fixture.h"
 
@@ -169,7 +171,79 @@ TEST_F(PanelsTest, FinishReleaseOffThePanelKeepsItPrimed) {
   EXPECT_EQ(buttonSounds(), 1);
 }
 
+// --- what a primed click reports -----------------------------------------
+
+// The screens the panels' actions were called with, in order.
+std::vector<Screen*> actionCalls;
+void recordAction(Screen* screen) { actionCalls.push_back(screen); }
+
+TEST_F(PanelsTest, PrimedPanelsReportTheirClickToTheirActionWithTheOwningScreen) {
+  struct Case {
+    const char* name;
+    std::function<PrimedPanel*()> make;
+    Point inner;
+  };
+  const std::vector<Case> cases = {
+      {"level done", [] { return new LevelDonePanel(0, 40, recordAction); }, {140, 160}},
+      {"finish", [] { return new FinishPanel(0, 40, recordAction); }, {140, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHost();
+    actionCalls.clear();
+    hostButton(c.make());
+    tap(70, 60);  // on the panel but not primed: no report
+    EXPECT_TRUE(actionCalls.empty());
+    down(c.inner.x, c.inner.y);
+    EXPECT_TRUE(actionCalls.empty()) << "the press only primes";
+    up(c.inner.x, c.inner.y);
+    ASSERT_EQ(actionCalls.size(), 1u);
+    EXPECT_EQ(actionCalls[0], host_.get());
+    tap(70, 60);
+    EXPECT_EQ(actionCalls.size(), 1u) << "once reported, the panel waits for another priming";
+  }
+}
+
 // --- in-game menu ---------------------------------------------------------
+
+// The in-game menu's choices: the round's part through the panel's actions
+// (exactly the chosen one, with the owning screen), the screen asked for
+// through the screen's host.
+std::vector<std::string> menuCalls;
+Screen* menuCallScreen = nullptr;
+void noteMenuCall(const char* call, Screen* screen) {
+  menuCalls.push_back(call);
+  menuCallScreen = screen;
+}
+void noteGiveUp(Screen* s) { noteMenuCall("give up", s); }
+void noteSave(Screen* s) { noteMenuCall("save", s); }
+void noteResume(Screen* s) { noteMenuCall("resume", s); }
+
+TEST_F(PanelsTest, MenuChoicesReportThroughTheirActions) {
+  struct Case {
+    int choice;
+    const char* call;
+    std::optional<int> requested;
+  } cases[] = {{0, "give up", 0}, {1, "save", -1}, {2, "resume", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    freshHost();
+    menuCalls.clear();
+    menuCallScreen = nullptr;
+    gNextScreen = 5;
+    gScreenChangePending = false;
+    hostButton(new GameMenuPanel(0, 40, {noteGiveUp, noteSave, noteResume}));
+    tap(70 + 28 * c.choice + 14, 150);
+    EXPECT_EQ(menuCalls, std::vector<std::string>{c.call});
+    EXPECT_EQ(menuCallScreen, host_.get());
+    EXPECT_EQ(gScreenChangePending, c.requested.has_value());
+    if (c.requested) {
+      EXPECT_EQ(gNextScreen, *c.requested);
+    }
+  }
+}
+
+
 
 // What a press and a release on the menu lead to.
 struct MenuCase {
@@ -292,9 +366,9 @@ class MenuOnGameScreenTest : public PanelsTest {
 
   void tapGame(int x, int y, int releaseX = -1, int releaseY = -1) {
     penAt(x, y);
-    game_->onPenDown();
+    game_->onPenDown(gPenX, gPenY);
     if (releaseX >= 0) penAt(releaseX, releaseY);
-    game_->onPenUp();
+    game_->onPenUp(gPenX, gPenY);
   }
 
   std::unique_ptr<ScreenManager> manager_;

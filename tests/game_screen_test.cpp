@@ -26,6 +26,7 @@ class GameScreenTest : public GameGlobals {
   GameScreen& begin(int difficulty = 0) {
     gDifficulty = difficulty;
     screen_ = std::make_unique<GameScreen>();
+    screen_->setHost(&uitest::appHost());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));
     gameFrame(*screen_);
@@ -321,8 +322,8 @@ TEST_F(GameScreenTest, PauseHidesTheBoardAndMusicAndBringsThemBack) {
   // a tap on the covered board never reaches it
   gPenX = toFixed(cellX(s.round.board, 1));
   gPenY = toFixed(cellY(s.round.board, 1));
-  s.onPenDown();
-  s.onPenUp();
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
   EXPECT_TRUE(s.round.selection.empty());
   tap(s, kSmallX, kPauseY);
   EXPECT_TRUE(s.playing);
@@ -441,8 +442,8 @@ TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
   // Second column, second row: tile set 3, the board back, the chooser gone.
   gPenX = toFixed(170);
   gPenY = toFixed(140);
-  s.onPenDown();
-  s.onPenUp();
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
   EXPECT_EQ(gTileSet, 3);
   EXPECT_TRUE(s.playing);
   EXPECT_EQ(s.tileSetPanel->state(), Element::Leaving);

@@ -121,8 +121,8 @@ template <class Target>
 void tap(Target& target, int x, int y) {
   gPenX = toFixed(x);
   gPenY = toFixed(y);
-  target.onPenDown();
-  target.onPenUp();
+  target.onPenDown(gPenX, gPenY);
+  target.onPenUp(gPenX, gPenY);
 }
 
 // The centre of a board cell on the screen.

@@ -98,8 +98,8 @@ class RoundCloseTest : public ::testing::Test {
   void tap(int x, int y) {
     gPenX = toFixed(x);
     gPenY = toFixed(y);
-    manager_->onPenDown();
-    manager_->onPenUp();
+    manager_->onPenDown(gPenX, gPenY);
+    manager_->onPenUp(gPenX, gPenY);
   }
   void tapCell(const CellPos& cell) {
     const BoardModel& board = game().round.board;
@@ -377,15 +377,11 @@ TEST_F(RoundCloseTest, EveryMenuChoiceWorksOnAResumedRound) {
       EXPECT_FALSE(gRunning) << "the program did not quit";
       EXPECT_TRUE(roundWaiting());
     } else {
-      // The menu goes; the pause cover that came as the round resumed still
-      // stands over the board (no look at the tiles behind it), and the
-      // pause button brings the board back.
-      EXPECT_TRUE(tickUntil([&] { return game().gameMenuPanel->state() == Element::Hidden && !game().isBusy(); }, 300));
-      if (game().pauseCover->state() == Element::Shown) {
-        EXPECT_NE(game().board->state(), Element::Shown);
-        tap(kPauseButtonX, kPauseButtonY);
-      }
       EXPECT_TRUE(tickUntil([&] { return game().board->state() == Element::Shown && !game().isBusy(); }, 300));
+      EXPECT_EQ(game().gameMenuPanel->state(), Element::Hidden);
+      // In play, not behind the pause cover the round opened with.
+      EXPECT_EQ(game().pauseCover->state(), Element::Hidden);
+      EXPECT_TRUE(game().playing);
     }
   }
 }

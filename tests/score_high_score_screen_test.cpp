@@ -92,6 +92,7 @@ class HighScoreScreenTest : public ::testing::Test {
     gNextScreen = 4;
     gScreenChangePending = false;
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
   }
   void TearDown() override {
     screen_.reset();
@@ -119,8 +120,8 @@ class HighScoreScreenTest : public ::testing::Test {
   }
   void tap(int x, int y) {
     pen(x, y);
-    screen_->onPenDown();
-    screen_->onPenUp();
+    screen_->onPenDown(gPenX, gPenY);
+    screen_->onPenUp(gPenX, gPenY);
   }
   std::unique_ptr<Canvas> drawn() {
     auto canvas = uitest::plainCanvas(kCanvasFill);
@@ -210,29 +211,29 @@ TEST_F(HighScoreScreenTest, RowsAreDrawnFromTheCachesOnlyWhileShown) {
 TEST_F(HighScoreScreenTest, HeldScrollButtonMovesOneRowPerFrame) {
   settle();
   pen(180, 30);  // scroll down
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollDown);
   EXPECT_EQ(buttonSounds(), 1);
   for (int i = 0; i < 3; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
-  screen_->onPenUp();  // released over it: stops
+  screen_->onPenUp(gPenX, gPenY);  // released over it: stops
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
 
   pen(140, 30);  // scroll up
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollUp);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 2);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
 
   // Released off the button: the list runs on to its end and stops there.
   pen(180, 30);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(20, 300);
-  screen_->onPenMove();
-  screen_->onPenUp();
+  screen_->onPenMove(gPenX, gPenY);
+  screen_->onPenUp(gPenX, gPenY);
   for (int i = 0; i < 120; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 90);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);
@@ -257,6 +258,7 @@ TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsH
     screen_.reset();
     std::filesystem::remove(home_.scoreFile());
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
     home_.platform().effects.clear();
     home_.platform().requests.clear();
     settle();
@@ -314,6 +316,7 @@ TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
   for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
     SCOPED_TRACE(c.what);
     screen_ = std::make_unique<HighScoreScreen>();
+    screen_->setHost(&uitest::appHost());
     gScreenChangePending = false;
     settle();
     home_.platform().scriptedHttp = [](const std::string&, std::size_t) {

@@ -381,7 +381,8 @@ TEST(KeloBinary, VersionAndHelp) {
   TempFolder home;
   auto version = shelltest::runKelo("--version", home.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION + "\n");
+  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION +
+                                "\nCopyright (c) 2026 the kelo developers\nLicense: MIT\n");
   auto help = shelltest::runKelo("--help", home.path());
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--script", "--home", "--autoplay", "--scale", "--portrait",

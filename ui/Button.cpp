@@ -1,17 +1,16 @@
 // Button: press, drag and click handling of one push button.
 #include "ui/Button.h"
 
-#include "app/Globals.h"
 
 namespace {
 // A masked button does not respond in a band this wide at its right and top.
 constexpr Fixed kDeadBand = toFixed(9);
 }  // namespace
 
-Button::Button(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
+Button::Button(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
                Fixed height, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId,
                ClickAction clickAction, PressPredicate pressAllowed)
-    : SlideImage(startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId),
+    : SlideImage(media, startX, startY, endX, endY, restX, restY, width, height, firstFrame, lastFrame, pictureId, maskId),
       clickAction_(clickAction),
       pressAllowed_(pressAllowed) {}
 
@@ -19,15 +18,15 @@ Button::~Button() = default;
 
 void Button::draw(Canvas& canvas) { drawFace(canvas, pressed_ ? width_ : 0); }
 
-void Button::onDrag(Screen*) {}
-void Button::onPress(Screen*) {}
-void Button::onClick(Screen*) {}
+void Button::onDrag(Screen*, Fixed, Fixed) {}
+void Button::onPress(Screen*, Fixed, Fixed) {}
+void Button::onClick(Screen*, Fixed, Fixed) {}
 
-bool Button::containsPen() const {
+bool Button::containsPen(Fixed x, Fixed y) const {
   // The state does not matter: a moving button can be hit where it stands.
   // Taken in 64 bits so that no rectangle overflows.
-  const int64_t penX = gPenX;
-  const int64_t penY = gPenY;
+  const int64_t penX = x;
+  const int64_t penY = y;
   const int64_t left = x_;
   const int64_t top = y_;
   const int64_t right = left + width_;
@@ -50,24 +49,24 @@ void Button::focusTargets(std::vector<FocusTarget>& out) const {
   out.push_back(target);
 }
 
-void Button::tryPress(Screen* screen) {
-  if (!containsPen()) return;
+void Button::tryPress(Screen* screen, Fixed penX, Fixed penY) {
+  if (!containsPen(penX, penY)) return;
   if (pressAllowed_ && !pressAllowed_(screen)) return;
   pressed_ = true;
-  onPress(screen);
+  onPress(screen, penX, penY);
 }
 
-void Button::tryClick(Screen* screen) {
-  if (!containsPen() || !pressed_) return;
+void Button::tryClick(Screen* screen, Fixed penX, Fixed penY) {
+  if (!containsPen(penX, penY) || !pressed_) return;
   if (clickAction_) {
     clickAction_(screen);
   } else {
-    onClick(screen);
+    onClick(screen, penX, penY);
   }
 }
 
-void Button::tryDrag(Screen* screen) {
+void Button::tryDrag(Screen* screen, Fixed penX, Fixed penY) {
   // Moving off the button changes nothing: it stays pressed and still
   // clicks if the pen comes back before it is lifted.
-  if (containsPen() && pressed_) onDrag(screen);
+  if (containsPen(penX, penY) && pressed_) onDrag(screen, penX, penY);
 }

@@ -32,6 +32,11 @@ class GameFolders {
   // The folder of the save files, decided again at every call; empty when
   // the player has no folder to write to at all.
   std::filesystem::path saveFolder();
+  // The folder whose save files this copy would use, chosen as saveFolder()
+  // chooses it but without making it or saying anything; the program
+  // folder when the player has no folder of their own. Two copies with the
+  // same one would overwrite each other's saves: they are one game.
+  std::filesystem::path instanceFolder() const;
 
   // $XDG_DATA_HOME/kelo, or $HOME/.local/share/kelo; empty without either.
   static std::filesystem::path userDataFolder();
@@ -39,6 +44,9 @@ class GameFolders {
   static std::filesystem::path defaultInstalledData();
 
  private:
+  // The program folder is where the game lives and the player may write.
+  bool savesBesideProgram() const;
+
   std::filesystem::path program_;    // the executable's folder
   std::filesystem::path installed_;  // relative to program_
   bool chosen_ = false;              // program_ was named on purpose

@@ -60,7 +60,10 @@ bool SdlPlatform::claimInstance() {
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
   });
-  return instance_.claim(executablePath().parent_path());
+  // Keyed on the save folder: an installed copy and one in ~/.local that
+  // both save in $XDG_DATA_HOME/kelo are one game.
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return instance_.claim(folders_->instanceFolder());
 }
 
 std::filesystem::path SdlPlatform::executablePath() {
