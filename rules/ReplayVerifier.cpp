@@ -8,6 +8,9 @@ namespace {
 
 using Kind = RoundAction::Kind;
 
+// The most tapped cells that may wait for the board to take them.
+constexpr std::size_t kMostTapsWaiting = 32;
+
 std::string kindName(Kind kind) {
   switch (kind) {
     case Kind::Tap: return "a tap";
@@ -120,6 +123,11 @@ class Replay {
         const CellPos tapped{action.column, action.row};
         if (!round_.board.inside(tapped)) return fail(reason, step, "is outside the board");
         if (!round_.tap(action.column, action.row)) return fail(reason, step, "is on an empty cell");
+        // Pairs wait while a line shows, four frames each: a hand queues a
+        // few, never dozens (and a long queue would make every update dear).
+        if (round_.selection.size() > kMostTapsWaiting) {
+          return fail(reason, step, "leaves more taps waiting than any player could");
+        }
         return true;
       }
       case Kind::StepBoard: {

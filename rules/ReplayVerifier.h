@@ -2,7 +2,8 @@
 // what it comes to, or why it cannot be the round it claims to be. Every
 // action must be one the round could have taken where it stands: a tap only
 // while the board is in play and only on a tile, at most two board updates a
-// frame, a pair recorded as leaving must leave, a loss only when the time ran
+// frame, no more than 32 tapped cells waiting, a pair recorded as leaving
+// must leave, a loss only when the time ran
 // out or a stuck board had no shuffle, nothing after the round ended, the
 // clock set only as the last thing of a frame, and a frame that finds the
 // time run out ends the round. What the file claims (score, result, levels,

@@ -265,6 +265,22 @@ const std::vector<Forgery>& forgeries() {
          });
        },
        "cannot happen"},
+      {"a queue of taps no player could make",
+       [](const Played& p) {
+         return rewritten(p, [](ReplayFile& f) {
+           // The first pair tapped again and again in its frame.
+           const std::size_t i = indexOf(f, isTap);
+           const ReplayStep a = f.steps[i];
+           const ReplayStep b = f.steps[i + 1];
+           std::vector<ReplayStep> more;
+           for (int k = 0; k < 40; ++k) {
+             more.push_back(a);
+             more.push_back(b);
+           }
+           f.steps.insert(f.steps.begin() + static_cast<std::ptrdiff_t>(i) + 2, more.begin(), more.end());
+         });
+       },
+       "more taps waiting"},
       {"a time-out the round went on after",
        [](const Played& p) {
          return rewritten(p, [](ReplayFile& f) {
