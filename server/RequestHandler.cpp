@@ -1,7 +1,9 @@
 // RequestHandler: route, validation result to answer. The table is kept
 // until the store reports a new row, so the many fetches between submissions
-// cost no database work. A table other servers also write (PostgreSQL) is
-// read for every request instead, so that every server answers the same.
+// cost no database work; once a second the store looks (cheaply) whether
+// anyone else changed the file, so an operator's edit shows within a second.
+// A table other servers also write (PostgreSQL) is read for every request
+// instead, so that every server answers the same.
 #include "server/RequestHandler.h"
 
 #include "server/LeaderboardPage.h"
@@ -29,6 +31,11 @@ RequestHandler::Route RequestHandler::route(std::string_view target) {
 std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   std::lock_guard<std::mutex> lock(cacheMutex_);
   bool keep = !store_.shared();
+  Clock::time_point now = Clock::now();
+  if (keep && now - outsideCheckedAt_ >= kOutsideCheckInterval) {
+    store_.noticeOutsideChanges();
+    outsideCheckedAt_ = now;
+  }
   if (keep && cached_ && cachedGeneration_ == store_.generation()) return cached_;
   std::uint64_t generation = 0;
   std::vector<ScoreRecord> rows = store_.best(ScoreStore::kTableSize, &generation);
@@ -66,7 +73,8 @@ bool RequestHandler::answersAtOnce(std::string_view target) {
   case Route::Page:
   case Route::Json: {
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    return cached_ && !store_.shared() && cachedGeneration_ == store_.generation();
+    return cached_ && !store_.shared() && cachedGeneration_ == store_.generation() &&
+           Clock::now() - outsideCheckedAt_ < kOutsideCheckInterval;
   }
   case Route::Metrics:
   case Route::Invalid:

@@ -16,6 +16,7 @@
 
 #include "server/ScoreStore.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,9 +68,15 @@ private:
   };
   std::shared_ptr<const Table> table();
 
+  using Clock = std::chrono::steady_clock;
+  // How long a kept table is answered without looking whether someone else
+  // changed the file.
+  static constexpr std::chrono::milliseconds kOutsideCheckInterval{1000};
+
   ScoreStore &store_;
   const ServerMetrics *metrics_ = nullptr;
   std::mutex cacheMutex_;
   std::shared_ptr<const Table> cached_; // the last table read, if it may be kept
   std::uint64_t cachedGeneration_ = 0;  // store generation it was read at
+  Clock::time_point outsideCheckedAt_{}; // when the store last looked for changes by others
 };

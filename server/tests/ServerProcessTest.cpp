@@ -1,0 +1,92 @@
+// The built kelo-score-server as an operator runs it: real processes on
+// loopback. One SQLite file belongs to one server: a second one on the same
+// file (by the same path or another) refuses to start with one line, and
+// the first goes on serving every score; once the first has ended, the file
+// is free again. An operator's own edit of the file (a cheat's row removed
+// in the sqlite3 shell) is served within a second or so, though the server
+// keeps its answer in memory.
+#include "RawHttp.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kBase = "/Kelo/updateScore_ppc.php";
+
+std::vector<std::string> serve(const std::string &db) {
+  return {"--listen", "127.0.0.1:0", "--db", db, "--max-per-address", "0", "--submit-rate", "0"};
+}
+
+int lineCount(const std::string &text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(ServerProcess, OneServerPerSqliteFile) {
+  TempDir dir;
+  const std::string db = dir.file("scores.db");
+  std::filesystem::create_symlink(db, dir.file("other-name.db"));
+  ServerProcess first(serve(db), dir.path(), "first");
+  int port = first.waitForPort();
+  ASSERT_GT(port, 0) << first.err();
+
+  struct Case {
+    const char *what;
+    std::string db;
+  };
+  for (const Case &c : {Case{"the same path", db}, Case{"a link to the file", dir.file("other-name.db")}}) {
+    SCOPED_TRACE(c.what);
+    ServerProcess second(serve(c.db), dir.path(), "second");
+    int status = second.waitForExit();
+    EXPECT_GT(status, 0) << "the second server did not refuse (-1: it still runs):\n" << second.out();
+    EXPECT_EQ(second.out().find("listening"), std::string::npos) << second.out();
+    EXPECT_EQ(lineCount(second.err()), 1) << second.err();
+    EXPECT_NE(second.err().find("another kelo-score-server"), std::string::npos) << second.err();
+  }
+
+  // The first one still takes scores, and its table shows them.
+  ASSERT_EQ(rawGet(port, kBase + "?myname=FIRST&myscore=99999").status, 200);
+  EXPECT_EQ(rawGet(port, kBase).body.rfind(";FIRST,99999;", 0), 0u);
+  EXPECT_EQ(first.stop(), 0) << first.err();
+
+  // The file is free once its server has ended, and it kept every score.
+  ServerProcess next(serve(db), dir.path(), "next");
+  int nextPort = next.waitForPort();
+  ASSERT_GT(nextPort, 0) << next.err();
+  EXPECT_EQ(rawGet(nextPort, kBase).body.rfind(";FIRST,99999;", 0), 0u);
+  EXPECT_EQ(next.stop(), 0) << next.err();
+}
+
+TEST(ServerProcess, AnOperatorsEditIsServedSoon) {
+  TempDir dir;
+  const std::string db = dir.file("scores.db");
+  ServerProcess server(serve(db), dir.path(), "server");
+  int port = server.waitForPort();
+  ASSERT_GT(port, 0) << server.err();
+  ASSERT_EQ(rawGet(port, kBase + "?myname=CHEAT&myscore=999999").status, 200);
+  ASSERT_EQ(rawGet(port, kBase).body.rfind(";CHEAT,999999;VORNAX,10000;", 0), 0u);
+
+  // The operator removes the row while the server runs.
+  sqlite3 *shell = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &shell), SQLITE_OK);
+  sqlite3_busy_timeout(shell, 5000);
+  EXPECT_EQ(sqlite3_exec(shell, "DELETE FROM scores WHERE name = 'CHEAT'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(shell);
+
+  std::string table;
+  for (int i = 0; i < 50; ++i) {
+    table = rawGet(port, kBase).body;
+    if (table.rfind(";VORNAX,10000;", 0) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(table.rfind(";VORNAX,10000;", 0), 0u) << "still served: " << table.substr(0, 40);
+  EXPECT_EQ(server.stop(), 0) << server.err();
+}
+
+} // namespace
