@@ -58,6 +58,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--script needs --headless";
     return false;
   }
+  // A headless run without a script would run nothing and still save, in
+  // the executable's folder.
+  if (options.headless && options.script.empty() && !options.help && !options.version) {
+    error = "--headless needs --script";
+    return false;
+  }
   if (!options.headless && !options.home.empty()) {
     error = "--home needs --headless";
     return false;
@@ -69,7 +75,7 @@ std::string usageText() {
   return "usage: kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--scale N]\n"
          "            [--portrait] [--score-server HOST[:PORT]] [--version] [--help]\n"
          "\n"
-         "  --headless             run without a window, driven by --script\n"
+         "  --headless             run without a window, driven by --script (which it needs)\n"
          "  --script FILE          headless commands, one a line (see README.md)\n"
          "  --home DIR             program folder of a headless run (kelo.dat, saves)\n"
          "  --autoplay             the game plays itself\n"
