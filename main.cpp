@@ -54,5 +54,8 @@ int main(int argc, char** argv) {
     return headless.failed() && status == 0 ? 2 : status;
   }
   platform::SdlPlatform desktop(options.scale, options.portrait);
+  // The game playing itself in the window is a show: its rounds and scores
+  // are not the player's (a headless run keeps using the folder --home names).
+  if (options.autoplay) desktop.keepSavesApart();
   return runProgram(desktop, options);
 }

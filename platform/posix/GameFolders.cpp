@@ -31,6 +31,11 @@ bool writable(const std::filesystem::path& folder) {
 GameFolders::GameFolders(std::filesystem::path programFolder, bool chosen, std::filesystem::path installedData)
     : program_(std::move(programFolder)), installed_(std::move(installedData)), chosen_(chosen) {}
 
+GameFolders::~GameFolders() {
+  std::error_code ignored;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
+}
+
 std::filesystem::path GameFolders::defaultInstalledData() { return KELO_INSTALLED_DATA; }
 
 std::filesystem::path GameFolders::dataFolder() const {
@@ -55,6 +60,15 @@ std::filesystem::path GameFolders::userDataFolder() {
 }
 
 std::filesystem::path GameFolders::saveFolder() {
+  if (apart_) {
+    if (scratch_.empty()) {
+      std::error_code error;
+      std::string pattern = (std::filesystem::temp_directory_path(error) / "kelo-autoplay-XXXXXX").string();
+      // Nowhere to make one: nothing is saved, which is as good.
+      if (!error && ::mkdtemp(pattern.data())) scratch_ = pattern;
+    }
+    return scratch_;
+  }
   if ((chosen_ || holdsData(program_)) && writable(program_)) return program_;
   std::filesystem::path user = userDataFolder();
   if (user.empty()) return {};

@@ -80,6 +80,7 @@ std::filesystem::path SdlPlatform::dataFolder() {
 
 std::filesystem::path SdlPlatform::saveFolder() {
   if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  if (savesApart_) folders_->keepSavesApart();
   return folders_->saveFolder();
 }
 

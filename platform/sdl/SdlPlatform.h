@@ -30,6 +30,10 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  // The saves go to a scratch folder of the run's own, removed at the end
+  // (the game playing itself must not touch the player's saves).
+  void keepSavesApart() { savesApart_ = true; }
+
   bool claimInstance() override;
   bool openWindow() override;
   bool pollEvent(Event& event) override;
@@ -103,6 +107,7 @@ class SdlPlatform : public Platform {
   SingleInstance instance_;
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
+  bool savesApart_ = false;            // folders_ keeps the saves apart
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 
