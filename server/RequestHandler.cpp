@@ -6,6 +6,7 @@
 // instead, so that every server answers the same.
 #include "server/RequestHandler.h"
 
+#include "server/ErrorLog.h"
 #include "server/LeaderboardPage.h"
 #include "server/ScoreRequest.h"
 #include "server/ServerMetrics.h"
@@ -18,6 +19,7 @@ RequestHandler::Route RequestHandler::route(std::string_view target) {
   if (path == "/api/scores") return Route::Json;
   if (path == "/healthz") return Route::Health;
   if (path == "/metrics") return Route::Metrics;
+  if (path == "/Kelo") return Route::Redirect;
   if (path != ScoreRequest::kPath) return Route::NotFound;
   switch (ScoreRequest::parse(target).kind) {
   case ScoreRequest::Kind::Fetch: return Route::Records;
@@ -26,6 +28,17 @@ RequestHandler::Route RequestHandler::route(std::string_view target) {
   case ScoreRequest::Kind::NotFound: break;
   }
   return Route::NotFound;
+}
+
+std::string RequestHandler::allowedMethods(std::string_view target) {
+  switch (route(target)) {
+  case Route::NotFound: return {};
+  case Route::Submit:
+  case Route::Invalid:
+    // A query on the game's path asks to submit: GET only.
+    return "GET";
+  default: return "GET, HEAD";
+  }
 }
 
 std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
@@ -40,7 +53,10 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   std::uint64_t generation = 0;
   std::vector<ScoreRecord> rows = store_.best(ScoreStore::kTableSize, &generation);
   // An empty list means the store could not be read: do not keep it.
-  if (rows.empty()) return nullptr;
+  if (rows.empty()) {
+    if (errorLog_) errorLog_->report("read", "the score table cannot be read: " + store_.error());
+    return nullptr;
+  }
   auto fresh = std::make_shared<Table>();
   fresh->rows = std::move(rows);
   if (keep) {
@@ -77,6 +93,7 @@ bool RequestHandler::answersAtOnce(std::string_view target) {
            Clock::now() - outsideCheckedAt_ < kOutsideCheckInterval;
   }
   case Route::Metrics:
+  case Route::Redirect:
   case Route::Invalid:
   case Route::NotFound:
     return true;
@@ -92,6 +109,12 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
   switch (r) {
   case Route::NotFound:
     return Reply{404, "not found\n"};
+  case Route::Redirect: {
+    Reply moved{301, "moved to /Kelo/\n"};
+    std::size_t query = target.find('?');
+    moved.location = "/Kelo/" + std::string(query == std::string_view::npos ? "" : target.substr(query));
+    return moved;
+  }
   case Route::Invalid:
     return Reply{400, "bad request: " + ScoreRequest::parse(target).reason + "\n"};
   case Route::Records:
@@ -104,7 +127,10 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
     return Reply{200, t->form(Table::Records)};
   }
   case Route::Health:
-    if (store_.best(1).empty()) return Reply{503, "storage unavailable\n"};
+    if (store_.best(1).empty()) {
+      if (errorLog_) errorLog_->report("read", "the score table cannot be read: " + store_.error());
+      return Reply{503, "storage unavailable\n"};
+    }
     return Reply{200, "ok\n"};
   case Route::Metrics:
     if (!metrics_) return Reply{404, "not found\n"};
@@ -126,6 +152,7 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
     case ScoreStore::SubmitResult::Failed:
       break;
     }
+    if (errorLog_) errorLog_->report("commit", "a score could not be stored: " + store_.error());
     return Reply{500, "storage error\n"};
   }
   }

@@ -89,4 +89,91 @@ TEST(ServerProcess, AnOperatorsEditIsServedSoon) {
   EXPECT_EQ(server.stop(), 0) << server.err();
 }
 
+// The command line is read as kelo reads its own, and a mistake is told in
+// one line that says what is wrong (and how to get help), exit status 2.
+// No refusal repeats a database password.
+TEST(ServerProcess, CommandLineMistakesSayWhatIsWrong) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char *says;
+  } cases[] = {
+      {{"--threads", "0"}, "--threads must be 1–256, not \"0\""},
+      {{"--threads=300"}, "--threads must be 1–256, not \"300\""},
+      {{"--thr", "x"}, "--threads must be 1–256, not \"x\""},
+      {{"--max-connections", "0"}, "--max-connections must be 1–1000000, not \"0\""},
+      {{"--submit-rate", "-1"}, "--submit-rate must be 0–1000000 a minute (0: no limit), not \"-1\""},
+      {{"--listen", "8080"}, "--listen takes ADDR:PORT (127.0.0.1:8080, [::1]:8080, localhost:0), not \"8080\""},
+      {{"--listen", "::1:8080"}, "--listen takes ADDR:PORT"},
+      {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDR:PORT"},
+      {{"--listen"}, "--listen needs a value"},
+      {{"--db="}, "--db needs a file name or a postgresql:// URI"},
+      {{"--max"}, "option \"--max\" is ambiguous (--max-connections, --max-per-address)"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"postgresql://kelo:s3cret@db.example/kelo"}, "unknown option \"postgresql://kelo:***@db.example/kelo\""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ServerProcess server(c.args, dir.path(), "bad");
+    EXPECT_EQ(server.waitForExit(), 2);
+    EXPECT_EQ(server.err().rfind("kelo-score-server: " + std::string(c.says), 0), 0u) << server.err();
+    EXPECT_EQ(lineCount(server.err()), 2) << "the refusal and the hint: " << server.err();
+    EXPECT_NE(server.err().find("Try 'kelo-score-server --help'."), std::string::npos);
+    EXPECT_EQ(server.err().find("s3cret"), std::string::npos);
+    EXPECT_EQ(server.out(), "");
+  }
+}
+
+// Where it listens, given as an address, a name or the GNU way, and said
+// back with the address it bound (IPv6 in brackets).
+TEST(ServerProcess, ListensWhereItIsToldAndSaysWhere) {
+  TempDir dir;
+  const std::string db = dir.file("scores.db");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> saysOneOf; // the start of the address it prints
+  } cases[] = {
+      {{"--listen=127.0.0.1:0", "--db=" + db}, {"127.0.0.1:"}},
+      {{"--lis", "localhost:0", "--d", db}, {"127.0.0.1:", "[::1]:"}},
+      {{"--listen", ":0", "--db", db}, {"127.0.0.1:"}},
+      {{"--listen", "[::1]:0", "--db", db}, {"[::1]:"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    if (c.saysOneOf.front() == "[::1]:" && ::access("/proc/net/if_inet6", R_OK) != 0)
+      continue; // no IPv6 on this machine
+    ServerProcess server(c.args, dir.path(), "listen");
+    int port = server.waitForPort();
+    ASSERT_GT(port, 0) << server.out() << server.err();
+    bool said = false;
+    for (const std::string &start : c.saysOneOf)
+      said = said || server.out().find("listening on " + start + std::to_string(port) + ", table in ") != std::string::npos;
+    EXPECT_TRUE(said) << server.out();
+    EXPECT_EQ(server.stop(), 0) << server.err();
+  }
+}
+
+// A database that cannot be reached is told in one line, without its
+// password.
+TEST(ServerProcess, AnUnreachableDatabaseIsToldWithoutItsPassword) {
+  TempDir dir;
+  // Port 1 on loopback: refused at once.
+  ServerProcess server({"--listen", "127.0.0.1:0", "--db", "postgresql://kelo:s3cret@127.0.0.1:1/kelo"}, dir.path(),
+                       "pg");
+  EXPECT_EQ(server.waitForExit(), 1);
+  EXPECT_NE(server.err().find("kelo-score-server: cannot open the PostgreSQL database: "), std::string::npos)
+      << server.err();
+  EXPECT_EQ(server.err().find("s3cret"), std::string::npos) << server.err();
+}
+
+TEST(ServerProcess, VersionCarriesCopyrightAndLicence) {
+  TempDir dir;
+  ServerProcess server({"--version"}, dir.path(), "version");
+  EXPECT_EQ(server.waitForExit(), 0);
+  const std::string out = server.out();
+  EXPECT_EQ(out.substr(0, out.find('\n')), "kelo-score-server " KELO_VERSION);
+  EXPECT_NE(out.find("\nCopyright (C) "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nLicence: "), std::string::npos) << out;
+}
+
 } // namespace
