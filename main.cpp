@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "kelo " << KELO_VERSION << "\n";
+    std::cout << versionText();
     return 0;
   }
   options.checkData = true;

@@ -71,12 +71,19 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
+std::string versionText() {
+  return std::string("kelo ") + KELO_VERSION +
+         "\n"
+         "Copyright (C) 2026 The kelo developers.\n"
+         "Licence: proprietary, all rights reserved; see the LICENSE file.\n";
+}
+
 std::string usageText() {
   return "usage: kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--scale N]\n"
          "            [--portrait] [--score-server HOST[:PORT]] [--version] [--help]\n"
          "\n"
          "  --headless             run without a window, driven by --script (which it needs)\n"
-         "  --script FILE          headless commands, one a line (see README.md)\n"
+         "  --script FILE          headless commands, one a line (see kelo(6))\n"
          "  --home DIR             program folder of a headless run (kelo.dat, saves)\n"
          "  --autoplay             the game plays itself (in the window, without touching\n"
          "                         the player's saves)\n"
@@ -91,5 +98,6 @@ std::string usageText() {
          "In the window, F11 toggles full screen.\n"
          "Data is read from the program's folder, or from the installed share/kelo;\n"
          "saves stay beside a game that runs in place while that folder is writable,\n"
-         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n";
+         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n"
+         "The keys, the files and the headless scripts are described in kelo(6).\n";
 }

@@ -390,12 +390,17 @@ TEST(KeloBinary, VersionAndHelp) {
   TempFolder home;
   auto version = shelltest::runKelo("--version", home.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION + "\n");
+  EXPECT_EQ(version.output.substr(0, version.output.find('\n') + 1), std::string("kelo ") + KELO_VERSION + "\n");
+  EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
+  EXPECT_NE(version.output.find("\nLicence: "), std::string::npos) << version.output;
   auto help = shelltest::runKelo("--help", home.path());
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--script", "--home", "--autoplay", "--scale", "--portrait",
                              "--score-server", "--version", "--help"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  // The manual page is installed with the game; the README is not.
+  EXPECT_NE(help.output.find("kelo(6)"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("README"), std::string::npos) << help.output;
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // GameFolders: see GameFolders.h. Writability is asked of the kernel for
 // the real user (access), so a folder the player cannot write is seen as
-// such even when its mode bits would say otherwise.
+// such even when its mode bits would say otherwise; when it fails, errno
+// says why.
 #include "platform/posix/GameFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #ifndef KELO_INSTALLED_DATA
@@ -73,13 +76,15 @@ std::filesystem::path GameFolders::saveFolder() {
   std::filesystem::path user = userDataFolder();
   if (user.empty()) return {};
   std::error_code error;
-  std::filesystem::create_directories(user, error);
+  const bool made = std::filesystem::create_directories(user, error);
   if (error || !writable(user)) {
-    if (!told_) std::cerr << "kelo: cannot save in " << program_.string() << " or " << user.string() << "\n";
+    const std::string why = error ? error.message() : std::strerror(errno);
+    if (!told_) std::cerr << "kelo: cannot save in " << program_.string() << " or " << user.string() << ": " << why << "\n";
     told_ = true;
     return {};
   }
-  if (!told_) std::cerr << "kelo: saves go to " << user.string() << "\n";
+  // Said once, when the folder is made: after that the player knows.
+  if (made && !told_) std::cerr << "kelo: saves go to " << user.string() << "\n";
   told_ = true;
   return user;
 }

@@ -6,7 +6,7 @@
 // the player may write there and the game lives there (its kelo.dat is
 // beside the executable, or the folder was named on purpose, as a headless
 // --home), else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo), made
-// when first needed and named once on stderr. So an installed game never
+// when first needed and named on stderr when it is made. So an installed game never
 // writes beside its executable, even in a prefix the player owns. A game
 // that plays itself in the window (an attract run) keeps its saves apart,
 // in a scratch folder of its own removed at the end: the player's saves are

@@ -31,6 +31,27 @@ std::string displayNames() {
   return text;
 }
 
+// Starts SDL's video. A driver named in SDL_VIDEODRIVER is SDL's to try;
+// otherwise each driver in SDL's order but those that cannot show this
+// player a window: the window-less ones, and Wayland without a runtime
+// folder to find its display in (its library would first write its own
+// complaint on stderr).
+bool startVideo() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool waylandReachable = (runtime && *runtime) || (wayland && *wayland == '/');
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0) continue;
+    if (std::strcmp(name, "wayland") == 0 && !waylandReachable) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
@@ -92,8 +113,12 @@ bool SdlPlatform::openWindow() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The signals that end the game are ours (SignalWatch), SIGHUP included.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+  if (!startVideo()) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+      std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+    else
+      std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
   }
   videoStarted_ = true;
