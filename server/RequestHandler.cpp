@@ -7,6 +7,7 @@
 #include "server/RequestHandler.h"
 
 #include "server/ErrorLog.h"
+#include "server/Favicon.h"
 #include "server/LeaderboardPage.h"
 #include "server/ScoreRequest.h"
 #include "server/ServerMetrics.h"
@@ -20,6 +21,7 @@ RequestHandler::Route RequestHandler::route(std::string_view target) {
   if (path == "/healthz") return Route::Health;
   if (path == "/metrics") return Route::Metrics;
   if (path == "/Kelo") return Route::Redirect;
+  if (path == "/favicon.png" || path == "/favicon.ico") return faviconPng().empty() ? Route::NotFound : Route::Favicon;
   if (path != ScoreRequest::kPath) return Route::NotFound;
   switch (ScoreRequest::parse(target).kind) {
   case ScoreRequest::Kind::Fetch: return Route::Records;
@@ -59,6 +61,7 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   }
   auto fresh = std::make_shared<Table>();
   fresh->rows = std::move(rows);
+  fresh->readAt = std::time(nullptr);
   if (keep) {
     cached_ = fresh;
     cachedGeneration_ = generation;
@@ -70,7 +73,7 @@ const std::string &RequestHandler::Table::form(Form f) const {
   std::call_once(written[f], [this, f] {
     switch (f) {
     case Records: forms[f] = LeaderboardPage::records(rows); break;
-    case Html: forms[f] = LeaderboardPage::html(rows); break;
+    case Html: forms[f] = LeaderboardPage::html(rows, readAt); break;
     case Json: forms[f] = LeaderboardPage::json(rows); break;
     case kForms: break;
     }
@@ -94,6 +97,7 @@ bool RequestHandler::answersAtOnce(std::string_view target) {
   }
   case Route::Metrics:
   case Route::Redirect:
+  case Route::Favicon:
   case Route::Invalid:
   case Route::NotFound:
     return true;
@@ -109,6 +113,10 @@ Reply RequestHandler::handle(std::string_view target, const SubmitGate &gate) {
   switch (r) {
   case Route::NotFound:
     return Reply{404, "not found\n"};
+  case Route::Favicon: {
+    Reply icon{200, std::string(faviconPng()), "image/png"};
+    return icon;
+  }
   case Route::Redirect: {
     Reply moved{301, "moved to /Kelo/\n"};
     std::size_t query = target.find('?');

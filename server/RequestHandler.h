@@ -11,14 +11,15 @@
 // operators do. A query the game would never send gets 400 and stores
 // nothing; a store failure 500. Besides the game's path: "/" and "/Kelo/"
 // the leaderboard page, "/api/scores" the same as JSON, "/healthz" and
-// "/metrics" for operators; "/Kelo" is redirected to "/Kelo/"; any other
-// path 404.
+// "/metrics" for operators; "/favicon.png" (and ".ico") the game's icon;
+// "/Kelo" is redirected to "/Kelo/"; any other path 404.
 #pragma once
 
 #include "server/ScoreStore.h"
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,7 @@ struct Reply {
 
 class RequestHandler {
 public:
-  enum class Route { Records, Submit, Page, Json, Health, Metrics, Redirect, Invalid, NotFound };
+  enum class Route { Records, Submit, Page, Json, Health, Metrics, Redirect, Favicon, Invalid, NotFound };
 
   // Asked before a valid submission is stored: false refuses it (429),
   // with the seconds the client should wait in retryAfter.
@@ -72,6 +73,7 @@ private:
   struct Table {
     enum Form { Records, Html, Json, kForms };
     std::vector<ScoreRecord> rows;
+    std::time_t readAt = 0; // when the rows were read, for the page
     mutable std::once_flag written[kForms];
     mutable std::string forms[kForms];
     const std::string &form(Form f) const;
