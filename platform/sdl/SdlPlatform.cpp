@@ -151,11 +151,11 @@ bool SdlPlatform::openWindow() {
   // more pixels than that, and the layout and the pen work in those.
   window_ = SDL_CreateWindow("kelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) {
-    // Below one whole scale step the picture would be cut off.
-    SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight());
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Below one whole scale step the picture would be cut off. Set once the
+  // renderer exists: making it may make the window anew (another visual),
+  // and the new one would not tell the window manager.
+  if (renderer_) keepMinimumSize();
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                  view_.viewWidth(), view_.viewHeight());
@@ -388,8 +388,12 @@ void SdlPlatform::closeController(SDL_JoystickID id) {
 void SdlPlatform::toggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the window manager is told the smallest size again.
+  if (full) keepMinimumSize();
   stale_ = true;
 }
+
+void SdlPlatform::keepMinimumSize() { SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight()); }
 
 void SdlPlatform::messageBox(const std::string& text) {
   std::cerr << "kelo: " << text << "\n";

@@ -73,6 +73,8 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // Tells the window manager the smallest size the picture fits in.
+  void keepMinimumSize();
   // The window's icon, from kelo.png beside the data; none when it is missing.
   void setIcon();
   // Hot-plug: opens a controller SDL has just recognised / closes one gone.
