@@ -62,6 +62,12 @@ std::filesystem::path GameFolders::userDataFolder() {
   return home / ".local" / "share" / "kelo";
 }
 
+std::filesystem::path GameFolders::settingsFile() const {
+  if ((chosen_ || holdsData(program_)) && writable(program_)) return program_ / "kelo.conf";
+  const std::filesystem::path user = userDataFolder();
+  return user.empty() ? user : user / "kelo.conf";
+}
+
 std::filesystem::path GameFolders::saveFolder() {
   if (apart_) {
     if (scratch_.empty()) {

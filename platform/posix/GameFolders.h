@@ -43,6 +43,10 @@ class GameFolders {
   // the player has no folder to write to at all.
   std::filesystem::path saveFolder();
 
+  // kelo.conf, the settings file, beside the saves (where they go or will
+  // go); nothing is made to tell. Empty when there is nowhere to keep it.
+  std::filesystem::path settingsFile() const;
+
   // $XDG_DATA_HOME/kelo, or $HOME/.local/share/kelo; empty without either.
   static std::filesystem::path userDataFolder();
   // The relative path the build was configured with.

@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,19 @@ namespace {
 
 // Room left on the desktop for the window's frame and title bar.
 constexpr int kDecorations = 64;
+// A window resized by a drag settles before its size is written.
+constexpr uint32_t kSettleMs = 500;
+
+// "WIDTHxHEIGHT" as two whole numbers; false for anything else.
+bool readSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size() || text.size() > 11) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+  width = std::atoi(text.substr(0, x).c_str());
+  height = std::atoi(text.substr(x + 1).c_str());
+  return width > 0 && height > 0;
+}
 
 // The display variables SDL looks at, for the line that says why there is
 // no window.
@@ -61,6 +75,7 @@ SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), vie
 
 SdlPlatform::~SdlPlatform() {
   if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
+  if (windowChanged_) saveWindowSettings();
   instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -99,6 +114,11 @@ std::filesystem::path SdlPlatform::dataFolder() {
   return folders_->dataFolder();
 }
 
+std::filesystem::path SdlPlatform::settingsFile() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return folders_->settingsFile();
+}
+
 std::filesystem::path SdlPlatform::saveFolder() {
   if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
   if (savesApart_) folders_->keepSavesApart();
@@ -134,9 +154,20 @@ bool SdlPlatform::openWindow() {
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.
   bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
+  // As the player left it, unless the command line asks for a scale.
+  settings_ = SettingsFile(settingsFile());
+  settings_.load();
+  const bool fullScreen = settings_.get("full-screen").value_or("no") == "yes";
+  int keptWidth = 0, keptHeight = 0;
+  const bool keptSize = requestedScale_ <= 0 && readSize(settings_.get("window").value_or(""), keptWidth, keptHeight) &&
+                        keptWidth >= view_.viewWidth() && keptHeight >= view_.viewHeight() &&
+                        (!known || (keptWidth <= area.w && keptHeight <= area.h));
   int scale = requestedScale_;
   if (scale <= 0) {
-    scale = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+    const int kept = std::atoi(settings_.get("scale").value_or("0").c_str());
+    const int fitting = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+    scale = kept >= 1 && kept <= 16 ? std::min(kept, std::max(1, fitting)) : fitting;
+    if (kept >= 1 && kept <= 16 && !known) scale = kept;
   } else if (known) {
     // A window larger than the screen would hide the picture's far side.
     int fitted = WindowView::fittedScale(view_.portrait(), scale, area.w, area.h - kDecorations);
@@ -145,8 +176,11 @@ bool SdlPlatform::openWindow() {
                 << " screen; using " << fitted << "\n";
     scale = fitted;
   }
-  int width = view_.viewWidth() * scale;
-  int height = view_.viewHeight() * scale;
+  int width = keptSize ? keptWidth : view_.viewWidth() * scale;
+  int height = keptSize ? keptHeight : view_.viewHeight() * scale;
+  windowedWidth_ = width;
+  windowedHeight_ = height;
+  windowedScale_ = scale;
   // Sizes are in the desktop's points; on a Hi-DPI screen the renderer has
   // more pixels than that, and the layout and the pen work in those.
   window_ = SDL_CreateWindow("kelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -163,6 +197,7 @@ bool SdlPlatform::openWindow() {
     std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
     return false;
   }
+  if (fullScreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Black until the first canvas arrives.
   void* pixels = nullptr;
   int pitch = 0;
@@ -232,6 +267,7 @@ bool SdlPlatform::pollEvent(Event& event) {
   // Focus back or full screen toggled: the window shows its last canvas
   // anew now, since the game presents only when the canvas changes.
   if (stale_ && texture_) redraw();
+  if (windowChanged_ && SDL_GetTicks() - windowChangedAt_ >= kSettleMs) saveWindowSettings();
   if (instance_.takeRaiseRequest() && window_) {
     // Another copy was started: this one comes forward instead.
     SDL_RestoreWindow(window_);
@@ -297,6 +333,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           // Shown again at once, not at the next change of the canvas.
           if (texture_) redraw();
+          if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowChange();
           return false;
         default:
           return false;
@@ -391,6 +428,35 @@ void SdlPlatform::toggleFullScreen() {
   // Back in a window, the window manager is told the smallest size again.
   if (full) keepMinimumSize();
   stale_ = true;
+  noteWindowChange();
+}
+
+void SdlPlatform::noteWindowChange() {
+  if (!window_) return;
+  // The size out of full screen is what the next start opens at.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (view_.scale() > 0) windowedScale_ = view_.scale();
+  }
+  windowChanged_ = true;
+  windowChangedAt_ = SDL_GetTicks();
+}
+
+void SdlPlatform::saveWindowSettings() {
+  windowChanged_ = false;
+  // The game playing itself leaves the player's settings as they were.
+  if (savesApart_ || !window_ || settings_.path().empty()) return;
+  SettingsFile file(settings_.path());
+  file.load();  // what the player wrote meanwhile is kept
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  file.set("full-screen", full ? "yes" : "no");
+  file.set("scale", std::to_string(windowedScale_));
+  file.set("window", std::to_string(windowedWidth_) + "x" + std::to_string(windowedHeight_));
+  const std::string why = file.save();
+  if (!why.empty() && !settingsWarned_) {
+    settingsWarned_ = true;
+    std::cerr << "kelo: cannot save the settings to " << settings_.path().string() << ": " << why << "\n";
+  }
 }
 
 void SdlPlatform::keepMinimumSize() { SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight()); }

@@ -5,7 +5,9 @@
 // the pen; closing the window, SIGINT, SIGTERM and SIGHUP deactivate the
 // program; focus changes suspend and resume the display. Keys and the
 // buttons of any game controller plugged in (before or while the game runs)
-// reach the game as its own key codes, arrows turned with the view.
+// reach the game as its own key codes, arrows turned with the view. The
+// window starts as the player left it (full screen, size), as kept in the
+// settings file beside the saves, unless --scale asks for a size.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SettingsFile.h"
 #include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
@@ -55,6 +58,10 @@ class SdlPlatform : public Platform {
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
 
+  // kelo.conf beside the saves, the settings the game keeps; empty when
+  // there is nowhere to keep them.
+  std::filesystem::path settingsFile();
+
   // --- for tests and tools -------------------------------------------------
   const WindowView& view() const { return view_; }
   SDL_Window* window() const { return window_; }
@@ -82,6 +89,10 @@ class SdlPlatform : public Platform {
   void closeController(SDL_JoystickID id);
   // Clears the window and shows the texture at the current layout.
   void redraw();
+  // The window's size, scale and full screen, written to the settings file
+  // a moment after they last changed (a drag resizes many times) and at the end.
+  void noteWindowChange();
+  void saveWindowSettings();
 
   int requestedScale_ = 0;
   WindowView view_;
@@ -110,6 +121,13 @@ class SdlPlatform : public Platform {
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
   bool savesApart_ = false;            // folders_ keeps the saves apart
+  SettingsFile settings_;              // kelo.conf as read at the window's opening
+  int windowedWidth_ = 0;              // the window's size out of full screen, in points
+  int windowedHeight_ = 0;
+  int windowedScale_ = 0;              // the picture's scale there
+  bool windowChanged_ = false;         // not yet written to the settings file
+  uint32_t windowChangedAt_ = 0;       // tick of the last change
+  bool settingsWarned_ = false;        // a failed write was said once
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
 };
 
