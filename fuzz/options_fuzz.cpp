@@ -51,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The environment's setting, as the program takes it at start.
-  check(setScoreServer(kDefaultScoreServer));
+  clearScoreServer();
   setenv(kScoreServerVariable, args[0].c_str(), 1);
   const bool taken = scoreServerFromEnvironment();
   check(taken == isValidScoreServer(args[0]));
-  check(scoreServer() == (taken ? args[0] : std::string(kDefaultScoreServer)));
-  checkUrl();
+  check(scoreServer() == (taken ? args[0] : std::string()));
+  if (taken) checkUrl();
+  else check(scoreServerBaseUrl().empty());
 
   Options options;
   std::string error;

@@ -92,6 +92,11 @@ Raster notReachedBanner(Kit& kit) {
                         palette::ivory, "SERVER NOT REACHED", palette::ivory);
 }
 
+Raster noServerBanner(Kit& kit) {
+  return exchangeBanner(kit, hex(0x3A4A5C), shade(palette::steel, 1.2f), palette::steel, Icon::Globe, palette::ivory,
+                        "NO SCORE SERVER SET", palette::ivory);
+}
+
 // The close button's two faces are 29 wide but share the 31-wide buttons'
 // mask: its pressed face is placed where that mask opens (see below).
 Raster closeButton() {
@@ -123,6 +128,7 @@ void addScorePictures(PictureSet& set, Kit& kit) {
   set.addMasked(912, 913, sharingBanner(kit).turnedToCanvas());
   set.addMasked(917, -1, sharedBanner(kit).turnedToCanvas());
   set.addMasked(918, -1, notReachedBanner(kit).turnedToCanvas());
+  set.addMasked(919, -1, noServerBanner(kit).turnedToCanvas());
   set.addMasked(914, 915, topRibbon(kit, 170, 27, "HIGH SCORES", U'\U0001F3C6').turnedToCanvas());
   set.addMasked(903, 904, bottomRibbon(kit, 215, 26, "Hold \u25B2 or \u25BC to scroll").turnedToCanvas());
 }
