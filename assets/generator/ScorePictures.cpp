@@ -52,11 +52,23 @@ Raster smallLetters(Kit& kit) {
   return sheet;
 }
 
-// Small digits: 8 x 5 in the canvas (5 x 8 upright).
-Raster smallDigits(Kit& kit) {
+// Small digits: 8 x 5 in the canvas (5 x 8 upright). A font shrunk into
+// five pixels of width would stand half as tall as the names' capitals;
+// these are drawn pixel by pixel, 4 wide and 7 tall, the capitals' height,
+// with a column between digits.
+Raster smallDigits() {
+  static const char* const kGlyphs[10][7] = {
+      {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}, {"..#.", ".##.", "..#.", "..#.", "..#.", "..#.", ".###"},
+      {".##.", "#..#", "...#", "..#.", ".#..", "#...", "####"}, {"###.", "...#", "...#", ".##.", "...#", "...#", "###."},
+      {"..#.", ".##.", "#.#.", "#.#.", "####", "..#.", "..#."}, {"####", "#...", "###.", "...#", "...#", "#..#", ".##."},
+      {".##.", "#...", "#...", "###.", "#..#", "#..#", ".##."}, {"####", "...#", "..#.", "..#.", ".#..", ".#..", ".#.."},
+      {".##.", "#..#", "#..#", ".##.", "#..#", "#..#", ".##."}, {".##.", "#..#", "#..#", ".###", "...#", "...#", ".##."}};
   Raster strip(80, 5);
   for (int d = 0; d < 10; ++d) {
-    const Raster cell = glyphCell(kit.condensed, U'0' + d, 5, 8, 9.0f, 0.72f, palette::ink, nullptr);
+    Raster cell(5, 8);
+    for (int row = 0; row < 7; ++row)
+      for (int column = 0; column < 4; ++column)
+        if (kGlyphs[d][row][column] == '#') cell.fillShape(rect(column, row + 1, 1, 1), palette::ink);
     strip.draw(cell.turnedToCanvas(), 8 * d, 0);
   }
   return strip;
@@ -120,7 +132,7 @@ Raster closeButton() {
 void addScorePictures(PictureSet& set, Kit& kit) {
   set.addMasked(906, 907, tablePanel(kit).turnedToCanvas());
   set.addKeyed(902, smallLetters(kit), mix(kRowLight, kRowShade, 0.5f), 0.3f);
-  set.addKeyed(905, smallDigits(kit), mix(kRowLight, kRowShade, 0.5f), 0.3f);
+  set.addKeyed(905, smallDigits(), mix(kRowLight, kRowShade, 0.5f), 0.3f);
   set.addMasked(901, 909, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowDown)));
   set.addMasked(916, -1, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowUp)));
   set.addMasked(908, -1, closeButton());
