@@ -35,8 +35,8 @@ struct Reply {
   std::string body;
   std::string contentType = "text/plain";
   int retryAfter = 0;   // seconds, for 429; 0: no Retry-After
-  std::string location; // for a redirect: where the resource is
-  std::string allow;    // for 405: the methods the target takes
+  std::string location{}; // for a redirect: where the resource is
+  std::string allow{};    // for 405: the methods the target takes
 };
 
 class RequestHandler {

@@ -24,10 +24,12 @@ public:
       : out_(folder / (tag + ".out")), err_(folder / (tag + ".err")) {
     std::vector<std::string> argv{KELO_SCORE_SERVER_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
+    // Emptied before the start, so an earlier run's lines are never read
+    // as this one's.
+    int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_ = ::fork();
     if (pid_ == 0) {
-      int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int none = ::open("/dev/null", O_RDONLY);
       ::dup2(out, 1);
       ::dup2(err, 2);
@@ -38,6 +40,8 @@ public:
       ::execv(raw[0], raw.data());
       ::_exit(127);
     }
+    if (out >= 0) ::close(out);
+    if (err >= 0) ::close(err);
   }
   ~ServerProcess() { stop(); }
   ServerProcess(const ServerProcess &) = delete;
