@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   if (options.headless) {
     // A headless run keeps its settings in its program folder.
     const std::filesystem::path home =
-        options.home.empty() ? std::filesystem::read_symlink("/proc/self/exe").parent_path() : options.home;
+        options.home.empty() ? std::filesystem::read_symlink("/proc/self/exe").parent_path()
+                             : std::filesystem::path(options.home);
     chooseScoreServer(options, home / "kelo.conf");
     platform::HeadlessConfig config;
     if (!options.script.empty()) {
