@@ -9,6 +9,9 @@
 // pictures' manifest gives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>

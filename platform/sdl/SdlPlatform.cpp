@@ -333,7 +333,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           // Shown again at once, not at the next change of the canvas.
           if (texture_) redraw();
-          if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowChange();
+          if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowChange(true);
           return false;
         default:
           return false;
@@ -428,13 +428,14 @@ void SdlPlatform::toggleFullScreen() {
   // Back in a window, the window manager is told the smallest size again.
   if (full) keepMinimumSize();
   stale_ = true;
-  noteWindowChange();
+  // The size the window comes back at is told by the resize that follows.
+  noteWindowChange(false);
 }
 
-void SdlPlatform::noteWindowChange() {
+void SdlPlatform::noteWindowChange(bool resized) {
   if (!window_) return;
   // The size out of full screen is what the next start opens at.
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+  if (resized && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
     SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (view_.scale() > 0) windowedScale_ = view_.scale();
   }
@@ -449,9 +450,14 @@ void SdlPlatform::saveWindowSettings() {
   SettingsFile file(settings_.path());
   file.load();  // what the player wrote meanwhile is kept
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  file.set("full-screen", full ? "yes" : "no");
-  file.set("scale", std::to_string(windowedScale_));
-  file.set("window", std::to_string(windowedWidth_) + "x" + std::to_string(windowedHeight_));
+  const std::string fullScreen = full ? "yes" : "no";
+  const std::string scale = std::to_string(windowedScale_);
+  const std::string size = std::to_string(windowedWidth_) + "x" + std::to_string(windowedHeight_);
+  // Written only when something changed (a window opening says it was resized).
+  if (file.get("full-screen") == fullScreen && file.get("scale") == scale && file.get("window") == size) return;
+  file.set("full-screen", fullScreen);
+  file.set("scale", scale);
+  file.set("window", size);
   const std::string why = file.save();
   if (!why.empty() && !settingsWarned_) {
     settingsWarned_ = true;

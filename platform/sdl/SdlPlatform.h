@@ -91,7 +91,8 @@ class SdlPlatform : public Platform {
   void redraw();
   // The window's size, scale and full screen, written to the settings file
   // a moment after they last changed (a drag resizes many times) and at the end.
-  void noteWindowChange();
+  // resized: the window's size changed (else only full screen did).
+  void noteWindowChange(bool resized);
   void saveWindowSettings();
 
   int requestedScale_ = 0;
