@@ -36,8 +36,10 @@ const char* const kHeading =
 
 bool SettingsFile::load() {
   lines_.clear();
+  existed_ = false;
   std::ifstream in(file_, std::ios::binary);
   if (!in.is_open()) return false;
+  existed_ = true;
   std::string line;
   std::size_t read = 0;
   while (std::getline(in, line) && read < kLongestFile) {
@@ -83,7 +85,7 @@ std::string SettingsFile::save() const {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return errno ? std::strerror(errno) : "cannot create " + temp.string();
     // A file the game makes says what it is.
-    if (lines_.empty() || lines_.front().rfind("#", 0) != 0) out << kHeading;
+    if (!existed_) out << kHeading;
     for (const std::string& line : lines_) out << line << '\n';
     out.close();
     written = !out.fail();

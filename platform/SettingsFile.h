@@ -34,6 +34,7 @@ class SettingsFile {
  private:
   std::filesystem::path file_;
   std::vector<std::string> lines_;  // the file's lines, values set in place
+  bool existed_ = false;            // load() found the file: the game did not make it
 };
 
 }  // namespace platform

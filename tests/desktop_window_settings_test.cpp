@@ -81,7 +81,9 @@ class Start {
                .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
   }
   void resize(int width, int height) const { xdotool("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height)); }
-  void toggleFullScreen() const { xdotool("key --window " + window_ + " F11"); }
+  // As a player presses the key: the window takes the focus, the key goes
+  // to it through the X server's own input (a sent event would be ignored).
+  void toggleFullScreen() const { xdotool("windowfocus --sync " + window_ + " key F11"); }
   // Closed as a player closes it; the exit status.
   int end() {
     if (!child_ || !child_->running()) return 0;

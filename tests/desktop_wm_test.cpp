@@ -82,9 +82,13 @@ TEST(DesktopWindowManager, TheWindowCannotBeShrunkBelowOneScaleStep) {
   for (const char* when : {"as it opened", "after full screen and back"}) {
     SCOPED_TRACE(when);
     if (std::string(when) != "as it opened") {
-      window.run("key --window " + window.id + " F11");
+      window.run("windowfocus --sync " + window.id + " key F11");
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      window.run("key --window " + window.id + " F11");
+      EXPECT_NE(capture("DISPLAY=" + x.display() + " xprop -id " + window.id + " _NET_WM_STATE")
+                    .find("_NET_WM_STATE_FULLSCREEN"),
+                std::string::npos)
+          << "F11 made it full screen";
+      window.run("windowfocus --sync " + window.id + " key F11");
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     window.run("windowsize " + window.id + " 100 80");

@@ -45,6 +45,12 @@ std::string displayNames() {
   return text;
 }
 
+// SDL's drivers that show nothing: no player would see the game.
+bool isWindowless(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                    std::strcmp(driver, "evdev") == 0);
+}
+
 // Starts SDL's video. A driver named in SDL_VIDEODRIVER is SDL's to try;
 // otherwise each driver in SDL's order but those that cannot show this
 // player a window: the window-less ones, and Wayland without a runtime
@@ -58,7 +64,7 @@ bool startVideo() {
   const bool waylandReachable = (runtime && *runtime) || (wayland && *wayland == '/');
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* name = SDL_GetVideoDriver(i);
-    if (!name || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0) continue;
+    if (!name || isWindowless(name)) continue;
     if (std::strcmp(name, "wayland") == 0 && !waylandReachable) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -146,7 +152,7 @@ bool SdlPlatform::openWindow() {
   // game nobody can see is no game, unless they were asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const bool windowless = isWindowless(driver);
   if (windowless && (!asked || !*asked)) {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
