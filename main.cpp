@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     return headless.failed() && status == 0 ? 2 : status;
   }
   platform::SdlPlatform desktop(options.scale, options.portrait);
+  desktop.setSaveOnDisplayLoss(saveOnDisplayLoss);
   chooseScoreServer(options, desktop.settingsFile());
   // The game playing itself in the window is a show: its rounds and scores
   // are not the player's (a headless run keeps using the folder --home names).

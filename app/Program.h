@@ -37,6 +37,14 @@ bool frameTick(ShellClient& client);
 // spinning; while the game is at rest it waits for the next event alone.
 void frameLoop(ShellClient& client);
 
+// The display is gone for good and the platform's own library ends the
+// process from inside one of its calls (X: the server went away as the
+// player logged out); no event, frame or shutdown follows. Saves at once
+// what closing the window and shutting down would: the round in progress,
+// then the scores and settings. The platform calls it, synchronously, at
+// any moment of the run.
+void saveOnDisplayLoss();
+
 // Every shared global back to zero, as at a fresh program start.
 void resetSharedState();
 

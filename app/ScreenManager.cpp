@@ -3,14 +3,10 @@
 #include "app/ScreenManager.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/Globals.h"
@@ -18,9 +14,10 @@
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/NumberImage.h"
-#include "platform/FileSync.h"
 #include "platform/Platform.h"
+#include "platform/SaveFile.h"
 #include "scores/HighScoreScreen.h"
+#include "scores/ScoreTable.h"
 #include "screens/CoverScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/NameEntryScreen.h"
@@ -31,8 +28,15 @@ namespace {
 
 constexpr uint32_t kBackgroundPicture = 101;
 constexpr char kSaveName[] = "kelo.sav";
-// The save is written here first and renamed over kelo.sav once complete.
-constexpr char kSaveTempName[] = "kelo.sav.tmp";
+
+// The round clock takes at most this much of one game frame's time, a few
+// frames' worth: a frame that comes late costs the player no more time than
+// the frames it stands for would have.
+constexpr uint32_t kLongestClockStep = 50;
+// A gap this long between two game frames means nobody could play
+// meanwhile (the program was stopped, the desktop froze): the round pauses
+// as it does when the window is left.
+constexpr uint32_t kAwayGap = 1000;
 
 }  // namespace
 
@@ -103,14 +107,23 @@ void ScreenManager::tick(uint32_t elapsed) {
       next = screens_[kMainMenu].get();
     }
     current_ = next;
+    // A round's entry waits for its name only until the name entry is done.
+    if (gNextScreen != kNameEntry) roundEntry_ = nullptr;
     current_->setFocusShown(keysInUse_);
     current_->start();
     return;
   }
+  const bool inGame = current_ == screens_[kGame].get();
+  // Seen before the update, so this very frame already pauses.
+  if (inGame && elapsed >= kAwayGap) gameScreen()->pauseWhileAway();
   current_->update();
+  // Settings changed this frame (a panel's knob, a switch) reach the disk,
+  // spaced while they keep changing.
+  gameTime_ += elapsed;
+  if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
   // The clock runs only in frames in which the game screen has just
   // declared the board playable.
-  if (current_ == screens_[kGame].get() && gClockRunning) gameScreen()->advanceClock(elapsed);
+  if (inGame && gClockRunning) gameScreen()->advanceClock(std::min(elapsed, kLongestClockStep));
 }
 
 void ScreenManager::draw() {
@@ -119,6 +132,9 @@ void ScreenManager::draw() {
 }
 
 bool ScreenManager::atRest() const {
+  // A settings change waiting for its spaced write keeps the frames coming
+  // until it is on the disk.
+  if (HighScoreScreen* scores = highScoreScreen(); scores && scores->table().settingsWriteDue()) return false;
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
@@ -152,14 +168,16 @@ bool ScreenManager::resumeSavedRound() {
   if (!game) return false;
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return false;
-  // Read only: a save file the player made read-only still resumes.
-  std::ifstream file(folder / kSaveName, std::ios::in | std::ios::binary);
-  if (!file.is_open()) return false;
-  // A little more than a round, so that nothing huge is read in.
-  std::vector<uint8_t> bytes(1 + GameScreen::kRoundSize + 1);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  file.close();
+  // Read only: a save file the player made read-only still resumes. A
+  // little more than a round, so that nothing huge is read in; and only
+  // from a plain file, so that a named pipe or a device in its place
+  // cannot hold up the start.
+  platform::SaveFileRead file = platform::readSaveFile(folder / kSaveName, 1 + GameScreen::kRoundSize + 1);
+  if (file.kind == platform::SaveFileRead::Kind::NotPlain && gInstance) {
+    gInstance->warn(std::string(kSaveName) + " is not resumed: " + file.why + "; it is left as it is");
+  }
+  if (file.kind != platform::SaveFileRead::Kind::Read) return false;
+  std::vector<uint8_t> bytes = std::move(file.bytes);
   if (bytes.empty() || bytes[0] == 0) return false;
   bytes.resize(std::min(bytes.size(), 1 + GameScreen::kRoundSize));
   const std::span<const uint8_t> round(bytes.data() + 1, bytes.size() - 1);
@@ -190,36 +208,10 @@ bool ScreenManager::resumeSavedRound() {
 std::string ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return "there is no folder to save it in";
-  const std::filesystem::path target = folder / kSaveName;
-  const std::filesystem::path temp = folder / kSaveTempName;
-  std::error_code ignored;
   // The old file is replaced only by a complete new one that is on the
-  // disk, so a crash or a full disk mid-save keeps the old round.
-  bool written = false;
-  {
-    errno = 0;
-    std::ofstream file(temp, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
-      const int error = errno;
-      std::filesystem::remove(temp, ignored);
-      return error ? std::strerror(error) : "cannot create " + temp.string();
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    written = !file.fail();
-  }
-  if (!written || !platform::syncFile(temp)) {
-    std::filesystem::remove(temp, ignored);
-    return "the file could not be written whole";
-  }
-  std::error_code renamed;
-  std::filesystem::rename(temp, target, renamed);
-  if (renamed) {
-    std::filesystem::remove(temp, ignored);
-    return renamed.message();
-  }
-  platform::syncFolder(folder);  // makes the rename itself durable
-  return {};
+  // disk, so a crash or a full disk mid-save keeps the old round; a link
+  // to it stays a link and its target gets the round.
+  return platform::replaceSaveFile(folder / kSaveName, bytes);
 }
 
 void ScreenManager::saveRound() {
@@ -251,7 +243,38 @@ void ScreenManager::saveRound() {
 void ScreenManager::onDeactivate() {
   GameScreen* game = gameScreen();
   if (game && current_ == game && game->roundInProgress()) saveRound();
+  // Whatever the table still holds unwritten goes now: the process may not
+  // get as far as its shutdown.
+  if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveIfPending();
   gRunning = false;
+}
+
+bool ScreenManager::enterRoundScore(uint32_t score) {
+  HighScoreScreen* scores = highScoreScreen();
+  if (!scores) return false;
+  const std::u16string name = scores->table().lastName();
+  roundEntry_ = scores->insertScore(name.c_str(), score);
+  return roundEntry_ != nullptr;
+}
+
+bool ScreenManager::nameRoundScore(const char16_t* name) {
+  HighScoreScreen* scores = highScoreScreen();
+  if (!scores || !roundEntry_) return false;
+  if (!scores->renameScore(roundEntry_, name)) {
+    roundEntry_ = nullptr;  // the record has left the table meanwhile
+    return false;
+  }
+  return true;
+}
+
+bool ScreenManager::roundScoreEntered() const {
+  HighScoreScreen* scores = highScoreScreen();
+  return scores && scores->table().contains(roundEntry_);
+}
+
+std::u16string ScreenManager::lastPlayerName() const {
+  HighScoreScreen* scores = highScoreScreen();
+  return scores ? scores->table().lastName() : std::u16string();
 }
 
 void ScreenManager::onFocusLost() {
@@ -286,3 +309,16 @@ int lowestHighScore() {
 void addHighScore(const char16_t* name, uint32_t score) {
   if (gScreenManager && gScreenManager->highScoreScreen()) gScreenManager->highScoreScreen()->insertScore(name, score);
 }
+
+bool enterRoundScore(uint32_t score) {
+  // Without a table (no screens yet) a round qualifies as it would against
+  // an empty one.
+  if (!gScreenManager || !gScreenManager->highScoreScreen()) return static_cast<int64_t>(score) > lowestHighScore();
+  return gScreenManager->enterRoundScore(score);
+}
+
+bool nameRoundScore(const char16_t* name) { return gScreenManager && gScreenManager->nameRoundScore(name); }
+
+bool roundScoreEntered() { return gScreenManager && gScreenManager->roundScoreEntered(); }
+
+std::u16string lastPlayerName() { return gScreenManager ? gScreenManager->lastPlayerName() : std::u16string(); }

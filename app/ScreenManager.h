@@ -19,6 +19,7 @@ class Image;
 class Screen;
 class GameScreen;
 class HighScoreScreen;
+struct ScoreEntry;
 
 class ScreenManager {
  public:
@@ -48,7 +49,8 @@ class ScreenManager {
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
   // replacing the file). A file too short for a round, or with a board that
-  // cannot be played, is left alone and said so on stderr.
+  // cannot be played, or anything but a plain file, is left alone and said
+  // so on stderr.
   bool resumeSavedRound();
   // Writes kelo.sav with the running round, unless the round turns out to
   // be over.
@@ -56,6 +58,16 @@ class ScreenManager {
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
   void onFocusLost();
+  // A round has ended with `score`: when it beats the table's last entry it
+  // goes into the table (and to the disk) at once, under the name the player
+  // used last, so that no way of leaving the game loses it. True when it did.
+  bool enterRoundScore(uint32_t score);
+  // The name entry's OK: the round's entry takes the name. False when no
+  // entry of this round waits for a name.
+  bool nameRoundScore(const char16_t* name);
+  bool roundScoreEntered() const;
+  // The name offered on the name entry: the one used last.
+  std::u16string lastPlayerName() const;
   // True when the next game frames would change nothing until an event
   // comes: the current screen stands at rest and no change is asked for.
   bool atRest() const;
@@ -69,8 +81,9 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
-  // Replaces kelo.sav whole through a synced temporary file; empty, or why
-  // not, with the old file untouched.
+  // Replaces kelo.sav whole through a synced temporary file (a link's
+  // target, when kelo.sav is a link); empty, or why not, with the old file
+  // untouched.
   std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
@@ -78,6 +91,8 @@ class ScreenManager {
   std::array<std::unique_ptr<Screen>, kScreenCount> screens_;  // by index
   Screen* current_ = nullptr;                              // one of screens_
   bool keysInUse_ = false;                                 // a key came after the last pen down
+  uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
+  ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
 };
 
 // Forwards callable from anywhere.
@@ -88,3 +103,7 @@ void showBoard();
 int currentScore();
 int lowestHighScore();
 void addHighScore(const char16_t* name, uint32_t score);
+bool enterRoundScore(uint32_t score);
+bool nameRoundScore(const char16_t* name);
+bool roundScoreEntered();
+std::u16string lastPlayerName();

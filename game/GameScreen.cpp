@@ -135,6 +135,8 @@ void GameScreen::start() {
   // A shuffle still owed by the last round has nothing to do with this one.
   reshufflePending = 0;
   roundOver = false;
+  scoreEntered = false;
+  scoreQualified = false;
   awayPausePending = false;
   resumeMusicIfOn();
   Screen::start();
@@ -153,6 +155,9 @@ void GameScreen::onPenDown() {
 
 void GameScreen::stepEntering() {
   Screen::stepEntering();
+  // A window left as the round fades in: the board goes before it could be
+  // seen with nobody at the keys.
+  pauseIfAway();
   if (state_ != Entering || board->state() != Hidden) return;
   for (const auto& child : mainChildren_) {
     if (child.get() != board && child->state() != Shown) return;
@@ -171,7 +176,7 @@ void GameScreen::stepShown() {
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+    requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
@@ -209,14 +214,19 @@ void GameScreen::stepShown() {
     board->pairRemoved = false;
     timeBar->setRemaining(std::min(timeBar->remaining() + kTimePerPair, kFullTime));
   }
+  // Before the shuffled board could come back: a window left is paused
+  // first, so the pause cover is already on its way.
+  pauseIfAway();
   if (reshufflePending != 0 && board->state() == Hidden) {
     reshufflePending = 0;
     // A shuffle asked for just as the last pair went finds nothing to
     // shuffle; the board comes back empty and the level ends as usual.
     if (!board->isEmpty()) board->shuffle();
-    board->start();
+    // Shuffled behind a panel (the menu, the pause cover, the settings or
+    // the chooser came while it faded out), the board stays away: whatever
+    // takes the panel away brings it back.
+    if (!boardCovered() && !awayPausePending) board->start();
   }
-  pauseIfAway();
 }
 
 bool GameScreen::boardCovered() const {
@@ -245,11 +255,12 @@ void GameScreen::pauseIfAway() {
     awayPausePending = false;
     return;
   }
-  // A pause cover still on its way out cannot come back yet.
-  if (pauseCover->state() != Hidden) return;
+  // The board goes at once; a pause cover still on its way out (the player
+  // had just unpaused) comes back as soon as it is out.
   hideBoard();
-  pauseCover->start();
   pauseMusic();
+  if (pauseCover->state() != Hidden) return;
+  pauseCover->start();
   awayPausePending = false;
 }
 
@@ -274,6 +285,9 @@ void GameScreen::clearLevel() {
   addScore(10 * shuffleButton->count().value());
   addScore(10 * hintButton->count().value());
   if (sideBar->levelNumber().value() >= kLevelCount) {
+    // The round is won: its score, with the time bonus the finish panel's
+    // button will add, is kept from now on.
+    enterScore(currentScore() + timeBar->remaining() * timeBonusPerUnit());
     finishPanel->start();
     playSound(kLevelSound);
     return;
@@ -286,8 +300,21 @@ void GameScreen::clearLevel() {
   playSound(kLevelSound);
 }
 
+void GameScreen::enterScore(int32_t finalScore) {
+  if (scoreEntered) return;
+  scoreEntered = true;
+  enteredScore = finalScore;
+  scoreQualified = finalScore > 0 && enterRoundScore(static_cast<uint32_t>(finalScore));
+}
+
+int GameScreen::screenAfterRound() const {
+  if (scoreEntered) return scoreQualified ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+  return currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+}
+
 void GameScreen::loseRound() {
   roundOver = true;
+  enterScore(currentScore());
   playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
@@ -337,7 +364,8 @@ void GameScreen::finishGame() {
     addScore(timeBonusPerUnit());
   }
   finishPanel->leave();
-  requestScreen(currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu);
+  enterScore(currentScore());  // already in the table, unless the round came back finished
+  requestScreen(screenAfterRound());
 }
 
 bool GameScreen::roundInProgress() const {
@@ -348,12 +376,15 @@ void GameScreen::settleForSave() {
   if (roundOver) return;
   if (gameOverBanner->state() != Hidden) {
     roundOver = true;
+    enterScore(currentScore());
     return;
   }
   if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
-    // What the next update would find; see stepShown.
+    // What the next update would find; see stepShown. A round that ends
+    // here keeps its score in the table.
     if (timeBar->remaining() <= 0) {
       roundOver = true;  // lost as the time ran out
+      enterScore(currentScore());
       return;
     }
     if (board->cleared) {
@@ -362,6 +393,7 @@ void GameScreen::settleForSave() {
       NumberImage& shuffles = shuffleButton->count();
       if (shuffles.value() == 0) {
         roundOver = true;  // lost: stuck with no shuffle left
+        enterScore(currentScore());
         return;
       }
       shuffles.setValue(shuffles.value() - 1);
@@ -399,6 +431,15 @@ void GameScreen::hideBoard() {
 }
 
 void GameScreen::showBoard() {
+  // Back to play ends a pause too: a resumed round opens paused, and the
+  // menu may have come up while its cover still slid in.
+  if (pauseCover->state() == Shown) {
+    pauseCover->leave();
+    resumeMusicIfOn();
+  }
+  // Another panel still over the board keeps it away, and the round paused;
+  // the last panel to go brings it back.
+  if (boardCovered()) return;
   playing = true;
   board->start();
 }
@@ -462,6 +503,9 @@ void GameScreen::readRound(std::istream& file) {
   board->cleared = board->isEmpty();
   board->stuck = false;
   if (!board->cleared && !board->findMove()) board->shuffle();
+  // The file keeps no part of a unit: the unit under way starts whole, so
+  // the round goes on with the units it was saved with.
+  timeBar->setUnitLeft(unitMilliseconds());
 
   // Shown paused: the player picks up with the pause button.
   board->becomeHidden();
@@ -513,7 +557,9 @@ void GameScreen::menuAction(Screen* screen) {
     // the round is over: the menu has nothing to offer
   } else if (g->gameMenuPanel->state() == Shown) {
     g->gameMenuPanel->leave();
-    g->board->start();
+    // Not while the pause cover, the settings or the chooser still stand
+    // behind the menu: they bring the board back as they go.
+    if (!g->boardCovered()) g->board->start();
   } else if (g->gameMenuPanel->state() == Hidden) {
     g->gameMenuPanel->start();
     if (g->tileSetPanel->state() == Shown) {
@@ -547,8 +593,9 @@ void GameScreen::pauseAction(Screen* screen) {
     g->pauseCover->start();
     pauseMusic();
   } else {
-    g->showBoard();
+    // The cover goes first, so that nothing is left over the board.
     g->pauseCover->leave();
+    g->showBoard();
     resumeMusicIfOn();
   }
   playSound(kButtonSound);
@@ -561,8 +608,8 @@ void GameScreen::settingsAction(Screen* screen) {
     g->settingsPanel->start();
     if (g->tileSetPanel->state() == Shown) g->tileSetPanel->leave();
   } else if (g->settingsPanel->state() == Shown) {
-    g->showBoard();
     g->settingsPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }
@@ -574,8 +621,8 @@ void GameScreen::tileSetAction(Screen* screen) {
     g->tileSetPanel->start();
     if (g->settingsPanel->state() == Shown) g->settingsPanel->leave();
   } else if (g->tileSetPanel->state() == Shown) {
-    g->showBoard();
     g->tileSetPanel->leave();
+    g->showBoard();
   }
   playSound(kButtonSound);
 }

@@ -89,7 +89,9 @@ class GameScreen : public Screen {
   // has none of the three layouts, or its tiles are not what pairs taken
   // from four of each kind leave behind.
   static std::string savedRoundFault(std::span<const uint8_t> round);
-  // Takes the board away at once / brings it back (the in-game menu).
+  // Takes the board away at once / brings it back (the in-game menu); it
+  // comes back only once no other panel stands over it, and until then the
+  // round stays paused.
   void hideBoard();
   void showBoard();
   // The level-done panel's button: the rest of the time bonus at once, then
@@ -129,6 +131,9 @@ class GameScreen : public Screen {
   int32_t reshufflePending = 0;            // 1: shuffle once the board has left
   int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
   bool roundOver = false;                  // lost, finished or given up: nothing left to save
+  bool scoreEntered = false;               // the round's final score has been offered to the table
+  bool scoreQualified = false;             // ... and it made the table: the name entry comes next
+  int32_t enteredScore = 0;                // the final score offered
   bool awayPausePending = false;           // the window was left; pause at the first chance
   // The four small buttons on the right edge; children without a role of their own.
   Button* menuButton = nullptr;
@@ -139,6 +144,11 @@ class GameScreen : public Screen {
  private:
   void loseRound();
   void clearLevel();
+  // The round has ended with `finalScore`: it goes into the high-score
+  // table at once (once a round), so no way of leaving loses it.
+  void enterScore(int32_t finalScore);
+  // Where the round's end leads: the name entry when its score made the table.
+  int screenAfterRound() const;
   // One time unit moves from the bar to the level-done panel's total.
   void moveUnitToTotal();
   // The rest of the time bonus into the total, the score, then the next

@@ -59,6 +59,7 @@ void TileSetPanel::onClick(Screen* screen) {
     if (game) game->applyTileSet();
   }
   choice_ = -1;
-  if (game) game->showBoard();
+  // Gone first, so that the board sees nothing left over it.
   leave();
+  if (game) game->showBoard();
 }

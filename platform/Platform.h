@@ -125,9 +125,9 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- single instance ------------------------------------------------
-  // True when this is the only copy running from the program folder. When
-  // another copy runs, it is asked to bring its window forward and the
-  // answer is false; nothing else has been opened then.
+  // True when this is the only copy running that keeps its saves in its
+  // save folder. When another copy runs, it is asked to bring its window
+  // forward and the answer is false; nothing else has been opened then.
   virtual bool claimInstance() { return true; }
 
   // --- window ---------------------------------------------------------
@@ -167,6 +167,9 @@ class Platform {
   virtual std::filesystem::path saveFolder() { return executablePath().parent_path(); }
   // One line for the player on the error stream (a save that failed).
   virtual void warn(const std::string& line);
+  // The name the player logged in with (LOGNAME, USER, the password
+  // database); empty when none is known.
+  virtual std::string loginName();
 
   // --- user messages ---------------------------------------------------------
   // A message with an empty caption and one OK button.

@@ -82,7 +82,7 @@ void HighScoreScreen::stepExchange() {
   std::optional<OnlineExchange::Result> result = exchange_->poll(gInstance != nullptr && gInstance->virtualClock());
   if (!result) return;
   exchangeStarted_ = false;
-  OnlineExchange::apply(*result, *table_);
+  if (OnlineExchange::apply(*result, *table_)) table_->saveIfPending();
   exchangeBanner_->showResult(result->outcome == OnlineExchange::Outcome::Shared);
 }
 
@@ -91,8 +91,11 @@ void HighScoreScreen::endVisit() {
     // An exchange that has just ended still counts; one still waiting for
     // the server is given up, and its entries go at the next share.
     std::optional<OnlineExchange::Result> result = exchange_->poll(false);
-    if (result) OnlineExchange::apply(*result, *table_);
-    else exchange_->cancel();
+    if (result) {
+      if (OnlineExchange::apply(*result, *table_)) table_->saveIfPending();
+    } else {
+      exchange_->cancel();
+    }
     exchangeStarted_ = false;
   }
   // A banner at rest leaves with the screen; one still coming in, or any
@@ -126,4 +129,17 @@ int HighScoreScreen::lowestScore() const {
 
 Button* HighScoreScreen::backButton() const { return closeButton_; }
 
-void HighScoreScreen::insertScore(const char16_t* name, uint32_t score) { table_->insert(name, score); }
+ScoreEntry* HighScoreScreen::insertScore(const char16_t* name, uint32_t score) {
+  ScoreEntry* entry = table_->insert(name, score);
+  if (!entry) return nullptr;
+  table_->setLastName(name);
+  table_->save();
+  return entry;
+}
+
+bool HighScoreScreen::renameScore(ScoreEntry* entry, const char16_t* name) {
+  if (!table_->rename(entry, name)) return false;
+  table_->setLastName(name);
+  table_->saveIfPending();
+  return true;
+}

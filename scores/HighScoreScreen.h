@@ -17,6 +17,7 @@ class ExchangeBanner;
 class ExchangeButton;
 class ExchangeWorker;
 class ScoreTable;
+struct ScoreEntry;
 class ScoresCloseButton;
 class ScrollDownButton;
 class ScrollUpButton;
@@ -40,7 +41,13 @@ class HighScoreScreen : public Screen {
 
   // The table's last score, for deciding whether a round made the table.
   int lowestScore() const;
-  void insertScore(const char16_t* name, uint32_t score);
+  // A new score into the table, written to the disk at once; the record
+  // that took it, or null when it did not make the table. Its name is the
+  // one offered for the next score.
+  ScoreEntry* insertScore(const char16_t* name, uint32_t score);
+  // A name confirmed for a record of the table, written at once; the name
+  // is also the one offered for the next score.
+  bool renameScore(ScoreEntry* entry, const char16_t* name);
 
   // Escape: the way back to the main menu.
   Button* backButton() const override;

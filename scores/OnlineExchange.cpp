@@ -2,6 +2,7 @@
 // OnlineExchange.h.
 #include "scores/OnlineExchange.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -24,7 +25,12 @@ std::string OnlineExchange::submissionUrl(const ScoreEntry& entry) const {
 OnlineExchange::Plan OnlineExchange::plan(const ScoreTable& table) const {
   Plan plan;
   for (int k = 0; k < ScoreTable::kRows; ++k) {
-    if (table.entry(k).unsent) plan.submissions.push_back(submissionUrl(table.entry(k)));
+    const ScoreEntry& e = table.entry(k);
+    if (!e.unsent) continue;
+    plan.submissions.push_back(submissionUrl(e));
+    std::size_t length = 0;
+    while (length < kMaxNameUnits && e.name[length] != 0) ++length;
+    plan.entries.push_back({&e, std::u16string(e.name, length), e.score});
   }
   plan.fetch = baseUrl_;
   return plan;
@@ -33,13 +39,18 @@ OnlineExchange::Plan OnlineExchange::plan(const ScoreTable& table) const {
 OnlineExchange::Result OnlineExchange::perform(platform::Platform& platform, const Plan& plan,
                                                const platform::HttpLimit& limit) {
   auto givenUp = [&] { return limit.cancelled != nullptr && limit.cancelled->load(std::memory_order_acquire); };
+  auto taken = [](int status) { return status >= 200 && status <= 299; };
   Result result;
-  for (const std::string& url : plan.submissions) {
-    // Any whole answer counts: the entry stays unsent until a fetched record
-    // replaces it, so a score the server refused or lost goes again next time.
-    platform::HttpResponse sent = platform.httpGetWithin(url, 0, limit);
+  bool allTaken = true;
+  for (std::size_t i = 0; i < plan.submissions.size(); ++i) {
+    // Only a 2xx answer means the server took the score; a refusal (a
+    // server error, too many requests) leaves the entry unsent, to go again
+    // next time. No answer at all ends the exchange.
+    platform::HttpResponse sent = platform.httpGetWithin(plan.submissions[i], 0, limit);
     if (givenUp()) result.outcome = Outcome::Cancelled;
     if (sent.status == 0 || givenUp()) return result;
+    if (taken(sent.status) && i < plan.entries.size()) result.acknowledged.push_back(plan.entries[i]);
+    else allTaken = false;
   }
 
   platform::HttpResponse fetched = platform.httpGetWithin(plan.fetch, kMaxResponse, limit);
@@ -47,15 +58,32 @@ OnlineExchange::Result OnlineExchange::perform(platform::Platform& platform, con
   if (fetched.status == 0 || givenUp()) return result;
   // Only the server's table is read: an error page (a proxy's, or another
   // web server on that host) must not be taken for names and scores.
-  if (fetched.status < 200 || fetched.status > 299) return result;
+  if (!taken(fetched.status)) return result;
   if (fetched.body.size() > kMaxResponse) fetched.body.resize(kMaxResponse);
-  result.outcome = Outcome::Shared;
+  result.tableFetched = true;
   result.table = std::move(fetched.body);
+  if (allTaken) result.outcome = Outcome::Shared;
   return result;
 }
 
-void OnlineExchange::apply(const Result& result, ScoreTable& table) {
-  if (result.outcome == Outcome::Shared) applyResponse(result.table, table);
+bool OnlineExchange::apply(const Result& result, ScoreTable& table) {
+  if (result.outcome == Outcome::Cancelled) return false;
+  bool changed = false;
+  // A record sent is marked taken only while it still holds what was sent.
+  for (const SentEntry& sent : result.acknowledged) {
+    for (int k = 0; k < ScoreTable::kRows; ++k) {
+      ScoreEntry& e = table.entry(k);
+      if (&e != sent.entry || !e.unsent || e.score != sent.score) continue;
+      std::size_t length = 0;
+      while (length < kMaxNameUnits && e.name[length] != 0) ++length;
+      if (std::u16string_view(e.name, length) != sent.name) continue;
+      e.unsent = 0;
+      changed = true;
+    }
+  }
+  if (result.tableFetched && applyResponse(result.table, table) > 0) changed = true;
+  if (changed) table.markEntriesChanged();
+  return changed;
 }
 
 OnlineExchange::Outcome OnlineExchange::run(ScoreTable& table) const {
@@ -92,22 +120,52 @@ int OnlineExchange::applyResponse(std::string_view text, ScoreTable& table) {
   std::size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
 
-  int taken = 0;
+  struct Row {
+    std::u16string name;
+    uint32_t score = 0;
+    bool unsent = false;
+  };
+  std::vector<Row> rows;
   std::size_t p = 0;
-  while (taken < kMaxRecords) {
+  while (rows.size() < static_cast<std::size_t>(kMaxRecords)) {
     std::size_t semicolon = text.find(';', p);
     if (semicolon == std::string_view::npos) break;
     std::size_t comma = text.find(',', semicolon);
     if (comma == std::string_view::npos) break;
     std::u16string name = decodeUtf8(text.substr(semicolon + 1, comma - semicolon - 1));
     if (name.size() > kMaxNameUnits) break;
-
-    ScoreEntry& e = table.entry(taken);
-    for (std::size_t i = 0; i < 9; ++i) e.name[i] = i < name.size() ? name[i] : 0;
-    e.score = parseScore(text, comma + 1);
-    e.unsent = 0;
-    ++taken;
+    rows.push_back({std::move(name), parseScore(text, comma + 1), false});
     p = comma;
+  }
+  const int taken = static_cast<int>(rows.size());
+
+  auto rowOf = [](const ScoreEntry& e) {
+    std::size_t length = 0;
+    while (length < kMaxNameUnits && e.name[length] != 0) ++length;
+    return Row{std::u16string(e.name, length), e.score, e.unsent != 0};
+  };
+  // The server's records take the first places, the entries below them
+  // stay where they are; every entry still unsent is kept, placed below
+  // every row with a higher or equal score.
+  std::vector<Row> unsent;
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    const ScoreEntry& e = table.entry(k);
+    if (e.unsent) unsent.push_back(rowOf(e));
+    else if (k >= taken) rows.push_back(rowOf(e));
+  }
+  for (Row& row : unsent) {
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.score < row.score; });
+    rows.insert(at, std::move(row));
+  }
+  // The lowest rows that the server has (or never needed) make room.
+  for (std::size_t k = rows.size(); rows.size() > static_cast<std::size_t>(ScoreTable::kRows) && k-- > 0;) {
+    if (!rows[k].unsent) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  for (int k = 0; k < ScoreTable::kRows && k < static_cast<int>(rows.size()); ++k) {
+    ScoreEntry& e = table.entry(k);
+    for (std::size_t i = 0; i < 9; ++i) e.name[i] = i < rows[k].name.size() ? rows[k].name[i] : 0;
+    e.score = rows[k].score;
+    e.unsent = rows[k].unsent ? 1 : 0;
   }
 
   if (taken == kMaxRecords) {
@@ -115,7 +173,7 @@ int OnlineExchange::applyResponse(std::string_view text, ScoreTable& table) {
   } else {
     // The replaced rows show their new names and scores at once; the list
     // stays where the player left it.
-    for (int r = 0; r < taken; ++r) table.prepareRow(r);
+    for (int r = 0; r < ScoreTable::kRows; ++r) table.prepareRow(r);
   }
   return taken;
 }

@@ -1,7 +1,8 @@
 // OnlineExchange: shares the high-score table with the score server. It
-// sends each entry entered here and not yet replaced from the server (one
-// GET each, in table order), then fetches the server's table with one more
-// GET and copies its records over the local entries in place. The work
+// sends each entry entered here and not yet taken by the server (one GET
+// each, in table order; only a 2xx answer counts as taken), then fetches the
+// server's table with one more GET and copies its records over the local
+// entries in place, keeping every entry the server has not taken. The work
 // comes in three steps so that the network can be left to another thread:
 // the plan is read from the table, the requests touch no table, and the
 // result is applied to the table between frames.
@@ -27,21 +28,31 @@ class OnlineExchange {
   // The whole exchange, however many entries wait to be sent.
   static constexpr std::chrono::milliseconds kDeadline{10000};
 
+  // An entry as it was sent: the record, and what it held then.
+  struct SentEntry {
+    const ScoreEntry* entry = nullptr;
+    std::u16string name;
+    uint32_t score = 0;
+  };
+
   // The requests of one exchange, read from the table.
   struct Plan {
     std::vector<std::string> submissions;  // one URL per unsent entry, in table order
+    std::vector<SentEntry> entries;        // the entry of each submission
     std::string fetch;                     // the server's table
   };
 
   enum class Outcome {
-    Shared,     // every submission was answered and the server's table came
-    NotShared,  // a request got no (whole) answer, or the answer was not the table
+    Shared,     // every submission was taken (2xx) and the server's table came
+    NotShared,  // a submission was refused or unanswered, or the table did not come
     Cancelled,  // given up before it ended; nothing is to be applied
   };
 
   struct Result {
     Outcome outcome = Outcome::NotShared;
-    std::string table;  // the fetched answer, at most kMaxResponse bytes, when Shared
+    bool tableFetched = false;             // `table` holds the server's answer
+    std::string table;                     // the fetched answer, at most kMaxResponse bytes
+    std::vector<SentEntry> acknowledged;   // submissions the server answered with 2xx
   };
 
   // baseUrl: "http://HOST[:PORT]/Kelo/updateScore_ppc.php".
@@ -52,8 +63,10 @@ class OnlineExchange {
   // answer, at the limit's deadline or when it is cancelled. Reads and
   // writes no table, so it may run on any thread.
   static Result perform(platform::Platform& platform, const Plan& plan, const platform::HttpLimit& limit);
-  // A fetched table into the entries; nothing for any other outcome.
-  static void apply(const Result& result, ScoreTable& table);
+  // The entries the server took are no longer unsent; a fetched table goes
+  // into the entries, merged with those still unsent. Answers whether the
+  // table changed.
+  static bool apply(const Result& result, ScoreTable& table);
 
   // The three steps at once on the calling thread, within kDeadline.
   // Without a platform nothing is sent or changed.
@@ -65,7 +78,9 @@ class OnlineExchange {
   // Copies the records of a fetched answer over the entries 0, 1, ... and
   // redraws what changed; returns the number of records taken. Reading stops
   // at the first zero byte, the first record it cannot read, a name of more
-  // than eight characters, or after 100 records.
+  // than eight characters, or after 100 records. An entry still unsent is
+  // never overwritten: it is kept below every record with a higher or equal
+  // score, and the lowest entries the server sent or sent before make room.
   static int applyResponse(std::string_view text, ScoreTable& table);
 
   // The score that starts at `at`, read as the C library's text-to-integer

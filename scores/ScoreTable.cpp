@@ -3,19 +3,16 @@
 #include "scores/ScoreTable.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/Globals.h"
 #include "media/Canvas.h"
-#include "platform/FileSync.h"
 #include "platform/Platform.h"
+#include "platform/SaveFile.h"
 #include "scores/OnlineExchange.h"
 #include "scores/ScoreServer.h"
 
@@ -30,6 +27,14 @@ constexpr std::size_t kSettingsSize = 10;
 constexpr std::size_t kEntrySize = 23;
 constexpr std::size_t kNameBytes = 18;
 constexpr uint32_t kPlaceValues[6] = {100000, 10000, 1000, 100, 10, 1};
+constexpr char kLastNameFile[] = "PlayerName.sav";
+constexpr char16_t kFallbackName[] = u"PLAYER";
+// Settings that keep changing (a volume knob dragged) reach the disk at most
+// this often; the last change is written once they stand still.
+constexpr uint32_t kSettingsSaveSpacingMs = 1000;
+
+// Whether a character can be typed on the name entry's keyboard.
+bool isNameCharacter(char16_t c) { return (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.'; }
 
 uint32_t defaultScore(int k) { return 10000u - 100u * static_cast<uint32_t>(k); }
 
@@ -69,21 +74,17 @@ class FileBytes {
   bool readError_ = false;          // the bytes end in a read error, not the file's end
 };
 
-// Reads a file from where it stands to its end, or its first `limit` bytes;
-// `readError` when a read error, not the end, stopped it.
-std::vector<uint8_t> readFrom(std::FILE* file, std::size_t limit, bool& readError) {
-  std::vector<uint8_t> bytes;
-  readError = false;
-  char buffer[4096];
-  while (bytes.size() < limit) {
-    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n == 0) {
-      readError = std::ferror(file) != 0;
-      break;
-    }
+// What keeps an entry read from the file out of the table, or null. The
+// game itself only ever enters a name of one to eight of the name entry's
+// letters and a score of at most six digits.
+const char* entryFault(const ScoreEntry& e) {
+  if (e.name[0] == 0) return "has no name";
+  for (int i = 0; i < 8 && e.name[i] != 0; ++i) {
+    const char16_t c = e.name[i];
+    if (!((c >= u'A' && c <= u'Z') || c == u'_' || c == u'.')) return "has a name the name entry cannot give";
   }
-  return bytes;
+  if (e.score > ScoreTable::kHighestScore) return "has a score no round can make";
+  return nullptr;
 }
 
 uint8_t* put32(uint8_t* out, uint32_t value) {
@@ -125,10 +126,35 @@ ScoreTable::ScoreTable() {
   smallLetters_ = Image(kLettersPicture, gArchive);
   smallDigits_ = Image(kDigitsPicture, gArchive);
   load();
+  writtenSettings_ = currentSettings();
+  loadLastName();
   prepareAllRows();
 }
 
-ScoreTable::~ScoreTable() { save(); }
+ScoreTable::~ScoreTable() { saveIfPending(); }
+
+std::array<uint32_t, 4> ScoreTable::currentSettings() {
+  return {static_cast<uint32_t>(gTileSet), gSoundOn ? 1u : 0u, gMusicOn ? 1u : 0u, gVolume};
+}
+
+bool ScoreTable::pending() const { return entriesChanged_ || currentSettings() != writtenSettings_; }
+
+bool ScoreTable::saveIfPending() { return pending() ? save() : true; }
+
+bool ScoreTable::settingsWriteDue() const {
+  const std::array<uint32_t, 4> settings = currentSettings();
+  // A save that failed is tried again when something changes, not every
+  // second with the same complaint.
+  return settings != writtenSettings_ && !(saveFailed_ && settings == failedSettings_);
+}
+
+void ScoreTable::saveSettingsWhenDue(uint32_t now) {
+  if (!settingsWriteDue()) return;
+  if (settingsSaved_ && now - lastSettingsSave_ < kSettingsSaveSpacingMs) return;
+  lastSettingsSave_ = now;
+  settingsSaved_ = true;
+  save();
+}
 
 void ScoreTable::rebuildFilePath() {
   std::filesystem::path folder = getSaveFolder();
@@ -155,29 +181,55 @@ void ScoreTable::setDefaults() {
 bool ScoreTable::load() {
   rebuildFilePath();
   fileReady_ = false;
+  repaired_.clear();
   if (filePath_.empty()) {
     setDefaults();
     return false;
   }
 
-  std::FILE* file = std::fopen(filePath_.c_str(), "rb");
-  if (!file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath_, ec) && !ec) {
+  // Never more than the table and the tail a save keeps: a huge file, or a
+  // link to an endless device, costs no more than a proper one.
+  const platform::SaveFileRead file = platform::readSaveFile(filePath_, kFileSize + kKeptTail);
+  switch (file.kind) {
+    case platform::SaveFileRead::Kind::Read:
+      break;
+    case platform::SaveFileRead::Kind::Missing:
       // First start: an empty file, so the save at program end fills it.
-      if (std::FILE* created = std::fopen(filePath_.c_str(), "ab")) std::fclose(created);
-      file = std::fopen(filePath_.c_str(), "rb");
-    }
-    if (!file) {
+      if (!platform::createSaveFile(filePath_).empty()) {
+        setDefaults();
+        return false;
+      }
+      fileReady_ = true;
+      entriesChanged_ = true;  // written whole at the first save
+      return loadBytes({});
+    case platform::SaveFileRead::Kind::NotPlain:
+      if (gInstance) {
+        gInstance->warn(filePath_.string() + ": " + file.why +
+                        "; the default scores and settings are used and nothing is written over it");
+      }
       setDefaults();
       return false;
-    }
+    case platform::SaveFileRead::Kind::Failed:
+      setDefaults();
+      return false;
   }
   fileReady_ = true;
-  bool readError = false;
-  const std::vector<uint8_t> head = readFrom(file, kFileSize, readError);
-  std::fclose(file);
-  return loadBytes(head, readError);
+  const bool settingsRead = loadBytes(file.bytes, file.readError);
+  if (!repaired_.empty()) {
+    // The player's file is not lost to the repair: it stays as it was
+    // under a name of its own, said once.
+    const std::filesystem::path kept = platform::keepSaveFileAs(filePath_, ".bad", file.bytes);
+    if (gInstance) gInstance->warn(filePath_.string() + ": " + repaired_ + "; the table is put right and " +
+                                   (kept.empty() ? "the file as it was could not be kept"
+                                                 : "the file as it was is kept as " + kept.string()));
+  }
+  // A file that is short, or held what the table had to mend (a tile set
+  // that does not exist, a name cut at its ninth unit, entries put right),
+  // is written whole at the next save, even when nothing changes meanwhile.
+  const std::span<const uint8_t> head = std::span<const uint8_t>(file.bytes).first(std::min(file.bytes.size(), kFileSize));
+  const std::vector<uint8_t> encoded = encodeFile(*this);
+  if (!std::equal(encoded.begin(), encoded.end(), head.begin(), head.end())) entriesChanged_ = true;
+  return settingsRead;
 }
 
 bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
@@ -193,6 +245,7 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
   // volume the sound device and the settings panel read differently.
   if (tileSet > kLastTileSet) gTileSet = 0;
   if (gVolume > kDefaultVolume) gVolume = kDefaultVolume;
+  repaired_.clear();
   if (!settingsRead) return false;
   if (gInstance) gInstance->setVolume(gVolume);
 
@@ -211,7 +264,38 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
     e.name[8] = 0;
     if (!bytes.read32(at + 1 + kNameBytes, e.score)) e.score = defaultScore(k);
   }
+  repaired_ = repairEntries();
   return true;
+}
+
+std::string ScoreTable::repairEntries() {
+  std::string fault;
+  std::vector<std::unique_ptr<ScoreEntry>> kept, dropped;
+  for (int k = 0; k < kRows; ++k) {
+    const std::string row = "entry " + std::to_string(k + 1) + " ";
+    if (const char* why = entryFault(*entries_[k])) {
+      if (fault.empty()) fault = row + why;
+      dropped.push_back(std::move(entries_[k]));
+      continue;
+    }
+    if (fault.empty() && !kept.empty() && kept.back()->score < entries_[k]->score) fault = row + "is out of order";
+    kept.push_back(std::move(entries_[k]));
+  }
+  // A dropped entry's row goes to the default table's lowest entries, so a
+  // file of nothing but noise reads as the default table.
+  const int emptied = static_cast<int>(dropped.size());
+  for (int j = 0; j < emptied; ++j) {
+    ScoreEntry& e = *dropped[j];
+    e.unsent = 0;
+    std::fill(std::begin(e.name), std::end(e.name), 0);
+    std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
+    e.score = defaultScore(kRows - emptied + j);
+    kept.push_back(std::move(dropped[j]));
+  }
+  // Best first; an equal score keeps the place the file gave it.
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a->score > b->score; });
+  for (int k = 0; k < kRows; ++k) entries_[k] = std::move(kept[k]);
+  return fault;
 }
 
 std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) const {
@@ -226,57 +310,43 @@ bool ScoreTable::save() {
   // Told once, with the reason, when the table could not be kept; the old
   // file stays as it was.
   auto failed = [this](const std::string& why) {
+    saveFailed_ = true;
+    failedSettings_ = currentSettings();
     if (gInstance) gInstance->warn("cannot save the high scores to " + filePath_.string() + ": " + why);
     return false;
   };
   if (!fileReady_) return failed("the file could not be opened at start");
-  // The save replaces only a file that is there and open to writing, as the
-  // load left it; one removed or locked meanwhile is left alone.
-  errno = 0;
-  std::FILE* old = std::fopen(filePath_.c_str(), "r+b");
-  if (!old) return failed(errno ? std::strerror(errno) : "cannot open it");
-
-  // The new contents go to a file beside the old one and replace it in one
-  // rename, so a crash or a kill mid-save leaves the old file whole.
-  std::filesystem::path temporary = filePath_;
-  temporary += ".tmp";
-  errno = 0;
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) {
-    const int error = errno;
-    std::fclose(old);
-    return failed(error ? std::strerror(error) : "cannot create " + temporary.string());
+  // The save replaces only a plain file that is there and open to writing,
+  // as the load left it; one removed or locked meanwhile is left alone. Of
+  // the old file no more is read than the table and the tail kept.
+  const platform::SaveFileRead old = platform::readSaveFile(filePath_, kFileSize + kKeptTail, true);
+  if (old.kind == platform::SaveFileRead::Kind::Missing) return failed("it is no longer there");
+  if (old.kind != platform::SaveFileRead::Kind::Read) return failed(old.why);
+  if (old.readError) return failed("the old file could not be read; it is kept");
+  std::span<const uint8_t> oldFile = old.bytes;
+  if (old.size > kFileSize + kKeptTail) {
+    oldFile = oldFile.first(std::min(oldFile.size(), kFileSize));
+    if (gInstance) {
+      gInstance->warn(filePath_.string() + " held " + std::to_string(old.size - kFileSize) +
+                      " bytes past the high scores, too many to keep: they are left out");
+    }
   }
-  bool readError = false;
-  const std::vector<uint8_t> oldFile = readFrom(old, SIZE_MAX, readError);
-  std::fclose(old);
-  const std::vector<uint8_t> image = saveBytes(oldFile);
-  bool ok = !readError && std::fwrite(image.data(), 1, image.size(), out) == image.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-
-  std::error_code ec;
-  if (ok) {
-    auto mode = std::filesystem::status(filePath_, ec).permissions();
-    if (!ec) std::filesystem::permissions(temporary, mode, ec);
-    ok = platform::syncFile(temporary);
+  // The new contents replace the old file in one rename, so a crash or a
+  // kill mid-save leaves the old file whole.
+  if (const std::string why = platform::replaceSaveFile(filePath_, saveBytes(oldFile)); !why.empty()) {
+    return failed(why + "; the old file is kept");
   }
-  if (ok) {
-    std::filesystem::rename(temporary, filePath_, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temporary, ec);
-    return failed("the new file could not be written whole; the old one is kept");
-  }
-  platform::syncFolder(filePath_.parent_path());
+  saveFailed_ = false;
+  entriesChanged_ = false;
+  writtenSettings_ = currentSettings();
   return true;
 }
 
-void ScoreTable::insert(const char16_t* name, uint32_t score) {
-  if (score == 0 || name == nullptr || name[0] == 0) return;
+ScoreEntry* ScoreTable::insert(const char16_t* name, uint32_t score) {
+  if (score == 0 || name == nullptr || name[0] == 0) return nullptr;
   ScoreEntry& last = *entries_[kRows - 1];
-  if (last.score >= score) return;
+  if (last.score >= score) return nullptr;
+  entriesChanged_ = true;
   last.unsent = 1;
   int length = 0;
   while (length < 8 && name[length] != 0) ++length;
@@ -284,8 +354,75 @@ void ScoreTable::insert(const char16_t* name, uint32_t score) {
   last.score = score;
   prepareRow(kRows - 1);
   // Up past every lower score; an equal score stays above the newcomer.
-  for (int n = kRows - 1; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) {
-    std::swap(entries_[n - 1], entries_[n]);
+  int n = kRows - 1;
+  for (; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) std::swap(entries_[n - 1], entries_[n]);
+  return entries_[n].get();
+}
+
+bool ScoreTable::contains(const ScoreEntry* entry) const {
+  return entry != nullptr &&
+         std::any_of(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; });
+}
+
+bool ScoreTable::rename(ScoreEntry* entry, const char16_t* name) {
+  if (!contains(entry) || name == nullptr || name[0] == 0) return false;
+  int length = 0;
+  while (length < 8 && name[length] != 0) ++length;
+  bool changed = false;
+  for (int i = 0; i < 9; ++i) {
+    const char16_t c = i < length ? name[i] : 0;
+    changed = changed || entry->name[i] != c;
+    entry->name[i] = c;
+  }
+  if (!changed) return true;
+  entriesChanged_ = true;
+  for (int r = 0; r < kRows; ++r) {
+    if (entries_[r].get() == entry) prepareRow(r);
+  }
+  return true;
+}
+
+std::u16string ScoreTable::nameFromLogin(std::string_view login) {
+  std::u16string name;
+  for (const char c : login) {
+    if (name.size() == 8) break;
+    const char16_t upper = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 'a' + u'A') : static_cast<char16_t>(c);
+    if (isNameCharacter(upper)) name.push_back(upper);
+  }
+  return name.empty() ? std::u16string(kFallbackName) : name;
+}
+
+void ScoreTable::loadLastName() {
+  lastName_.clear();
+  const std::filesystem::path folder = getSaveFolder();
+  if (!folder.empty()) {
+    // One line of at most eight name characters; anything else is not a
+    // name this game wrote, and the login name stands in.
+    const platform::SaveFileRead file = platform::readSaveFile(folder / kLastNameFile, 16);
+    if (file.kind == platform::SaveFileRead::Kind::Read) {
+      std::u16string name;
+      for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != '\n'; ++i) {
+        name.push_back(static_cast<char16_t>(file.bytes[i]));
+      }
+      if (!name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), isNameCharacter)) lastName_ = name;
+    }
+  }
+  if (lastName_.empty()) lastName_ = nameFromLogin(gInstance ? gInstance->loginName() : std::string());
+}
+
+void ScoreTable::setLastName(std::u16string_view name) {
+  std::u16string kept;
+  for (const char16_t c : name) {
+    if (kept.size() < 8 && isNameCharacter(c)) kept.push_back(c);
+  }
+  if (kept.empty() || kept == lastName_) return;
+  lastName_ = kept;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return;
+  std::vector<uint8_t> bytes(kept.begin(), kept.end());
+  bytes.push_back('\n');
+  if (const std::string why = platform::replaceSaveFile(folder / kLastNameFile, bytes); !why.empty() && gInstance) {
+    gInstance->warn("cannot keep the player's name in " + (folder / kLastNameFile).string() + ": " + why);
   }
 }
 

@@ -21,13 +21,29 @@ void NameDisplay::draw(Canvas& canvas) {
 }
 
 void NameDisplay::appendKey(int32_t column, int32_t row) {
+  // The offered name stands as if selected: the first letter typed
+  // replaces it, as in a text field on the desktop.
+  if (offered_) keyCount_ = 0;
+  offered_ = false;
   if (keyCount_ >= kMaxKeys) return;
   keyCells_[keyCount_][0] = column;
   keyCells_[keyCount_][1] = row;
   ++keyCount_;
 }
 
+void NameDisplay::setName(std::u16string_view name) {
+  keyCount_ = 0;
+  offered_ = false;
+  for (const char16_t c : name) {
+    if (c >= u'A' && c <= u'Z') appendKey((c - u'A') / 10, 9 - (c - u'A') % 10);
+    else if (c == u'_') appendKey(2, 3);
+    else if (c == u'.') appendKey(2, 2);
+  }
+  offered_ = keyCount_ > 0;
+}
+
 void NameDisplay::deleteLastKey() {
+  offered_ = false;
   if (keyCount_ > 0) --keyCount_;
 }
 

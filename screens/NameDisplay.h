@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "media/Image.h"
 #include "ui/SlideImage.h"
@@ -21,6 +22,9 @@ class NameDisplay : public SlideImage {
 
   // A ninth key is ignored.
   void appendKey(int32_t column, int32_t row);
+  // The keys that type `name` (its first eight characters of the keypad's),
+  // offered: the next letter key replaces them all, Backspace edits them.
+  void setName(std::u16string_view name);
   // Nothing to delete: nothing changes.
   void deleteLastKey();
   // Builds nameText from the typed keys; empty when none were typed.
@@ -36,6 +40,7 @@ class NameDisplay : public SlideImage {
 
  private:
   int32_t keyCount_ = 0;              // keys typed, 0..8
+  bool offered_ = false;              // the keys are the offered name, untouched yet
   char16_t nameText_[10] = {};        // the name as text, filled when stored
   int32_t keyCells_[kMaxKeys][2] = {};  // (column, row) of each typed key, in typing order
   Image letterFont_;                  // picture 602: cells of 20 x 20 at (20 column, 20 row)

@@ -36,7 +36,10 @@ NameEntryScreen::NameEntryScreen() {
 NameEntryScreen::~NameEntryScreen() = default;
 
 void NameEntryScreen::start() {
-  if (state() == Hidden) roundStored_ = false;
+  if (state() == Hidden) {
+    roundStored_ = false;
+    nameDisplay_->setName(lastPlayerName());
+  }
   Screen::start();
 }
 
@@ -76,8 +79,13 @@ void NameEntryScreen::commitName() {
   // one whose change of screen was refused while the screen entered) only
   // asks for the high scores again: a duplicate would push a real entry
   // off the table.
-  if (nameDisplay_->keyCount() > 0 && !roundStored_) {
-    // The table takes the pair only while the score still beats its last entry.
+  if (roundScoreEntered()) {
+    // The score went into the table as the round ended; it only takes the
+    // name now. An emptied field keeps the name it was entered under.
+    if (nameDisplay_->keyCount() > 0) nameRoundScore(nameDisplay_->buildNameText());
+  } else if (nameDisplay_->keyCount() > 0 && !roundStored_) {
+    // The table takes the pair only while the score still beats its last
+    // entry; the name is offered next time.
     addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, currentScore())));
     roundStored_ = true;
   }

@@ -1,9 +1,10 @@
-// NameEntryScreen: screen 3, where the player types a name for a score that
-// made the high-score table, on an on-screen keyboard. OK stores the name
-// with the round's score and goes to the high-score screen; the close button
-// goes there without storing. The typed name stays for the next visit. Each
-// visit is one qualifying round, and a round's score is stored at most once
-// however often OK is tapped.
+// NameEntryScreen: screen 3, where the player names a score that made the
+// high-score table, on an on-screen keyboard. The score is in the table
+// already, under the name used last, which the screen opens with; OK gives
+// the entry the name typed (an emptied field keeps the offered one) and goes
+// to the high-score screen; the close button goes there keeping the offered
+// name. Each visit is one qualifying round, and a round's score is in the
+// table at most once however often OK is tapped.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,15 @@ class NameEntryScreen : public Screen {
   NameEntryScreen();
   ~NameEntryScreen() override;
 
-  // A visit begins: the new round's score has not been stored yet.
+  // A visit begins with the name used last on the display.
   void start() override;
 
   // The keypad's work on the name display.
   void appendKey(int32_t column, int32_t row);
   void deleteLastKey();
-  // Stores the typed name (if any) with the round's score, unless this
-  // visit's score is already in the table, then asks for the high-score screen.
+  // The round's entry takes the typed name (if any), then asks for the
+  // high-score screen. A visit without an entry of its round waiting (none
+  // was made) stores the typed name with the round's score, once.
   void commitName();
 
   // Letters, "." and "_" typed on the keyboard tap their key on the keypad,

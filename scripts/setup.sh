@@ -9,7 +9,7 @@ set -euo pipefail
 # The game and its generated pictures and sounds.
 play_packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
+  libsdl2-dev libx11-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
   libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji
 )
 # Tests (GoogleTest, a real X server with a window manager and the tools

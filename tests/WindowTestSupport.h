@@ -46,11 +46,15 @@ class Xvfb {
     if (!number.empty()) display_ = ":" + number;
     if (windowManager && !display_.empty()) startWindowManager();
   }
-  ~Xvfb() {
-    for (pid_t pid : {wm_, pid_}) {
-      if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+  ~Xvfb() { stop(); }
+  // Ends the window manager and the server: every client's connection to
+  // the server is gone.
+  void stop() {
+    for (pid_t* pid : {&wm_, &pid_}) {
+      if (*pid > 0) {
+        ::kill(*pid, SIGTERM);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
       }
     }
   }

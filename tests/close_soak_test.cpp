@@ -27,6 +27,7 @@
 #include "media/NumberImage.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "tests/saved_scores.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
@@ -49,7 +50,7 @@ class SoakPlatform : public platform::HeadlessPlatform {
   bool playableWhenSeen = false;
   bool progressed = false;      // after that, a pair went or the level moved on
   int framesAfterBoard = 0;
-  int roundsFinished = 0;       // rounds that went on to the name entry
+  int roundsFinished = 0;       // rounds whose score went into the table
   std::vector<std::pair<int, int>> finished;  // (round, score) of each
   bool gameAtEnd = false;       // the game screen was current in the last frame
   // Rounds are numbered as they begin on the main menu, across runs; a
@@ -67,14 +68,18 @@ class SoakPlatform : public platform::HeadlessPlatform {
     if (index == ScreenManager::kGame && lastScreen_ != -2 && lastScreen_ != ScreenManager::kGame) {
       round = ++*lastRound;  // a new round from the main menu
     }
-    if (lastScreen_ == ScreenManager::kGame && index == ScreenManager::kNameEntry) {
-      finished.emplace_back(round, lastScore_);
-      ++roundsFinished;
+    // A round's score goes into the table as the round ends.
+    if (const GameScreen* game = gScreenManager ? gScreenManager->gameScreen() : nullptr) {
+      if (!game->scoreEntered) entered_ = false;
+      if (game->scoreQualified && !entered_) {
+        entered_ = true;
+        finished.emplace_back(round, game->enteredScore);
+        ++roundsFinished;
+      }
     }
     gameAtEnd = index == ScreenManager::kGame;
     if (index == ScreenManager::kGame) watchRound();
     lastScreen_ = index;
-    lastScore_ = gScore ? gScore->value() : 0;
   }
 
  private:
@@ -98,31 +103,11 @@ class SoakPlatform : public platform::HeadlessPlatform {
   }
 
   int lastScreen_ = -2;
-  int lastScore_ = 0;
+  bool entered_ = false;  // this round's score is in the table
   int scoreSeen_ = 0;
   int levelSeen_ = 0;
 };
 
-struct Entry {
-  std::string name;
-  uint32_t score = 0;
-};
-
-// The 100 entries of ScoreList.sav: 10 bytes of settings, then 23 a row
-// (sent flag, 9 UTF-16LE name units, the score).
-std::vector<Entry> savedEntries(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<Entry> entries;
-  for (int k = 0; k < 100 && 10 + 23 * (k + 1) <= static_cast<int>(bytes.size()); ++k) {
-    const char* row = bytes.data() + 10 + 23 * k;
-    Entry entry;
-    for (int i = 0; i < 9 && row[1 + 2 * i] != 0; ++i) entry.name += row[1 + 2 * i];
-    for (int i = 0; i < 4; ++i) entry.score |= static_cast<uint32_t>(static_cast<uint8_t>(row[19 + i])) << (8 * i);
-    entries.push_back(entry);
-  }
-  return entries;
-}
 
 bool roundWaiting(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -144,11 +129,11 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
   int resumed = 0;
   int resumedAndWatched = 0;
   int roundsFinished = 0;
-  std::map<uint32_t, int> finishedByScore;  // rounds that reached the name entry, by score
-  int enteredAtEnd = 0;                     // AUTO entries in the table after the last run
+  std::map<uint32_t, int> finishedByScore;  // rounds whose score entered the table, by score
+  int enteredAtEnd = 0;                     // the rounds' entries in the table after the last run
   int lastRound = 0;                        // rounds begun so far
   int waitingRound = -1;                    // the round kelo.sav holds, if any
-  std::map<int, int> finishedRounds;        // round -> its score at the name entry
+  std::map<int, int> finishedRounds;        // round -> the score it entered the table with
   for (int close = 0; close < kCloses; ++close) {
     const int moment = frames(moments);
     SCOPED_TRACE("restart " + std::to_string(close) + ", closed after " + std::to_string(moment) + " frames");
@@ -195,8 +180,10 @@ TEST(CloseSoak, TwoHundredClosesNeverLoseARoundOrEnterItTwice) {
     // Each finished round's score is in the table at most once.
     std::map<uint32_t, int> entered;
     enteredAtEnd = 0;
-    for (const Entry& entry : savedEntries(scores)) {
-      if (entry.name == "AUTO") {
+    for (const savedscores::Entry& entry : savedscores::read(scores).entries) {
+      // The rounds' own entries: named AUTO at the name entry, or still
+      // under the offered name when the window closed before its OK.
+      if (entry.unsent) {
         ++entered[entry.score];
         ++enteredAtEnd;
       }

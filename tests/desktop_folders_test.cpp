@@ -1,16 +1,24 @@
 // Where the installed or portable game finds its data and keeps its saves:
 // the program folder when the game lives there and it may be written, the
 // installed share/kelo relative to the executable, and the player's own
-// $XDG_DATA_HOME/kelo (or ~/.local/share/kelo), named once when used.
+// $XDG_DATA_HOME/kelo (or ~/.local/share/kelo), named once when used. And
+// copies that keep their saves in one folder are one game.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/posix/GameFolders.h"
+#include "platform/posix/SingleInstance.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "MediaTestSupport.h"
 
 namespace {
@@ -149,6 +157,77 @@ TEST(GameFolders, TheSaveFolderIsNamedWhenItIsMadeNotAtEveryStart) {
       EXPECT_EQ(said, "kelo: saves go to " + (scratch / "data" / "kelo").string() + "\n");
     else
       EXPECT_EQ(said, "") << "the player was told before";
+  }
+}
+
+// A platform of either kind whose executable lies where the test says.
+template <class Base>
+class CopyAt : public Base {
+ public:
+  template <class... Args>
+  explicit CopyAt(fs::path executable, Args... args) : Base(args...), executable_(std::move(executable)) {}
+  fs::path executablePath() override { return executable_; }
+
+ private:
+  fs::path executable_;
+};
+
+// A system-wide install and a copy in ~/.local both keep their saves in
+// $XDG_DATA_HOME/kelo: they are one game, so a second one started from the
+// other program folder steps aside and brings the first forward, exactly as
+// a second copy from one folder does. A portable copy, saving beside
+// itself, is a game of its own.
+TEST(GameFolders, CopiesThatSaveInOneFolderAreOneGame) {
+  TempFolder scratch;
+  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
+  const fs::path saves = scratch / "data" / "kelo";
+  fs::create_directories(saves);
+  // Installed: the data in share/kelo beside bin/, none beside the executable.
+  for (const char* prefix : {"usr", "dot-local"}) {
+    touch(scratch / prefix / "share" / "kelo" / "kelo.dat");
+    fs::create_directories(scratch / prefix / "bin");
+  }
+  touch(scratch / "portable" / "kelo.dat");
+  struct Case {
+    const char* name;
+    fs::path executable;
+    bool stepsAside;
+  } cases[] = {
+      {"the system-wide install", scratch / "usr" / "bin" / "kelo", true},
+      {"the copy in ~/.local", scratch / "dot-local" / "bin" / "kelo", true},
+      {"a portable copy", scratch / "portable" / "kelo", false},
+  };
+  // The copy already running holds the save folder.
+  platform::SingleInstance running;
+  std::mutex lock;
+  std::condition_variable knocked;
+  int knocks = 0;
+  running.onRaiseRequest([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    ++knocks;
+    knocked.notify_all();
+  });
+  ASSERT_TRUE(running.claim(saves));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Headless and with a window: one at a time, each gone before the next.
+    for (int kind = 0; kind < 2; ++kind) {
+      std::unique_ptr<platform::Platform> copy;
+      if (kind == 0) copy = std::make_unique<CopyAt<platform::HeadlessPlatform>>(c.executable);
+      else copy = std::make_unique<CopyAt<platform::SdlPlatform>>(c.executable, 0, false);
+      testing::internal::CaptureStderr();
+      const bool runs = copy->claimInstance();
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(runs, !c.stepsAside);
+      if (c.stepsAside) {
+        std::unique_lock<std::mutex> guard(lock);
+        EXPECT_TRUE(knocked.wait_for(guard, std::chrono::seconds(10), [&] { return knocks > 0; }))
+            << "the running copy is asked to come forward";
+        knocks = 0;
+      }
+      EXPECT_EQ(running.takeRaiseRequest(), c.stepsAside);
+      EXPECT_EQ(said, "") << "nothing is said before the copy knows whether it runs";
+    }
   }
 }
 

@@ -73,9 +73,9 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
 }
 
 // The server is killed after the first of three submissions: the exchange
-// ends quietly with all three still unsent; with the server back on the same
-// table, the next exchange sends all three and takes the table, in which the
-// first one, stored twice, appears once.
+// ends quietly; the first, which the server took, is no longer unsent, the
+// other two are; with the server back on the same table, the next exchange
+// sends those two and takes the table, in which the first appears once.
 TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   auto server = std::make_unique<ServerProcess>(db());
   ASSERT_TRUE(server->running());
@@ -93,7 +93,8 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   table.exchangeOnline();
   EXPECT_EQ(home.platform().requests.size(), 2u);  // the second got no answer; no third, no fetch
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
-  for (int k : {1, 51, 82}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
+  EXPECT_EQ(table.entry(1).unsent, 0) << "a score the server took is sent again";
+  for (int k : {51, 82}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
 
   home.platform().scriptedHttp = nullptr;
   home.platform().requests.clear();
@@ -102,7 +103,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   setting.reset();  // the old setting puts back what it found before the new one takes over
   setting = std::make_unique<ServerSetting>(server->hostPort());
   table.exchangeOnline();
-  ASSERT_EQ(home.platform().requests.size(), 4u);
+  ASSERT_EQ(home.platform().requests.size(), 3u);
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
   EXPECT_EQ(table.entry(1).score, 9950u);
   EXPECT_EQ(nameOf(table.entry(51)), u"DORA");

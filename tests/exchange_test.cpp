@@ -72,9 +72,6 @@ TEST_P(ExchangeResponse, ServedAnswerReplacesEntriesInPlace) {
   server.serveScores(c.text);
   ServerSetting setting(server.hostPort());
   ScoreTable table;
-  table.entry(0).unsent = 1;  // replaced by a record: sent no more
-  table.entry(1).unsent = 1;
-  table.entry(2).unsent = 1;
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 4; ++i) table.scrollStep();
   const ScoreEntry* records[3] = {&table.entry(0), &table.entry(1), &table.entry(2)};
@@ -84,10 +81,10 @@ TEST_P(ExchangeResponse, ServedAnswerReplacesEntriesInPlace) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(nameOf(table.entry(i)), c.names[i]) << "entry " << i;
     EXPECT_EQ(table.entry(i).score, c.scores[i]) << "entry " << i;
-    EXPECT_EQ(table.entry(i).unsent, i < c.taken ? 0 : 1) << "entry " << i;
+    EXPECT_EQ(table.entry(i).unsent, 0) << "entry " << i;
     EXPECT_EQ(&table.entry(i), records[i]);  // replaced in place, not re-sorted
   }
-  EXPECT_EQ(table.entry(2).unsent, 1);
+  EXPECT_EQ(&table.entry(2), records[2]);
   EXPECT_EQ(table.entry(2).score, 9800u);
   EXPECT_EQ(table.topRow(), 4);  // fewer than 100 records leave the view where it was
   // The replaced rows show their new scores at once.
@@ -204,9 +201,12 @@ TEST(ExchangeSubmit, UnsentEntriesGoInTableOrderThenTheFetch) {
   EXPECT_FALSE(seen[2].hasQuery);
   for (const auto& s : seen) EXPECT_EQ(s.userAgent, "VexomHttp");
   EXPECT_EQ(home.platform().requestCaps, (std::vector<std::size_t>{0, 0, 8191}));
-  // Entry 3 was not among the two fetched records: it stays unsent.
-  EXPECT_EQ(table.entry(3).unsent, 1);
-  EXPECT_EQ(table.entry(40).unsent, 1);
+  // The server took both (it answered 2xx): neither is sent again, and
+  // below the two fetched records they stay where they were.
+  EXPECT_EQ(table.entry(3).unsent, 0);
+  EXPECT_EQ(table.entry(40).unsent, 0);
+  EXPECT_EQ(nameOf(table.entry(3)), u"AL_X.");
+  EXPECT_EQ(nameOf(table.entry(40)), u"B");
   EXPECT_EQ(table.entry(0).unsent, 0);
 }
 
@@ -226,7 +226,9 @@ TEST(ExchangeSubmit, NamesAreUtf8PercentEncoded) {
   EXPECT_EQ(seen[0].score, "10000");
 }
 
-TEST(ExchangeSubmit, AnyAnswerToASubmissionCounts) {
+// A submission answered with an error does not end the exchange, but the
+// entry stays unsent and in the table, sorted in with the fetched records.
+TEST(ExchangeSubmit, ARefusedSubmissionStaysUnsentAndTheTableStillComes) {
   ProgramFolder home;
   TestServer server;
   server.server().Get("/Kelo/updateScore_ppc.php", [&](const httplib::Request& req, httplib::Response& res) {
@@ -241,13 +243,19 @@ TEST(ExchangeSubmit, AnyAnswerToASubmissionCounts) {
   ScoreTable table;
   table.entry(1).unsent = 1;
   table.entry(2).unsent = 1;
-  table.exchangeOnline();
+  EXPECT_EQ(OnlineExchange(scoreServerBaseUrl()).run(table), OnlineExchange::Outcome::NotShared);
   EXPECT_EQ(server.seen().size(), 3u);
-  EXPECT_EQ(nameOf(table.entry(0)), u"X");
+  EXPECT_EQ(table.entry(0).score, 9900u);
+  EXPECT_EQ(table.entry(0).unsent, 1);
+  EXPECT_EQ(table.entry(1).score, 9800u);
+  EXPECT_EQ(table.entry(1).unsent, 1);
+  EXPECT_EQ(nameOf(table.entry(2)), u"X");
+  EXPECT_EQ(table.entry(3).score, 9700u);
 }
 
 // The second of three submissions gets no answer: the third is not sent,
-// nothing is fetched, the table is untouched.
+// nothing is fetched; only the first, which the server took, is no longer
+// unsent.
 TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
   ProgramFolder home;
   ScoreTable table;
@@ -264,7 +272,8 @@ TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_NE(urls[0].find("myscore=9500"), std::string::npos);
   EXPECT_NE(urls[1].find("myscore=9400"), std::string::npos);
-  for (int k : {5, 6, 7}) EXPECT_EQ(table.entry(k).unsent, 1);
+  EXPECT_EQ(table.entry(5).unsent, 0);
+  for (int k : {6, 7}) EXPECT_EQ(table.entry(k).unsent, 1);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
 }
 
@@ -543,3 +552,83 @@ TEST(ScoreServerSetting, NoneUntilOneIsSet) {
 }
 
 }  // namespace
+
+// --- refused submissions ---------------------------------------------------
+
+// Only a 2xx answer means the server took a score. A refused one (a server
+// error, too many requests, a proxy's page) stays unsent and stays in the
+// table whatever the fetched table holds, and the exchange does not report
+// itself as shared.
+TEST(ExchangeRefusal, AScoreTheServerRefusedIsKeptAndNotCountedAsShared) {
+  struct Case {
+    const char* what;
+    int submitStatus;  // the answer to the submission of ZED 9950
+    bool taken;
+  };
+  const Case cases[] = {
+      {"taken (200)", 200, true}, {"taken (201)", 201, true},     {"server error", 500, false},
+      {"too many requests", 429, false}, {"not found", 404, false}, {"redirect", 302, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFolder home;
+    TestServer server;
+    const int status = c.submitStatus;
+    server.server().Get("/Kelo/updateScore_ppc.php", [&server, status](const httplib::Request& req,
+                                                                        httplib::Response& res) {
+      server.record(req);
+      if (req.has_param("myscore")) {
+        res.status = status;
+        res.set_content("no", "text/plain");
+      } else {
+        // A full table of the server's, every score above the refused one.
+        res.set_content(records(100, 99000), "text/plain");
+      }
+    });
+    ServerSetting setting(server.hostPort());
+    ScoreTable table;
+    table.insert(u"ZED", 9950);
+
+    const OnlineExchange::Outcome outcome = OnlineExchange(scoreServerBaseUrl()).run(table);
+
+    int at = -1;
+    for (int k = 0; k < ScoreTable::kRows; ++k) {
+      if (nameOf(table.entry(k)) == u"ZED") at = k;
+    }
+    if (c.taken) {
+      EXPECT_EQ(outcome, OnlineExchange::Outcome::Shared);
+      // The server has it; its table (all above it) stands alone.
+      EXPECT_EQ(at, -1);
+      EXPECT_EQ(table.entry(0).score, 99000u);
+      EXPECT_EQ(table.entry(99).score, 99000u - 99);
+    } else {
+      EXPECT_EQ(outcome, OnlineExchange::Outcome::NotShared) << "a refused score reported as shared";
+      // Kept, unsent, below every higher score; the server's lowest made room.
+      ASSERT_EQ(at, 99) << "the refused score was wiped by the fetched table";
+      EXPECT_EQ(table.entry(99).unsent, 1) << "the refused entry counts as sent";
+      EXPECT_EQ(table.entry(99).score, 9950u);
+      EXPECT_EQ(table.entry(98).score, 99000u - 98);
+    }
+    // The table stays sorted.
+    for (int k = 1; k < ScoreTable::kRows; ++k) EXPECT_GE(table.entry(k - 1).score, table.entry(k).score) << k;
+  }
+}
+
+// Entries the fetched table would have overwritten in place are merged in
+// by score instead when they are still unsent.
+TEST(ExchangeRefusal, UnsentEntriesAreMergedWithAShortFetchedTable) {
+  ProgramFolder home;
+  ScoreTable table;
+  table.insert(u"MINE", 9999);
+  ASSERT_EQ(nameOf(table.entry(1)), u"MINE");
+
+  EXPECT_EQ(OnlineExchange::applyResponse(";A,20000;B,1", table), 2);
+
+  EXPECT_EQ(nameOf(table.entry(0)), u"A");
+  EXPECT_EQ(nameOf(table.entry(1)), u"MINE");
+  EXPECT_EQ(table.entry(1).unsent, 1);
+  EXPECT_EQ(nameOf(table.entry(2)), u"B");
+  // Below them the table is as it was, less its lowest entry.
+  EXPECT_EQ(table.entry(3).score, 9900u);
+  EXPECT_EQ(table.entry(99).score, 300u);
+}

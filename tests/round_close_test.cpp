@@ -4,11 +4,15 @@
 // on a resumed round and at every frame of its slide.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,9 @@
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
 #include "media/NumberImage.h"
+#include "screens/NameDisplay.h"
+#include "screens/NameEntryScreen.h"
+#include "tests/saved_scores.h"
 #include "tests/ui_fake_platform.h"
 #include "tests/ui_fixtures.h"
 #include "ui/Button.h"
@@ -102,6 +109,26 @@ class RoundCloseTest : public ::testing::Test {
   void tapCell(const CellPos& cell) {
     const Board& board = *game().board;
     tap(fixedToInt(board.originX) + cell.column * 20 + 10, fixedToInt(board.originY) + cell.row * 20 + 10);
+  }
+
+  // The round in play on level index `level`: one pair left side by side at
+  // cells (1, 1) and (2, 1) (a second below them when `secondPair`), score
+  // 1000, 2 shuffles and 3 hints.
+  void setUpLevel(int level, bool secondPair) {
+    GameScreen& g = game();
+    g.board->grid.fill(Board::kEmpty);
+    g.board->grid[1 * Board::kGridColumns + 1] = 5;
+    g.board->grid[1 * Board::kGridColumns + 2] = 5;
+    if (secondPair) {
+      g.board->grid[2 * Board::kGridColumns + 1] = 6;
+      g.board->grid[2 * Board::kGridColumns + 2] = 6;
+    }
+    ASSERT_TRUE(g.board->findMove());
+    gLevel = level;
+    g.sideBar->levelNumber().setValue(level + 1);
+    gScore->setValue(1000);
+    g.shuffleButton->count().setValue(2);
+    g.hintButton->count().setValue(3);
   }
 
   // From the main menu into a round at `difficulty`, in play with nothing moving.
@@ -199,15 +226,8 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     if (HasFatalFailure()) return;
     GameScreen& g = game();
     // One pair left, side by side; the counts, score and time known.
-    g.board->grid.fill(Board::kEmpty);
-    g.board->grid[1 * Board::kGridColumns + 1] = 5;
-    g.board->grid[1 * Board::kGridColumns + 2] = 5;
-    ASSERT_TRUE(g.board->findMove());
-    gLevel = c.level;
-    g.sideBar->levelNumber().setValue(c.level + 1);
-    gScore->setValue(1000);
-    g.shuffleButton->count().setValue(2);
-    g.hintButton->count().setValue(3);
+    setUpLevel(c.level, false);
+    if (HasFatalFailure()) return;
     g.timeBar->setRemaining(60);
     g.timeBar->setUnitLeft(590);  // no unit runs out before the line has gone
     tapCell({1, 1});
@@ -365,6 +385,9 @@ TEST_F(RoundCloseTest, EveryMenuChoiceWorksOnAResumedRound) {
     } else {
       EXPECT_TRUE(tickUntil([&] { return game().board->state() == Element::Shown && !game().isBusy(); }, 300));
       EXPECT_EQ(game().gameMenuPanel->state(), Element::Hidden);
+      // In play, not behind the pause cover the round opened with.
+      EXPECT_EQ(game().pauseCover->state(), Element::Hidden);
+      EXPECT_TRUE(game().playing);
     }
   }
 }
@@ -408,6 +431,192 @@ TEST_F(RoundCloseTest, AMenuChoiceHappensWholeOrNotAtAllWhileTheMenuSlides) {
       gRunning = true;
     }
   }
+}
+
+// The login name for the length of a test.
+class LoginName {
+ public:
+  explicit LoginName(const char* name) {
+    if (const char* old = std::getenv("LOGNAME")) old_ = old;
+    ::setenv("LOGNAME", name, 1);
+  }
+  ~LoginName() {
+    if (old_) ::setenv("LOGNAME", old_->c_str(), 1);
+    else ::unsetenv("LOGNAME");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A score that makes the table is kept from the moment the round ends,
+// under the name used last (the first time: the login name, cut to the
+// name entry's letters), however the game is left before the name entry's
+// OK: the window closed (as Ctrl+Q, SIGTERM and SIGHUP close it) or the
+// process killed with nothing run at all (as kill -9 or a crash end it).
+TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
+  LoginName login("tester.x-1");  // offered as TESTER.X
+  enum class Leave { WindowClosed, Killed };
+  struct Moment {
+    const char* name;
+    int level;       // level index when the round ends
+    bool lost;       // the time runs out, rather than the last pair going
+    std::function<bool(RoundCloseTest&)> reached;
+    int score;       // what the table must hold
+    bool ended;      // the game has seen the round end (a kill keeps only what it has seen)
+  };
+  // Finished: 1000 + the pair (level 10 at normal: 15) + 10 x (2 + 3) aids
+  // + 65 units left x 30.
+  const int finished = 1000 + 15 + 50 + 65 * 30;
+  const std::vector<Moment> moments = {
+      {"last pair's line still drawn", 10, false, [](RoundCloseTest& t) { return t.game().board->cleared; },
+       finished, false},
+      {"finish panel sliding in", 10, false,
+       [](RoundCloseTest& t) { return t.game().finishPanel->state() == Element::Entering; }, finished, true},
+      {"finish panel standing", 10, false,
+       [](RoundCloseTest& t) { return t.game().finishPanel->state() == Element::Shown; }, finished, true},
+      {"the frame the last unit goes", 3, true,
+       [](RoundCloseTest& t) {
+         return t.game().timeBar->remaining() == 0 && t.game().gameOverBanner->state() == Element::Hidden;
+       },
+       1000, false},
+      {"game-over banner standing", 3, true,
+       [](RoundCloseTest& t) { return t.game().gameOverBanner->state() == Element::Shown; }, 1000, true},
+      {"name entry just come", 3, true,
+       [](RoundCloseTest& t) { return t.manager().current() == t.manager().screen(ScreenManager::kNameEntry); },
+       1000, true},
+      {"name entry, letters typed", 3, true,
+       [](RoundCloseTest& t) {
+         auto* entry = static_cast<NameEntryScreen*>(t.manager().screen(ScreenManager::kNameEntry));
+         if (t.manager().current() != entry || entry->state() != Element::Shown) return false;
+         entry->appendKey(0, 8);  // B
+         entry->appendKey(1, 5);  // O
+         return true;
+       },
+       1000, true},
+  };
+  for (const Leave leave : {Leave::WindowClosed, Leave::Killed}) {
+    for (const Moment& m : moments) {
+      if (leave == Leave::Killed && !m.ended) continue;
+      SCOPED_TRACE(std::string(m.name) + (leave == Leave::Killed ? ", killed" : ", window closed"));
+      for (const char* file : {"kelo.sav", "ScoreList.sav", "PlayerName.sav"}) {
+        std::filesystem::remove(folder_.path() / file);
+      }
+      startProgram();
+      playRound(1);
+      if (HasFatalFailure()) return;
+      GameScreen& g = game();
+      setUpLevel(m.level, m.lost);  // a lost round's level does not end
+      if (HasFatalFailure()) return;
+      if (m.lost) {
+        g.timeBar->setRemaining(1);
+        g.timeBar->setUnitLeft(0);
+      } else {
+        g.timeBar->setRemaining(60);
+        g.timeBar->setUnitLeft(590);
+        tapCell({1, 1});
+        tapCell({2, 1});
+      }
+      ASSERT_TRUE(tickUntil([&] { return m.reached(*this); }, 600));
+
+      if (leave == Leave::WindowClosed) {
+        manager().onDeactivate();
+        manager_.reset();  // the shutdown: the screens go, the table with them
+        gScreenManager = nullptr;
+      }
+      // Killed: nothing more runs; the disk must already hold the score.
+      const savedscores::ScoreFile table = savedscores::read(folder_.path() / "ScoreList.sav");
+      ASSERT_TRUE(table.whole) << "ScoreList.sav is not a whole table";
+      EXPECT_EQ(savedscores::count(table, "TESTER.X", static_cast<uint32_t>(m.score)), 1)
+          << "the round's score is not in the table on the disk";
+      EXPECT_EQ(table.entries[0].name, "VORNAX");  // 10000 stays on top
+      EXPECT_FALSE(roundWaiting()) << "an ended round was saved to be resumed";
+      // The next start shows the table with it, and nothing to resume.
+      startProgram();
+      EXPECT_EQ(manager().current(), manager().screen(ScreenManager::kMainMenu));
+    }
+  }
+}
+
+// The name entry opens with the name used last; what is typed and confirmed
+// renames the round's entry on the disk at once and is offered next time;
+// OK on an emptied field keeps the offered name; a second OK adds nothing.
+TEST_F(RoundCloseTest, TheNameEntryOffersTheLastNameAndRenamesTheRoundsEntry) {
+  LoginName login("9");  // no letter of the name entry's: the fixed default
+  auto loseWith = [&](int score) {
+    playRound(0);
+    if (HasFatalFailure()) return;
+    gScore->setValue(score);
+    game().timeBar->setRemaining(0);
+    ASSERT_TRUE(tickUntil([&] { return manager().current() == manager().screen(ScreenManager::kNameEntry); }, 600));
+    ASSERT_TRUE(tickUntil([&] { return manager().current()->state() == Element::Shown; }, 200));
+  };
+  startProgram();
+  auto* entry = static_cast<NameEntryScreen*>(manager().screen(ScreenManager::kNameEntry));
+  const std::filesystem::path scores = folder_.path() / "ScoreList.sav";
+
+  loseWith(4000);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(std::u16string(entry->nameDisplay()->buildNameText()), u"PLAYER");
+  EXPECT_EQ(savedscores::count(savedscores::read(scores), "PLAYER", 4000), 1);
+  // The first letter replaces the offered name.
+  entry->appendKey(0, 8);  // B
+  entry->appendKey(1, 5);  // O
+  entry->appendKey(0, 8);  // B
+  entry->commitName();
+  entry->commitName();
+  {
+    const savedscores::ScoreFile table = savedscores::read(scores);  // before any shutdown
+    EXPECT_EQ(savedscores::count(table, "BOB", 4000), 1);
+    EXPECT_EQ(savedscores::count(table, "PLAYER", 4000), 0);
+  }
+  ASSERT_TRUE(tickUntil([&] { return manager().current() == manager().screen(ScreenManager::kHighScores); }, 300));
+
+  // The next start offers BOB; OK with the field emptied keeps it.
+  manager().onDeactivate();
+  startProgram();
+  entry = static_cast<NameEntryScreen*>(manager().screen(ScreenManager::kNameEntry));
+  loseWith(5000);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(std::u16string(entry->nameDisplay()->buildNameText()), u"BOB");
+  for (int i = 0; i < 3; ++i) entry->deleteLastKey();
+  entry->commitName();
+  const savedscores::ScoreFile table = savedscores::read(scores);
+  EXPECT_EQ(savedscores::count(table, "BOB", 5000), 1);
+  EXPECT_EQ(savedscores::count(table, "BOB", 4000), 1);
+  int local = 0;
+  for (const auto& e : table.entries) local += e.unsent;
+  EXPECT_EQ(local, 2) << "a score entered twice, or lost";
+}
+
+// Settings reach the disk as they change, without waiting for the end of
+// the program: a dragged knob is written at most once a second, and its
+// last position once it stands still.
+TEST_F(RoundCloseTest, SettingsReachTheDiskWhileTheGameRuns) {
+  startProgram();
+  ticks(5);
+  const std::filesystem::path scores = folder_.path() / "ScoreList.sav";
+  gMusicOn = false;
+  ticks(1);
+  EXPECT_FALSE(savedscores::read(scores).musicOn) << "a switched setting waited for the end of the program";
+
+  // Three seconds of dragging the volume, a new value every frame.
+  int writes = 0;  // each write renames a new file over the old one
+  ino_t lastInode = 0;
+  for (int frame = 0; frame < 273; ++frame) {
+    gVolume = 0x1000 + static_cast<uint32_t>(frame) * 16;
+    ticks(1);
+    struct stat info {};
+    ASSERT_EQ(::stat(scores.c_str(), &info), 0);
+    if (info.st_ino != lastInode) ++writes;
+    lastInode = info.st_ino;
+  }
+  EXPECT_LE(writes, 4) << "the table was rewritten on every frame of a drag";
+  EXPECT_GE(writes, 2) << "nothing reached the disk while the knob moved";
+  // Standing still, the last value follows within a second of game frames.
+  ticks(100);
+  EXPECT_EQ(savedscores::read(scores).volume, 0x1000u + 272 * 16);
+  EXPECT_TRUE(savedscores::read(scores).whole);
 }
 
 }  // namespace

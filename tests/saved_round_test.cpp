@@ -88,7 +88,11 @@ TEST_F(SavedRoundTest, TheExampleRoundComesBackPausedWithItsTiles) {
   tap(*s, kSmallX, kPauseY);
   EXPECT_TRUE(s->playing);
   ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
+  // The unit under way starts whole: nothing is taken at once...
   gameFrames(*s, 2);
+  EXPECT_EQ(s->timeBar->remaining(), 90);
+  // ...and once it is spent (500 ms at difficulty 0) the next one goes.
+  gameFrames(*s, 50);
   EXPECT_EQ(s->timeBar->remaining(), 89);
 }
 

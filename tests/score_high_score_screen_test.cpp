@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -276,6 +277,9 @@ TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsH
   for (Case c : {Case{"shared", 200, ExchangeBanner::Face::Shared, kSharedFace, 12345},
                  Case{"server not reached", 0, ExchangeBanner::Face::NotShared, kNotSharedFace, 10000}}) {
     SCOPED_TRACE(c.what);
+    // A fresh table: the last case's exchange was written to the disk as it came.
+    screen_.reset();
+    std::filesystem::remove(home_.scoreFile());
     screen_ = std::make_unique<HighScoreScreen>();
     home_.platform().effects.clear();
     home_.platform().requests.clear();

@@ -3,7 +3,9 @@
 // key, and the storing of the name in the high-score table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ class NameEntryTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(archive_.ok());
+    // The name offered on a first visit comes from the login name.
+    if (const char* old = std::getenv("LOGNAME")) oldLogin_ = old;
+    ::setenv("LOGNAME", "ann", 1);
     setUpMedia();
     gNextScreen = 0;
     gScreenChangePending = false;
@@ -82,6 +87,8 @@ class NameEntryTest : public ::testing::Test {
     manager_.reset();
     shutDownMedia();
     gScreenChangePending = false;
+    if (oldLogin_) ::setenv("LOGNAME", oldLogin_->c_str(), 1);
+    else ::unsetenv("LOGNAME");
   }
 
   ScoreTable& table() { return manager_->highScoreScreen()->table(); }
@@ -139,6 +146,7 @@ class NameEntryTest : public ::testing::Test {
     return n;
   }
 
+  std::optional<std::string> oldLogin_;
   ProgramFolder home_;
   uitest::ArchiveFixture archive_;
   std::unique_ptr<ScreenManager> manager_;
@@ -157,7 +165,8 @@ TEST_F(NameEntryTest, ChildrenInTheirOrder) {
   EXPECT_EQ(screen_->buttons()[1], screen_->keyPad());
   EXPECT_EQ(screen_->nameDisplay()->restX(), toFixed(44));
   EXPECT_EQ(screen_->keyPad()->restX(), toFixed(106));
-  EXPECT_EQ(screen_->nameDisplay()->keyCount(), 0);
+  // The first visit offers the login name, in the letters a name can hold.
+  EXPECT_EQ(typed(), "ANN");
 }
 
 TEST_F(NameEntryTest, KeysBuildTheName) {
@@ -204,7 +213,7 @@ TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
   screen_->onPenDown();
   pen(108, 40);  // on the pad, off the key field
   screen_->onPenUp();
-  EXPECT_EQ(typed(), "");
+  EXPECT_EQ(typed(), "ANN");  // the offered name, untouched
   EXPECT_EQ(buttonSounds(), 0);
   EXPECT_FALSE(screen_->keyPad()->pressed());
 }
@@ -216,7 +225,7 @@ TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
   screen_->onPenDown();
   pen(20, 20);
   screen_->onPenUp();
-  EXPECT_EQ(typed(), "");
+  EXPECT_EQ(typed(), "ANN");
   EXPECT_EQ(screen_->keyPad()->highlightColumn(), 1);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 4);
 
@@ -315,6 +324,7 @@ TEST_F(NameEntryTest, OkStoresOneEntryPerRoundWhateverThePlayerTaps) {
 
 TEST_F(NameEntryTest, OkWithoutKeysOrWithALowScoreStoresNothing) {
   gScore->setValue(5050);
+  type("<<<");  // the offered name deleted
   tapKey(2, 0);
   EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
   gScore->setValue(100);  // equal to the last entry: not better

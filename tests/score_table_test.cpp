@@ -3,10 +3,12 @@
 // and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "scores/ScoreTable.h"
+#include "save_file_kinds.h"
 #include "score_test_support.h"
 
 namespace {
@@ -32,10 +34,11 @@ void put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::string fileName(int k) { return "P" + std::to_string(k); }
+// Names only of the letters the name entry offers: "PAA", "PAB", ...
+std::string fileName(int k) { return {'P', static_cast<char>('A' + k / 26), static_cast<char>('A' + k % 26)}; }
 
-// A whole file: the settings, then entry k named "P<k>" with score 50000 - k,
-// unsent on every odd entry.
+// A whole file: the settings, then entry k named fileName(k) with score
+// 50000 - k, unsent on every odd entry.
 std::vector<uint8_t> makeFile(int tileSet, uint8_t sound, uint8_t music, uint32_t volume) {
   std::vector<uint8_t> b(ScoreTable::kFileSize, 0);
   put32(b, 0, static_cast<uint32_t>(tileSet));
@@ -121,7 +124,7 @@ TEST(ScoreTableFile, SettingsAndEntriesRoundTrip) {
   EXPECT_EQ(nameOf(again.entry(0)), u"NEW");
   EXPECT_EQ(again.entry(0).unsent, 1);
   EXPECT_EQ(again.entry(1).score, 50000u);
-  EXPECT_EQ(nameOf(again.entry(99)), u"P98");
+  EXPECT_EQ(nameOf(again.entry(99)), wide(fileName(98)));
 }
 
 TEST(ScoreTableFile, TenByteFileGivesSettingsAndKeepsDefaultEntries) {
@@ -139,22 +142,25 @@ TEST(ScoreTableFile, TenByteFileGivesSettingsAndKeepsDefaultEntries) {
 }
 
 // A file that ends inside a field: the bytes that are there replace the
-// field's low bytes, the rest keeps the default.
+// field's low bytes, the rest keeps the default. An entry read in part
+// whose score falls below the next default takes its place below it: the
+// table stays in order.
 TEST(ScoreTableFile, ShortFileOverlaysOnlyTheBytesItHolds) {
   struct Case {
     std::size_t length;
     uint32_t volume;        // expected gVolume
-    int entry;              // entry to check
+    int entry;              // the last entry the file reaches
     std::u16string name;    // its expected name
     uint32_t score;         // its expected score
+    int row;                // where it stands in the table
   };
   std::size_t entry3 = kEntryAt + kEntrySize * 3;
   // The file's volume, 0x0001abcd, is out of range whole; its low half alone is not.
   const Case cases[] = {
-      {8, 0x0000abcdu, 0, u"VORNAX", 10000},  // low half from the file over the default 0x0000ffff
-      {entry3 + 1 + 4, 0xffffu, 3, u"P3RNAX", 9700},       // two name units of "P3"
-      {entry3 + 1 + 18 + 1, 0xffffu, 3, u"P3", 9700 - 9700 % 256 + (50000 - 3) % 256},
-      {entry3 + kEntrySize, 0xffffu, 3, u"P3", 50000 - 3},
+      {8, 0x0000abcdu, 0, u"VORNAX", 10000, 0},  // low half from the file over the default 0x0000ffff
+      {entry3 + 1 + 4, 0xffffu, 3, u"PARNAX", 9700, 3},       // two name units of "PAD"
+      {entry3 + 1 + 18 + 1, 0xffffu, 3, u"PAD", 9700 - 9700 % 256 + (50000 - 3) % 256, 4},  // below 9600
+      {entry3 + kEntrySize, 0xffffu, 3, u"PAD", 50000 - 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
@@ -164,9 +170,9 @@ TEST(ScoreTableFile, ShortFileOverlaysOnlyTheBytesItHolds) {
     home.writeScoreFile(b);
     ScoreTable table;
     EXPECT_EQ(gVolume, c.volume);
-    EXPECT_EQ(nameOf(table.entry(c.entry)), c.name);
-    EXPECT_EQ(table.entry(c.entry).score, c.score);
-    expectDefaultEntry(table, c.entry + 1);
+    EXPECT_EQ(nameOf(table.entry(c.row)), c.name);
+    EXPECT_EQ(table.entry(c.row).score, c.score);
+    expectDefaultEntry(table, c.row + 1);
   }
 }
 
@@ -220,7 +226,7 @@ TEST(ScoreTableFile, NineUnitNameIsReadAsItsFirstEight) {
   // The eight glyphs are cached, nothing runs past them.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(table.entry(5).nameGlyphs[i][0], 0) << i;
   EXPECT_EQ(table.entry(5).score, 50000u - 5);
-  EXPECT_EQ(nameOf(table.entry(6)), u"P6");
+  EXPECT_EQ(nameOf(table.entry(6)), wide(fileName(6)));
 }
 
 // The file name taken by something that cannot be read: the defaults stand,
@@ -236,6 +242,180 @@ TEST(ScoreTableFile, UnreadableFileLeavesDefaultsAndIsNotWritten) {
     EXPECT_FALSE(table.save());
   }
   EXPECT_TRUE(std::filesystem::is_directory(home.scoreFile()));
+}
+
+// --- what stands where the file should be ---------------------------------
+
+// A table the game can use: every name of one to eight of the name entry's
+// letters, every score one a round can make, best first.
+::testing::AssertionResult usable(const ScoreTable& table) {
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    const ScoreEntry& e = table.entry(k);
+    const std::u16string name = nameOf(e);
+    if (name.empty() || name.size() > 8) return ::testing::AssertionFailure() << "entry " << k << ": no name";
+    for (char16_t c : name) {
+      if (!((c >= u'A' && c <= u'Z') || c == u'_' || c == u'.'))
+        return ::testing::AssertionFailure() << "entry " << k << ": unit " << static_cast<int>(c) << " in the name";
+    }
+    if (e.score > 999999) return ::testing::AssertionFailure() << "entry " << k << ": score " << e.score;
+    if (k > 0 && table.entry(k - 1).score < e.score)
+      return ::testing::AssertionFailure() << "entry " << k << " above " << k - 1 << ": " << e.score;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult isDefaultTable(const ScoreTable& table) {
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    const ScoreEntry& e = table.entry(k);
+    if (nameOf(e) != u"VORNAX" || e.score != 10000u - 100u * k || e.unsent != 0)
+      return ::testing::AssertionFailure() << "entry " << k << " is not the default one (score " << e.score << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// How many of makeFile's entries (name and score) the table holds.
+int entriesFromFile(const ScoreTable& table) {
+  int found = 0;
+  for (int k = 0; k < ScoreTable::kRows; ++k) {
+    for (int f = 0; f < ScoreTable::kRows; ++f) {
+      if (nameOf(table.entry(k)) == wide(fileName(f)) && table.entry(k).score == 50000u - f) {
+        ++found;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<uint8_t> withName(int k, const std::u16string& name) {
+  std::vector<uint8_t> b = makeFile(1, 1, 1, 0xffff);
+  std::size_t at = kEntryAt + kEntrySize * k + 1;
+  std::fill(b.begin() + at, b.begin() + at + 18, 0);
+  for (std::size_t i = 0; i < name.size() && i < 9; ++i) {
+    b[at + 2 * i] = static_cast<uint8_t>(name[i]);
+    b[at + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
+  }
+  return b;
+}
+
+std::vector<uint8_t> withScore(int k, uint32_t score) {
+  std::vector<uint8_t> b = makeFile(1, 1, 1, 0xffff);
+  put32(b, kEntryAt + kEntrySize * k + 19, score);
+  return b;
+}
+
+// Whatever stands at "ScoreList.sav", the start neither hangs nor reads
+// without end, and the table in use is one the game could have made: a
+// plain file (or a link's target) is read and replaced, links stay links
+// and their targets get the new table, anything that is not a plain file
+// is said once and left alone, and a damaged table is put right, said
+// once, and kept as it was beside the file as "ScoreList.sav.bad".
+TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
+  using savekinds::Kind;
+  std::vector<uint8_t> whole = makeFile(2, 1, 0, 0x4000);
+  std::vector<uint8_t> shortFile = makeFile(2, 1, 0, 0x4000);
+  shortFile.resize(kEntryAt + kEntrySize * 3);
+  std::vector<uint8_t> outOfOrder = makeFile(1, 1, 1, 0xffff);  // entries 10 and 11 change places
+  std::swap_ranges(outOfOrder.begin() + kEntryAt + kEntrySize * 10, outOfOrder.begin() + kEntryAt + kEntrySize * 11,
+                   outOfOrder.begin() + kEntryAt + kEntrySize * 11);
+  std::vector<uint8_t> twoBadScores = withScore(0, 1000000);
+  put32(twoBadScores, kEntryAt + kEntrySize * 50 + 19, 0xffffffffu);
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::vector<uint8_t> bytes;  // of a plain file or a link's target
+    int fromFile;                // makeFile's entries in the table; 0: the default table
+    const char* said;            // part of the one line said at start; "": nothing is said
+    bool bad;                    // the file as it was is kept as ".bad" beside it
+    bool written;                // the save puts the table where the bytes were
+  };
+  const std::vector<Case> cases = {
+      {"whole", Kind::Plain, whole, 100, "", false, true},
+      {"none", Kind::Missing, {}, 0, "", false, true},
+      {"empty", Kind::Plain, {}, 0, "", false, true},
+      {"short", Kind::Plain, shortFile, 3, "", false, true},
+      {"whole", Kind::LinkToPlain, whole, 100, "", false, true},
+      {"none yet", Kind::LinkToNowhere, {}, 0, "", false, true},
+      {"endless zeros", Kind::LinkToZero, {}, 0, "not a plain file", false, false},
+      {"nobody writing", Kind::Pipe, {}, 0, "not a plain file", false, false},
+      {"a folder", Kind::Folder, {}, 0, "not a plain file", false, false},
+      {"a whole table first", Kind::HugeSparse, whole, 100, "", false, true},
+      {"random bytes", Kind::Plain, savekinds::randomBytes(ScoreTable::kFileSize, 19), 0, "ScoreList.sav.bad", true,
+       true},
+      {"a name of small letters", Kind::Plain, withName(7, u"bob"), 99, "ScoreList.sav.bad", true, true},
+      {"a name of digits", Kind::Plain, withName(8, u"1234"), 99, "ScoreList.sav.bad", true, true},
+      {"a name with no letter", Kind::Plain, withName(9, u""), 99, "ScoreList.sav.bad", true, true},
+      {"scores no round makes", Kind::Plain, twoBadScores, 98, "ScoreList.sav.bad", true, true},
+      {"scores out of order", Kind::Plain, outOfOrder, 100, "ScoreList.sav.bad", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(savekinds::kindName(c.kind)) + ": " + c.name);
+    ProgramFolder home;
+    savekinds::Scratch elsewhere;
+    const std::filesystem::path file = home.scoreFile();
+    savekinds::make(c.kind, file, c.bytes, elsewhere.path());
+    // A start and an exit, away from this process: no hang, no read without end.
+    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table; });
+    EXPECT_TRUE(survived);
+    if (!survived) continue;
+    savekinds::make(c.kind, file, c.bytes, elsewhere.path());
+    const std::filesystem::path holder = savekinds::holder(c.kind, file, elsewhere.path());
+    std::vector<std::pair<std::u16string, uint32_t>> used;
+    {
+      ScoreTable table;
+      EXPECT_TRUE(usable(table));
+      EXPECT_EQ(entriesFromFile(table), c.fromFile);
+      if (c.fromFile == 0) {
+        EXPECT_TRUE(isDefaultTable(table));
+      }
+      const std::vector<std::string>& said = home.platform().warnings;
+      if (*c.said == 0) {
+        EXPECT_TRUE(said.empty()) << said.front();
+      } else {
+        EXPECT_EQ(said.size(), 1u);
+        for (const std::string& line : said) EXPECT_NE(line.find(c.said), std::string::npos) << line;
+      }
+      // A round's score enters the table, so the exit has something to write.
+      EXPECT_NE(table.insert(u"NEWCOMER", 999999), nullptr);
+      for (int k = 0; k < 100; ++k) used.emplace_back(nameOf(table.entry(k)), table.entry(k).score);
+      home.platform().warnings.clear();
+    }
+    const std::vector<std::string> atExit = home.platform().warnings;
+    home.platform().warnings.clear();
+    std::filesystem::path bad = holder;
+    bad += ".bad";
+    EXPECT_EQ(std::filesystem::exists(bad), c.bad);
+    if (c.bad) {
+      EXPECT_EQ(savekinds::readAll(bad), c.bytes) << "kept as it was";
+    }
+    if (savekinds::isLink(c.kind)) {
+      EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
+      std::error_code notALink;
+      EXPECT_EQ(std::filesystem::read_symlink(file, notALink), holder);
+    }
+    EXPECT_TRUE(savekinds::noTemporaries(home.folder()));
+    EXPECT_TRUE(savekinds::noTemporaries(elsewhere.path()));
+    if (c.kind == Kind::Pipe) {
+      EXPECT_TRUE(savekinds::isPipe(file));
+    }
+    if (c.kind == Kind::Folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(file));
+    }
+    if (!c.written) {
+      EXPECT_EQ(atExit.size(), 1u) << "the save says why it did not write";
+      continue;
+    }
+    // Only the table's bytes of a huge file are kept, and that is said.
+    EXPECT_EQ(atExit.size(), c.kind == Kind::HugeSparse ? 1u : 0u);
+    // The table in use is what the save wrote, and it reads back as it was.
+    EXPECT_EQ(savekinds::readAll(holder).size(), ScoreTable::kFileSize);
+    ScoreTable again;
+    EXPECT_TRUE(home.platform().warnings.empty()) << home.platform().warnings.front();
+    for (int k = 0; k < 100; ++k) {
+      EXPECT_EQ(nameOf(again.entry(k)), used[k].first) << k;
+      EXPECT_EQ(again.entry(k).score, used[k].second) << k;
+    }
+  }
 }
 
 TEST(ScoreTableFile, SaveDoesNotRecreateAFileRemovedMeanwhile) {
@@ -359,6 +539,43 @@ TEST(ScoreTableFile, LeftoverTemporaryFromAKilledSaveIsReplaced) {
   }
   EXPECT_EQ(home.readScoreFile().size(), 2310u);
   EXPECT_FALSE(std::filesystem::exists(home.folder() / "ScoreList.sav.tmp"));
+}
+
+// Whatever a killed save's temporary file turned into, the next save goes
+// through: a named pipe in its place does not hang it, and a link in its
+// place does not write through to the file the link names.
+TEST(ScoreTableFile, ALeftoverTemporaryOfAnyKindIsReplaced) {
+  using savekinds::Kind;
+  const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+  for (Kind kind : {Kind::Plain, Kind::Pipe, Kind::LinkToPlain, Kind::LinkToNowhere}) {
+    SCOPED_TRACE(savekinds::kindName(kind));
+    ProgramFolder home;
+    savekinds::Scratch elsewhere;
+    const std::filesystem::path temporary = home.folder() / "ScoreList.sav.tmp";
+    home.writeScoreFile(makeFile(1, 1, 1, 5));
+    savekinds::make(kind, temporary, precious, elsewhere.path());
+    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table; });
+    EXPECT_TRUE(survived);
+    if (!survived) continue;
+    home.writeScoreFile(makeFile(1, 1, 1, 5));
+    savekinds::make(kind, temporary, precious, elsewhere.path());
+    {
+      ScoreTable table;
+      table.insert(u"NEW", 60000);
+      EXPECT_TRUE(table.save());
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(home.scoreFile()));
+    const std::vector<uint8_t> saved = home.readScoreFile();
+    EXPECT_EQ(saved.size(), 2310u);
+    EXPECT_EQ(saved.size() > kEntryAt + 1 ? saved[kEntryAt + 1] : 0, 'N');
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    if (kind == Kind::LinkToPlain) {
+      EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
+    }
+    if (kind == Kind::LinkToNowhere) {
+      EXPECT_FALSE(std::filesystem::exists(savekinds::linkTarget(elsewhere.path())));
+    }
+  }
 }
 
 // --- insertion ------------------------------------------------------------

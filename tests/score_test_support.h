@@ -48,6 +48,10 @@ class TestPlatform : public platform::Platform {
   void playEffect(const std::filesystem::path& file) override { effects.push_back(file.filename().string()); }
   std::unique_ptr<platform::WaveOut> openWaveOut(const platform::WaveFormat&) override { return nullptr; }
   void setVolume(uint32_t volume) override { volumes.push_back(volume); }
+  void warn(const std::string& line) override {
+    warnings.push_back(line);
+    platform::Platform::warn(line);
+  }
 
   platform::HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override {
     note(url, maxBytes);
@@ -71,6 +75,7 @@ class TestPlatform : public platform::Platform {
   std::vector<uint32_t> volumes;          // every volume handed to the sound device
   std::vector<std::string> effects;       // file name of every effect played
   std::vector<std::string> requests;      // every URL asked for, in order
+  std::vector<std::string> warnings;      // every line said on the error stream
   std::vector<std::size_t> requestCaps;   // the byte cap of each request
   std::function<platform::HttpResponse(const std::string&, std::size_t)> scriptedHttp;  // unset: libcurl
 

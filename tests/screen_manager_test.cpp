@@ -3,6 +3,7 @@
 // with its atomic replacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 #include "screens/NameEntryScreen.h"
 #include "screens/PagerScreen.h"
 #include "screens/TabScreen.h"
+#include "tests/save_file_kinds.h"
 #include "tests/ui_fake_platform.h"
 #include "tests/ui_fixtures.h"
 #include "ui/Button.h"
@@ -568,6 +570,133 @@ TEST_F(ScreenManagerTest, AReadOnlySaveIsResumedAndReplacedToClearItsFlag) {
   ScreenManager& again = makeManager();
   again.createScreens();
   EXPECT_EQ(again.current(), again.screen(0));
+}
+
+// Whatever stands at "kelo.sav", the start neither hangs nor reads without
+// end: a round in a plain file or in a link's target is resumed and its
+// flag cleared where it lies, a link stays a link and the next save goes to
+// its target, and anything that is not a plain file is said and left alone.
+TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
+  using savekinds::Kind;
+  Bytes noise = savekinds::randomBytes(677, 5);
+  noise[0] = 1;
+  struct Case {
+    const char* name;
+    Kind kind;
+    Bytes bytes;       // of a plain file or a link's target
+    bool resumes;
+    const char* said;  // part of what is said at start; "": nothing
+    bool saved;        // a round saved next lands where the bytes were
+  };
+  const std::vector<Case> cases = {
+      {"a whole round", Kind::Plain, wholeSave(), true, "", true},
+      {"none", Kind::Missing, {}, false, "", true},
+      {"empty", Kind::Plain, {}, false, "", true},
+      {"a whole round", Kind::LinkToPlain, wholeSave(), true, "", true},
+      {"none yet", Kind::LinkToNowhere, {}, false, "", true},
+      {"endless zeros", Kind::LinkToZero, {}, false, "not a plain file", false},
+      {"nobody writing", Kind::Pipe, {}, false, "not a plain file", false},
+      {"a folder", Kind::Folder, {}, false, "not a plain file", false},
+      {"a whole round first", Kind::HugeSparse, wholeSave(), true, "", true},
+      {"random bytes", Kind::Plain, noise, false, "kelo.sav is not resumed", true},
+  };
+  namespace fs = std::filesystem;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(savekinds::kindName(c.kind)) + ": " + c.name);
+    savekinds::Scratch elsewhere;
+    savekinds::make(c.kind, savePath(), c.bytes, elsewhere.path());
+    // A start and an exit, away from this process: no hang, no read without end.
+    const ::testing::AssertionResult survived = savekinds::withinLimits([this] {
+      makeManager().createScreens();
+      destroyManager();
+    });
+    EXPECT_TRUE(survived);
+    if (!survived) continue;
+    savekinds::make(c.kind, savePath(), c.bytes, elsewhere.path());
+    const fs::path holder = savekinds::holder(c.kind, savePath(), elsewhere.path());
+
+    gNextScreen = 0;
+    testing::internal::CaptureStderr();
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(manager.current(), manager.screen(c.resumes ? 5 : 0));
+    if (*c.said == 0) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    if (c.resumes) {
+      EXPECT_EQ(savekinds::readAll(holder), wholeSave(0)) << "the flag is cleared where the round lies";
+    }
+
+    testing::internal::CaptureStderr();
+    manager.saveRound();
+    const std::string saidAtSave = testing::internal::GetCapturedStderr();
+    if (savekinds::isLink(c.kind)) {
+      EXPECT_TRUE(fs::is_symlink(savePath())) << "the link stays a link";
+      std::error_code notALink;
+      EXPECT_EQ(fs::read_symlink(savePath(), notALink), holder);
+    }
+    if (c.saved) {
+      EXPECT_EQ(saidAtSave, "");
+      const Bytes saved = savekinds::readAll(holder);
+      EXPECT_EQ(saved.size(), 677u);
+      EXPECT_EQ(saved.empty() ? -1 : saved[0], 1);
+    } else {
+      EXPECT_NE(saidAtSave.find("cannot save the round"), std::string::npos) << saidAtSave;
+    }
+    if (c.kind == Kind::Pipe) {
+      EXPECT_TRUE(savekinds::isPipe(savePath()));
+    }
+    if (c.kind == Kind::Folder) {
+      EXPECT_TRUE(fs::is_directory(savePath()));
+    }
+    EXPECT_TRUE(savekinds::noTemporaries(folder_.path()));
+    EXPECT_TRUE(savekinds::noTemporaries(elsewhere.path()));
+    destroyManager();
+  }
+}
+
+// A temporary file left by a save that was killed, whatever it turned into,
+// neither stops the next save nor leads it astray: a named pipe in its
+// place does not hang it, a link in its place does not write through to
+// the file the link names.
+TEST_F(ScreenManagerTest, ALeftoverTemporaryOfAnyKindIsReplaced) {
+  using savekinds::Kind;
+  namespace fs = std::filesystem;
+  const Bytes precious = {'k', 'e', 'e', 'p'};
+  for (Kind kind : {Kind::Plain, Kind::Pipe, Kind::LinkToPlain, Kind::LinkToNowhere}) {
+    SCOPED_TRACE(savekinds::kindName(kind));
+    savekinds::Scratch elsewhere;
+    const fs::path temporary = folder_.path() / "kelo.sav.tmp";
+    fs::remove(savePath());
+    savekinds::make(kind, temporary, precious, elsewhere.path());
+    const ::testing::AssertionResult survived = savekinds::withinLimits([this] {
+      makeManager().createScreens();
+      manager_->saveRound();
+      destroyManager();
+    });
+    EXPECT_TRUE(survived);
+    if (!survived) continue;
+    fs::remove(savePath());
+    savekinds::make(kind, temporary, precious, elsewhere.path());
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    manager.saveRound();
+    EXPECT_FALSE(fs::is_symlink(savePath()));
+    const Bytes saved = readSave();
+    EXPECT_EQ(saved.size(), 677u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    if (kind == Kind::LinkToPlain) {
+      EXPECT_EQ(savekinds::readAll(savekinds::linkTarget(elsewhere.path())), precious);
+    }
+    if (kind == Kind::LinkToNowhere) {
+      EXPECT_FALSE(fs::exists(savekinds::linkTarget(elsewhere.path())));
+    }
+    destroyManager();
+  }
 }
 
 TEST_F(ScreenManagerTest, ForwardsAreSafeWithoutAManager) {

@@ -22,6 +22,7 @@
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "scores/ScoreTable.h"
 #include "tests/WindowTestSupport.h"
 #include "tests/ui_fixtures.h"
 
@@ -210,6 +211,45 @@ TEST(LogoAnswersAtOnce, HeadlessCloseDuringTheLogo) {
       EXPECT_FALSE(fs::exists(home.path() / "kelo.sav"));
     }
   }
+}
+
+// The player logs out with the game open: the X server goes away, and
+// Xlib ends the game from inside the SDL call that finds the connection
+// gone; no event, frame or shutdown follows. Before it ends, the round in
+// progress and the scores are saved as a closed window saves them.
+TEST(LostDisplay, TheRoundAndTheScoresAreSavedBeforeXlibEndsTheGame) {
+  uitest::TempFolder folder;
+  prepareFolder(folder.path(), true);
+  saveARound(folder.path());
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
+  Child kelo({(folder.path() / "kelo").string(), "--scale", "1"}, windowEnvironment(x.display(), folder.path()),
+             folder.path() / "run.log");
+  // Past the logo: the resumed round stands paused, its file marked as
+  // taken up, the score file created empty for the save to replace.
+  // Waited for, not timed: a loaded machine takes longer to get there.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (kelo.running() && readFile(folder.path() / "kelo.sav")[0] != 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the logo gone, the round standing
+  ASSERT_TRUE(kelo.running()) << readFile(folder.path() / "run.log");
+  ASSERT_EQ(readFile(folder.path() / "kelo.sav")[0], 0) << "the saved round was taken up";
+  x.stop();
+  const int status = kelo.wait(std::chrono::seconds(30));
+  const std::string what = describe(status) + ", its output: " + readFile(folder.path() / "run.log");
+  ASSERT_NE(status, -1) << "the game ends with its display";
+  const std::string round = readFile(folder.path() / "kelo.sav");
+  EXPECT_EQ(round.size(), 677u) << what;
+  EXPECT_TRUE(!round.empty() && round[0] == 1) << what << ": the round in progress is saved";
+  const std::string scores = readFile(folder.path() / "ScoreList.sav");
+  ASSERT_EQ(scores.size(), ScoreTable::kFileSize) << what;
+  // It reads back as a table whose own save would write the very same bytes.
+  const std::vector<uint8_t> bytes(scores.begin(), scores.end());
+  ScoreTable table;  // no platform here: no folder, so no file of its own
+  ASSERT_TRUE(table.loadBytes(bytes));
+  for (int k = 1; k < ScoreTable::kRows; ++k) EXPECT_LE(table.entry(k).score, table.entry(k - 1).score) << k;
+  EXPECT_EQ(table.saveBytes(bytes), bytes);
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ void HeadlessPlatform::sleepMs(uint32_t ms) {
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 bool HeadlessPlatform::claimInstance() {
-  // Two runs in one folder would overwrite each other's save files.
-  return instance_.claim(executablePath().parent_path());
+  // Two runs saving in one folder would overwrite each other's save files.
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+  return instance_.claim(folders_->instanceFolder());
 }
 
 std::filesystem::path HeadlessPlatform::executablePath() {

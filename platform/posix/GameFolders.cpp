@@ -62,8 +62,16 @@ std::filesystem::path GameFolders::userDataFolder() {
   return home / ".local" / "share" / "kelo";
 }
 
+bool GameFolders::savesBesideProgram() const { return (chosen_ || holdsData(program_)) && writable(program_); }
+
+std::filesystem::path GameFolders::instanceFolder() const {
+  if (savesBesideProgram()) return program_;
+  std::filesystem::path user = userDataFolder();
+  return user.empty() ? program_ : user;
+}
+
 std::filesystem::path GameFolders::settingsFile() const {
-  if ((chosen_ || holdsData(program_)) && writable(program_)) return program_ / "kelo.conf";
+  if (savesBesideProgram()) return program_ / "kelo.conf";
   const std::filesystem::path user = userDataFolder();
   return user.empty() ? user : user / "kelo.conf";
 }
@@ -78,7 +86,7 @@ std::filesystem::path GameFolders::saveFolder() {
     }
     return scratch_;
   }
-  if ((chosen_ || holdsData(program_)) && writable(program_)) return program_;
+  if (savesBesideProgram()) return program_;
   std::filesystem::path user = userDataFolder();
   if (user.empty()) return {};
   std::error_code error;

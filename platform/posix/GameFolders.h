@@ -42,6 +42,11 @@ class GameFolders {
   // The folder of the save files, decided again at every call; empty when
   // the player has no folder to write to at all.
   std::filesystem::path saveFolder();
+  // The folder whose save files this copy would use, chosen as saveFolder()
+  // chooses it but without making it or saying anything; the program
+  // folder when the player has no folder of their own. Two copies with the
+  // same one would overwrite each other's saves: they are one game.
+  std::filesystem::path instanceFolder() const;
 
   // kelo.conf, the settings file, beside the saves (where they go or will
   // go); nothing is made to tell. Empty when there is nowhere to keep it.
@@ -53,6 +58,9 @@ class GameFolders {
   static std::filesystem::path defaultInstalledData();
 
  private:
+  // The program folder is where the game lives and the player may write.
+  bool savesBesideProgram() const;
+
   std::filesystem::path program_;    // the executable's folder
   std::filesystem::path installed_;  // relative to program_
   bool chosen_ = false;              // program_ was named on purpose

@@ -1,13 +1,14 @@
-// SingleInstance: makes sure each player runs only one copy of the game from
-// a program folder. The first copy binds a local socket named after the
-// user and the folder (binding is the lock, so not one file is opened before
-// the answer) and listens on it; a later copy of the same user finds the
-// name taken, knocks on that socket so the first copy raises its window, and
-// steps aside. Another user's copy has a name of its own and runs; a name
-// taken by another user's process blocks nobody. The name dies with its
-// process, so a crash never leaves the folder blocked. A thread of its own
-// waits on the socket, so asking for a raise request costs the game's loop
-// no system call.
+// SingleInstance: makes sure each player runs only one copy of the game on
+// a folder of saves (the platforms name the folder the saves go to, so two
+// installed copies saving in one folder are one game). The first copy binds
+// a local socket named after the user and the folder (binding is the lock,
+// so not one file is opened before the answer) and listens on it; a later
+// copy of the same user finds the name taken, knocks on that socket so the
+// first copy raises its window, and steps aside. Another user's copy has a
+// name of its own and runs; a name taken by another user's process blocks
+// nobody. The name dies with its process, so a crash never leaves the
+// folder blocked. A thread of its own waits on the socket, so asking for a
+// raise request costs the game's loop no system call.
 #pragma once
 
 #include <atomic>

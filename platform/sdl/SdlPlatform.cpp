@@ -82,6 +82,7 @@ SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), vie
 SdlPlatform::~SdlPlatform() {
   if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
   if (windowChanged_) saveWindowSettings();
+  displayWatch_.reset();
   instance_.onRaiseRequest(nullptr);
   audio_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -101,7 +102,13 @@ bool SdlPlatform::claimInstance() {
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
   });
-  return instance_.claim(executablePath().parent_path());
+  // Keyed on the save folder: an installed copy and one in ~/.local that
+  // both save in $XDG_DATA_HOME/kelo are one game. A game playing itself
+  // saves in a scratch folder of its own and writes nothing of the
+  // player's: it is no copy of the player's game and runs beside it.
+  if (savesApart_) return true;
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return instance_.claim(folders_->instanceFolder());
 }
 
 std::filesystem::path SdlPlatform::executablePath() {
@@ -156,6 +163,13 @@ bool SdlPlatform::openWindow() {
   if (windowless && (!asked || !*asked)) {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
+  }
+  // Logging out with the game open takes the X server away; Xlib then ends
+  // the process at once. The round and the scores are saved first.
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    displayWatch_ = std::make_unique<DisplayLossWatch>([this] {
+      if (saveOnDisplayLoss_) saveOnDisplayLoss_();
+    });
   }
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.

@@ -3,16 +3,19 @@
 // unless asked for portrait and scaled by a whole number; F11 toggles full
 // screen. The left mouse button and the first finger on a touch screen are
 // the pen; closing the window, SIGINT, SIGTERM and SIGHUP deactivate the
-// program; focus changes suspend and resume the display. Keys and the
-// buttons of any game controller plugged in (before or while the game runs)
-// reach the game as its own key codes, arrows turned with the view. The
-// window starts as the player left it (full screen, size), as kept in the
-// settings file beside the saves, unless --scale asks for a size.
+// program, and a lost X display has the program's last save run before
+// Xlib ends the process; focus changes suspend and resume the display.
+// Keys and the buttons of any game controller plugged in (before or while
+// the game runs) reach the game as its own key codes, arrows turned with
+// the view. The window starts as the player left it (full screen, size), as
+// kept in the settings file beside the saves, unless --scale asks for a size.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -20,6 +23,7 @@
 #include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
+#include "platform/sdl/DisplayLossWatch.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowView.h"
 
@@ -61,6 +65,10 @@ class SdlPlatform : public Platform {
   // kelo.conf beside the saves, the settings the game keeps; empty when
   // there is nowhere to keep them.
   std::filesystem::path settingsFile();
+
+  // What to save when the X display is lost (Xlib then ends the process):
+  // watched from the window's opening on. Set before openWindow.
+  void setSaveOnDisplayLoss(std::function<void()> save) { saveOnDisplayLoss_ = std::move(save); }
 
   // --- for tests and tools -------------------------------------------------
   const WindowView& view() const { return view_; }
@@ -130,6 +138,8 @@ class SdlPlatform : public Platform {
   uint32_t windowChangedAt_ = 0;       // tick of the last change
   bool settingsWarned_ = false;        // a failed write was said once
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
+  std::function<void()> saveOnDisplayLoss_;        // the program's last save, set by its entry point
+  std::unique_ptr<DisplayLossWatch> displayWatch_;  // on X11: runs it when the server is gone
 };
 
 }  // namespace platform
