@@ -1,13 +1,16 @@
 // The game playing itself in a real window (an attract run) is a show: it
 // keeps its rounds and scores in a scratch folder of its own, removed at
 // the end. The player's kelo.sav and ScoreList.sav are never touched, be
-// they there or not, and no "AUTO" score lands in the player's table.
+// they there or not, no "AUTO" score lands in the player's table, and
+// nothing else of the player's folder (the name file, kelo.conf) is made
+// or written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -45,6 +48,17 @@ FileMark markOf(const fs::path& file) {
   return FileMark{true, st.st_ino, st.st_mtim, st.st_size};
 }
 
+// Every file of the player's folder but the run's log, with its mark: the
+// settings file and the name file as much as the saves.
+std::map<std::string, FileMark> folderMarks(const fs::path& folder) {
+  std::map<std::string, FileMark> marks;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "run.log" && name != "tmp") marks[name] = markOf(entry.path());
+  }
+  return marks;
+}
+
 // A player's own saves: a round left in play and the table, from a
 // headless run in the folder.
 void playerSaves(const fs::path& home) {
@@ -76,6 +90,7 @@ TEST(AutoplayInAWindow, LeavesThePlayersSavesAlone) {
     if (withSaves) playerSaves(folder.path());
     const FileMark round = markOf(folder.path() / "kelo.sav");
     const FileMark table = markOf(folder.path() / "ScoreList.sav");
+    const std::map<std::string, FileMark> before = folderMarks(folder.path());
     // Whole seconds apart, so a file written again would show it even on a
     // file system with coarse times.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -96,7 +111,9 @@ TEST(AutoplayInAWindow, LeavesThePlayersSavesAlone) {
 
     EXPECT_TRUE(markOf(folder.path() / "kelo.sav") == round) << "the player's round was written";
     EXPECT_TRUE(markOf(folder.path() / "ScoreList.sav") == table) << "the player's table was written";
+    EXPECT_TRUE(folderMarks(folder.path()) == before) << "nothing else in the player's folder was made or written";
     EXPECT_FALSE(fs::exists(folder.path() / "data" / "kelo")) << "nor anywhere else of the player's";
+    EXPECT_FALSE(fs::exists(folder.path() / "config" / "kelo")) << "nor anywhere else of the player's";
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp")) << "the scratch folder is removed at the end";
   }
 }
