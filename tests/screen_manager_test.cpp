@@ -112,6 +112,15 @@ class ScreenManagerTest : public ::testing::Test {
     return *manager_;
   }
 
+  // Starts the screens as a program start does (no screen asked for) and
+  // returns what the start said on the error stream.
+  std::string startScreens() {
+    gNextScreen = 0;
+    testing::internal::CaptureStderr();
+    makeManager().createScreens();
+    return testing::internal::GetCapturedStderr();
+  }
+
   void destroyManager() {
     gScreenManager = nullptr;
     manager_.reset();
@@ -526,11 +535,8 @@ TEST_F(ScreenManagerTest, ASaveCutShortOrWithImpossibleTilesIsNotResumed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeSave(c.bytes);
-    gNextScreen = 0;
-    testing::internal::CaptureStderr();
-    ScreenManager& manager = makeManager();
-    manager.createScreens();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = startScreens();
+    ScreenManager& manager = *manager_;
     EXPECT_EQ(manager.current(), manager.screen(c.resumes ? 5 : 0));
     Bytes expect = c.bytes;
     if (c.resumes) {
@@ -615,11 +621,8 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
     savekinds::make(c.kind, savePath(), c.bytes, elsewhere.path());
     const fs::path holder = savekinds::holder(c.kind, savePath(), elsewhere.path());
 
-    gNextScreen = 0;
-    testing::internal::CaptureStderr();
-    ScreenManager& manager = makeManager();
-    manager.createScreens();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = startScreens();
+    ScreenManager& manager = *manager_;
     EXPECT_EQ(manager.current(), manager.screen(c.resumes ? 5 : 0));
     if (*c.said == 0) {
       EXPECT_EQ(said, "");
