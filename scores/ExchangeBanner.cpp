@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "media/Canvas.h"
+#include "scores/ScoreServer.h"
 
 namespace {
 
@@ -33,7 +34,12 @@ ExchangeBanner::ExchangeBanner()
 ExchangeBanner::~ExchangeBanner() = default;
 
 void ExchangeBanner::start() {
-  if (state() == Hidden) face_ = Face::Sharing;
+  if (state() == Hidden) {
+    // With no server to ask, it says so from its first frame in: it never
+    // claims to be sharing.
+    face_ = scoreServer().empty() ? Face::NoServer : Face::Sharing;
+    resultFrame_ = 0;
+  }
   SlideImage::start();
 }
 

@@ -2,7 +2,8 @@
 // slides in from the left edge saying that scores are being shared, bobs
 // gently at its rest point for as long as the server takes, then says how
 // the exchange ended (shared, or the server was not reached), stands long
-// enough to be read and slides out to the right edge. It is not one of the
+// enough to be read and slides out to the right edge. With no score server
+// set it comes in saying so, stands and leaves. It is not one of the
 // screen's children: the screen updates and draws it itself.
 #pragma once
 

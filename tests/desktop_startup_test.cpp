@@ -90,14 +90,6 @@ void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-// Lines the game itself wrote.
-int kelosLines(const std::string& text) {
-  int count = 0;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) count += line.rfind("kelo: ", 0) == 0;
-  return count;
-}
-
 // The built kelo.dat's pictures, all but `dropped`.
 std::vector<ArchivePicture> builtPicturesWithout(uint16_t dropped) {
   VexomZip archive(kBuiltData);

@@ -153,6 +153,8 @@ TEST_F(HighScoreScreenTest, WithNoServerSetTheBannerSaysSoAndNothingIsAsked) {
   while (screen_->exchangeBanner().state() != Element::Shown && updates < 100) {
     screen_->update();
     ++updates;
+    // Coming in, it already says so: never "sharing".
+    EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer) << "update " << updates;
   }
   screen_->update();
   EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer);
