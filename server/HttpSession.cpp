@@ -20,6 +20,7 @@ constexpr std::size_t kDrainBytes = 64 * 1024;
 const char *reasonPhrase(int status) {
   switch (status) {
   case 200: return "OK";
+  case 301: return "Moved Permanently";
   case 400: return "Bad Request";
   case 404: return "Not Found";
   case 405: return "Method Not Allowed";
@@ -27,15 +28,19 @@ const char *reasonPhrase(int status) {
   case 414: return "URI Too Long";
   case 429: return "Too Many Requests";
   case 500: return "Internal Server Error";
+  case 501: return "Not Implemented";
   case 503: return "Service Unavailable";
   default: return "Error";
   }
 }
 
-// Methods the server knows but serves nothing with: 404, like any path it
-// does not have. Anything else is not a method it takes at all.
-bool isOtherKnownMethod(const std::string &method) {
-  return method == "POST" || method == "PUT" || method == "DELETE" || method == "OPTIONS" || method == "PATCH";
+// The methods HTTP defines. The server serves GET and HEAD; another of
+// these is answered 405 with the methods the target takes (404 where there
+// is no such target), a method HTTP does not define 501.
+bool isHttpMethod(const std::string &method) {
+  for (const char *known : {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH"})
+    if (method == known) return true;
+  return false;
 }
 
 } // namespace
@@ -183,22 +188,33 @@ void HttpSession::dispatch() {
   ++served_;
   bool close = !head_.keepAlive() || served_ >= context_.options.keepAliveMaxCount || peerClosed_;
 
-  // No request of the game has a body. One is refused, and the connection
-  // ended, so its bytes can never be taken as a next request.
+  // A body is never read: after any answer to a request with one, the
+  // connection ends, so its bytes can never be taken as a next request.
+  if (!isHttpMethod(method)) {
+    answer(Reply{501, "method not implemented\n"}, true, false);
+    return;
+  }
+  const std::string allow = RequestHandler::allowedMethods(target);
+  if (method != "GET" && !headOnly) {
+    if (allow.empty()) {
+      answer(Reply{404, "not found\n"}, close || hasBody, false);
+    } else {
+      Reply refused{405, "method not allowed: " + allow + "\n"};
+      refused.allow = allow;
+      answer(refused, close || hasBody, false);
+    }
+    return;
+  }
+  // No request of the game has a body.
   if (hasBody) {
     answer(Reply{413, "no body expected\n"}, true, false);
     return;
   }
-  if (method != "GET" && !headOnly) {
-    if (isOtherKnownMethod(method))
-      answer(Reply{404, "not found\n"}, close, false);
-    else
-      answer(Reply{400, "bad request: method\n"}, true, false);
-    return;
-  }
   // HEAD may look at the table but never store anything.
-  if (headOnly && target.find('?') != std::string::npos) {
-    answer(Reply{405, "submit with GET\n"}, close, true);
+  if (headOnly && allow == "GET") {
+    Reply refused{405, "submit with GET\n"};
+    refused.allow = allow;
+    answer(refused, close, true);
     return;
   }
   RequestHandler &handler = context_.handler;
@@ -235,7 +251,8 @@ void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
          "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
          "\r\nCache-Control: no-store\r\n";
   if (reply.retryAfter > 0) out_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
-  if (reply.status == 405) out_ += "Allow: GET, HEAD\r\n";
+  if (!reply.allow.empty()) out_ += "Allow: " + reply.allow + "\r\n";
+  if (!reply.location.empty()) out_ += "Location: " + reply.location + "\r\n";
   if (close) {
     out_ += "Connection: close\r\n\r\n";
   } else {

@@ -32,6 +32,7 @@ tbody td.score { text-align: right; font-weight: bold; }
 tbody tr:nth-child(-n+3) td, tbody tr:nth-child(-n+3) th { color: #9a4f00; font-weight: bold; }
 tbody tr:nth-child(even) { background: #f5ecd2; }
 footer { margin-top: 1rem; text-align: center; font-size: 0.85rem; color: #6b5a3a; }
+footer p { margin: 0.3rem 0; }
 a { color: #9a4f00; }
 )css";
 
@@ -84,12 +85,31 @@ std::string LeaderboardPage::records(const std::vector<ScoreRecord> &rows) {
   return answer;
 }
 
-std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows) {
+std::vector<int> LeaderboardPage::ranks(const std::vector<ScoreRecord> &rows) {
+  std::vector<int> out(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out[i] = i > 0 && rows[i].score == rows[i - 1].score ? out[i - 1] : static_cast<int>(i) + 1;
+  return out;
+}
+
+std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, std::time_t updated) {
   std::string page;
-  page.reserve(4096 + rows.size() * 96);
+  page.reserve(5120 + rows.size() * 96);
+  const std::string description = rows.empty() ? std::string("The best scores shared by Kelo players.")
+                                               : "The best " + std::to_string(rows.size()) +
+                                                     " scores shared by Kelo players; first: " +
+                                                     escapeHtml(rows.front().name) + " with " +
+                                                     std::to_string(rows.front().score) + ".";
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          "<title>Kelo high scores</title>\n<style>";
+          "<title>Kelo high scores</title>\n"
+          "<meta name=\"description\" content=\"" + description + "\">\n"
+          "<meta property=\"og:type\" content=\"website\">\n"
+          "<meta property=\"og:site_name\" content=\"Kelo\">\n"
+          "<meta property=\"og:title\" content=\"Kelo high scores\">\n"
+          "<meta property=\"og:description\" content=\"" + description + "\">\n"
+          "<meta name=\"twitter:card\" content=\"summary\">\n"
+          "<link rel=\"icon\" type=\"image/png\" href=\"/favicon.png\">\n<style>";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<main>\n<h1>KELO</h1>\n"
           "<p class=\"lead\">The best " +
@@ -98,23 +118,34 @@ std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows) {
           "<table>\n<caption>High scores</caption>\n"
           "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">Name</th>"
           "<th scope=\"col\">Score</th></tr></thead>\n<tbody>\n";
-  int rank = 0;
-  for (const ScoreRecord &row : rows) {
-    ++rank;
-    page += "<tr><th scope=\"row\">" + std::to_string(rank) + "</th><td class=\"name\">" + escapeHtml(row.name) +
+  const std::vector<int> rank = ranks(rows);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScoreRecord &row = rows[i];
+    page += "<tr><th scope=\"row\">" + std::to_string(rank[i]) + "</th><td class=\"name\">" + escapeHtml(row.name) +
             "</td><td class=\"score\">" + std::to_string(row.score) + "</td></tr>\n";
   }
-  page += "</tbody>\n</table>\n<footer>Also as <a href=\"/api/scores\">JSON</a>.</footer>\n</main>\n</body>\n</html>\n";
+  page += "</tbody>\n</table>\n<footer>\n";
+  if (updated > 0) {
+    std::tm utc{};
+    gmtime_r(&updated, &utc);
+    char machine[32];
+    char shown[40];
+    std::strftime(machine, sizeof machine, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M UTC", &utc);
+    page += "<p>Updated <time datetime=\"" + std::string(machine) + "\">" + shown + "</time>.</p>\n";
+  }
+  page += "<p>Play <a href=\"" + std::string(kGamePage) + "\">Kelo</a> and share your own. "
+          "Also as <a href=\"/api/scores\">JSON</a>.</p>\n</footer>\n</main>\n</body>\n</html>\n";
   return page;
 }
 
 std::string LeaderboardPage::json(const std::vector<ScoreRecord> &rows) {
   std::string out = "{\"scores\":[";
-  int rank = 0;
-  for (const ScoreRecord &row : rows) {
-    if (rank > 0) out += ',';
-    ++rank;
-    out += "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + escapeJson(row.name) +
+  const std::vector<int> rank = ranks(rows);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScoreRecord &row = rows[i];
+    if (i > 0) out += ',';
+    out += "{\"rank\":" + std::to_string(rank[i]) + ",\"name\":\"" + escapeJson(row.name) +
            "\",\"score\":" + std::to_string(row.score) + "}";
   }
   out += "]}\n";

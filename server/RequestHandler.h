@@ -11,12 +11,15 @@
 // operators do. A query the game would never send gets 400 and stores
 // nothing; a store failure 500. Besides the game's path: "/" and "/Kelo/"
 // the leaderboard page, "/api/scores" the same as JSON, "/healthz" and
-// "/metrics" for operators; any other path 404.
+// "/metrics" for operators; "/favicon.png" (and ".ico") the game's icon;
+// "/Kelo" is redirected to "/Kelo/"; any other path 404.
 #pragma once
 
 #include "server/ScoreStore.h"
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,18 +27,21 @@
 #include <string>
 #include <string_view>
 
+class ErrorLog;
 class ServerMetrics;
 
 struct Reply {
   int status = 500;
   std::string body;
   std::string contentType = "text/plain";
-  int retryAfter = 0; // seconds, for 429; 0: no Retry-After
+  int retryAfter = 0;   // seconds, for 429; 0: no Retry-After
+  std::string location{}; // for a redirect: where the resource is
+  std::string allow{};    // for 405: the methods the target takes
 };
 
 class RequestHandler {
 public:
-  enum class Route { Records, Submit, Page, Json, Health, Metrics, Invalid, NotFound };
+  enum class Route { Records, Submit, Page, Json, Health, Metrics, Redirect, Favicon, Invalid, NotFound };
 
   // Asked before a valid submission is stored: false refuses it (429),
   // with the seconds the client should wait in retryAfter.
@@ -46,6 +52,12 @@ public:
   void setMetrics(const ServerMetrics *metrics) { metrics_ = metrics; }
 
   static Route route(std::string_view target);
+  // The methods a target takes ("GET, HEAD"; "GET" for a submission, which
+  // HEAD must never make); empty for a target the server does not have.
+  static std::string allowedMethods(std::string_view target);
+  // Runtime errors (a failed commit, a table that cannot be read) are told
+  // here for the operator's log; none: not told.
+  void setErrorLog(ErrorLog *log) { errorLog_ = log; }
 
   Reply handle(std::string_view target, const SubmitGate &gate = nullptr);
   // True when handle(target) answers from memory, without waiting for the
@@ -61,15 +73,23 @@ private:
   struct Table {
     enum Form { Records, Html, Json, kForms };
     std::vector<ScoreRecord> rows;
+    std::time_t readAt = 0; // when the rows were read, for the page
     mutable std::once_flag written[kForms];
     mutable std::string forms[kForms];
     const std::string &form(Form f) const;
   };
   std::shared_ptr<const Table> table();
 
+  using Clock = std::chrono::steady_clock;
+  // How long a kept table is answered without looking whether someone else
+  // changed the file.
+  static constexpr std::chrono::milliseconds kOutsideCheckInterval{1000};
+
   ScoreStore &store_;
   const ServerMetrics *metrics_ = nullptr;
+  ErrorLog *errorLog_ = nullptr;
   std::mutex cacheMutex_;
   std::shared_ptr<const Table> cached_; // the last table read, if it may be kept
   std::uint64_t cachedGeneration_ = 0;  // store generation it was read at
+  Clock::time_point outsideCheckedAt_{}; // when the store last looked for changes by others
 };

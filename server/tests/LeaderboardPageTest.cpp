@@ -1,5 +1,6 @@
 // The table written for browsers and programs: escaped names, rows in
-// order, and JSON a strict reader takes.
+// order, equal scores sharing a rank, JSON a strict reader takes, and what
+// a browser and a link preview read of the page besides.
 #include "server/LeaderboardPage.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,51 @@ TEST(LeaderboardPage, PageListsEveryRowInOrderUnderHeaders) {
   }
   EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+TEST(LeaderboardPage, EqualScoresShareARank) {
+  struct Case {
+    std::vector<std::uint32_t> scores;
+    std::vector<int> ranks;
+  } cases[] = {
+      {{50, 40, 40, 40, 30, 30, 10}, {1, 2, 2, 2, 5, 5, 7}},
+      {{7, 7}, {1, 1}},
+      {{9, 8, 7}, {1, 2, 3}},
+      {{}, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<ScoreRecord> rows;
+    for (std::uint32_t s : c.scores) rows.push_back({"P", s});
+    EXPECT_EQ(LeaderboardPage::ranks(rows), c.ranks);
+    const std::string page = LeaderboardPage::html(rows);
+    const std::string json = LeaderboardPage::json(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string rank = std::to_string(c.ranks[i]);
+      EXPECT_NE(page.find("<tr><th scope=\"row\">" + rank + "</th><td class=\"name\">P</td><td class=\"score\">" +
+                          std::to_string(c.scores[i]) + "</td></tr>"),
+                std::string::npos)
+          << "row " << i;
+      EXPECT_NE(json.find("{\"rank\":" + rank + ",\"name\":\"P\",\"score\":" + std::to_string(c.scores[i]) + "}"),
+                std::string::npos)
+          << json;
+    }
+  }
+}
+
+TEST(LeaderboardPage, CarriesItsIconTheGamesLinkTheTimeAndAPreview) {
+  const std::vector<ScoreRecord> rows = {{"ZED", 654321}, {"AMY", 10000}};
+  // 2026-12-16 14:03:20 UTC.
+  const std::string page = LeaderboardPage::html(rows, 1797429800);
+  for (const char *wanted : {"<link rel=\"icon\" type=\"image/png\" href=\"/favicon.png\">",
+                             "<meta property=\"og:title\" content=\"Kelo high scores\">",
+                             "<meta property=\"og:type\" content=\"website\">",
+                             "<meta property=\"og:description\" content=\"The best 2 scores shared by Kelo players; first: ZED with 654321.\">",
+                             "<meta name=\"description\" content=\"The best 2 scores shared by Kelo players; first: ZED with 654321.\">",
+                             "<meta name=\"twitter:card\" content=\"summary\">",
+                             "Updated <time datetime=\"2026-12-16T14:03:20Z\">2026-12-16 14:03 UTC</time>",
+                             "<a href=\"https://kelo.github.io/\">Kelo</a>"})
+    EXPECT_NE(page.find(wanted), std::string::npos) << wanted;
+  EXPECT_EQ(LeaderboardPage::html(rows).find("Updated"), std::string::npos) << "no time, nothing said";
 }
 
 } // namespace

@@ -126,7 +126,11 @@ TEST_F(RequestHandlerTest, EachPathHasItsAnswer) {
       {"/healthz", 200, "text/plain", "ok"},
       // Without a server's counters there is nothing to show.
       {"/metrics", 404, "text/plain", "not found"},
-      {"/Kelo", 404, "text/plain", "not found"},
+      // The game's folder without its slash leads on to it.
+      {"/Kelo", 301, "text/plain", "moved to /Kelo/"},
+      // The game's icon, painted by our generator.
+      {"/favicon.png", 200, "image/png", "\x89PNG\r\n\x1a\n"},
+      {"/favicon.ico", 200, "image/png", "\x89PNG\r\n\x1a\n"},
       {"/index.html", 404, "text/plain", "not found"},
       {"/api/scores/", 404, "text/plain", "not found"},
       {"/Kelo/updateScore.php?myname=A&myscore=5", 404, "text/plain", "not found"},

@@ -64,8 +64,10 @@ if [ "$rows" -ne 100 ] || [ "$(wc -l <"$work/expected.txt")" -ne 100 ]; then
   echo "FAIL: $rows rows in the page's DOM, $(wc -l <"$work/expected.txt") in the fetch"
   status=1
 fi
-if ! diff <(cut -d' ' -f1 "$work/rows.txt") <(seq 1 100) >/dev/null; then
-  echo "FAIL: ranks are not 1 to 100 in order"
+# Equal scores share a rank: one more than the rows with a higher score.
+if ! diff <(cut -d' ' -f1 "$work/rows.txt") \
+    <(awk '{ if (NR == 1 || $3 != last) rank = NR; print rank; last = $3 }' "$work/rows.txt") >/dev/null; then
+  echo "FAIL: ranks are not in order, equal scores sharing one"
   status=1
 fi
 if ! diff <(cut -d' ' -f2- "$work/rows.txt") "$work/expected.txt"; then
@@ -77,10 +79,23 @@ if ! grep -q '<thead><tr><th scope="col">Rank</th><th scope="col">Name</th><th s
   echo "FAIL: no column headers"
   status=1
 fi
-if [ "$(head -n 1 "$work/rows.txt")" != "1 ZED 654321" ] || ! grep -qx '3 AMY 10000' "$work/rows.txt"; then
-  echo "FAIL: the best score is not first, or an equal score is not after the older one"
+if [ "$(head -n 1 "$work/rows.txt")" != "1 ZED 654321" ] || [ "$(sed -n 3p "$work/rows.txt")" != "2 AMY 10000" ]; then
+  echo "FAIL: the best score is not first, or an equal score is not after the older one with its rank"
   status=1
 fi
+# The page's icon is the game's, served as PNG; the preview tags and the
+# link to the game are in the page the browser built.
+if ! get /favicon.png | head -c 8 | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a'; then
+  echo "FAIL: /favicon.png is not a PNG"
+  status=1
+fi
+for wanted in '<link rel="icon" type="image/png" href="/favicon.png">' '<meta property="og:title"' \
+    'Updated <time datetime=' 'href="https://kelo.github.io/"'; do
+  if ! grep -qF "$wanted" "$work/dom.html"; then
+    echo "FAIL: the page lacks $wanted"
+    status=1
+  fi
+done
 
 run_browser --screenshot="$shots/leaderboard-phone.png" --window-size=412,1600 "http://127.0.0.1:$port/" >/dev/null
 run_browser --screenshot="$shots/leaderboard-desktop.png" --window-size=1280,900 "http://127.0.0.1:$port/" >/dev/null
