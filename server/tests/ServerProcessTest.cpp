@@ -172,8 +172,8 @@ TEST(ServerProcess, VersionCarriesCopyrightAndLicence) {
   EXPECT_EQ(server.waitForExit(), 0);
   const std::string out = server.out();
   EXPECT_EQ(out.substr(0, out.find('\n')), "kelo-score-server " KELO_VERSION);
-  EXPECT_NE(out.find("\nCopyright (C) "), std::string::npos) << out;
-  EXPECT_NE(out.find("\nLicence: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nCopyright (c) 2026 the kelo developers\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nLicense: MIT\n"), std::string::npos) << out;
 }
 
 } // namespace
