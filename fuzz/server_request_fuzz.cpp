@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   static RequestHandler handler(store());
   RequestHandler::Route route = RequestHandler::route(target);
+  // An Allow header names methods for every target the server has, and for
+  // no other.
+  if (RequestHandler::allowedMethods(target).empty() != (route == RequestHandler::Route::NotFound)) std::abort();
   // Every other input finds its address over the rate.
   bool allowed = size % 2 == 0;
   Reply reply = handler.handle(target, [allowed](int &retryAfter) {
@@ -131,8 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (route == RequestHandler::Route::Invalid || route == RequestHandler::Route::NotFound) std::abort();
     if (request.kind == ScoreRequest::Kind::Submit && !store().contains(request.name, request.score)) std::abort();
     break;
+  case 301:
+    // Only "/Kelo" is sent on, and only to "/Kelo/" with its query.
+    if (route != RequestHandler::Route::Redirect || reply.location.rfind("/Kelo/", 0) != 0) std::abort();
+    break;
   case 400:
     if (request.kind != ScoreRequest::Kind::Invalid || route != RequestHandler::Route::Invalid) std::abort();
+    break;
+  case 405:
+    // Nothing is fetched from where replays are posted.
+    if (route != RequestHandler::Route::Rounds || reply.allow != "POST") std::abort();
     break;
   case 404:
     if (route != RequestHandler::Route::NotFound && route != RequestHandler::Route::Metrics &&

@@ -71,10 +71,11 @@ void SettingsPanel::onPress(Screen*, Fixed penX, Fixed penY) {
 void SettingsPanel::onDrag(Screen*, Fixed penX, Fixed penY) { volumeStep(penX, penY); }
 
 void SettingsPanel::focusTargets(std::vector<FocusTarget>& out) const {
-  // The switches, with a ring a little larger than their 12-pixel boxes.
-  out.push_back(panelPlace(this, 0, 174, 191, 75, 92));  // music
-  out.push_back(panelPlace(this, 1, 174, 191, 158, 175));  // sound
-  // Full volume at the top of the track down to silence at its foot.
+  // The switches' 12-pixel boxes, where the pen flips them.
+  out.push_back(panelPlace(this, 0, 177, 188, 78, 89));    // music
+  out.push_back(panelPlace(this, 1, 177, 188, 161, 172));  // sound
+  // Full volume at the top of the track down to silence at its foot, each
+  // point the track's width.
   const int kTrackPoints[] = {60, 89, 117, 146, 174};
-  for (int i = 0; i < 5; ++i) out.push_back(panelPlace(this, 2 + i, 152, 168, kTrackPoints[i] - 7, kTrackPoints[i] + 7));
+  for (int i = 0; i < 5; ++i) out.push_back(panelPlace(this, 2 + i, 153, 167, kTrackPoints[i] - 7, kTrackPoints[i] + 7));
 }

@@ -69,6 +69,11 @@ void HighScoreScreen::stepExchange() {
       exchangeBanner_->showResult(false);
       return;
     }
+    // Nobody named a server: nothing is asked, and the banner says why.
+    if (scoreServer().empty()) {
+      exchangeBanner_->showNoServer();
+      return;
+    }
     // A cancelled exchange of an earlier visit may still be ending: then
     // the start waits for a later frame.
     exchangeStarted_ = exchange_->start(*gInstance, OnlineExchange(scoreServerBaseUrl()).plan(*table_));

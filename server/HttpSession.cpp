@@ -8,6 +8,7 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -31,6 +32,7 @@ const char *reasonPhrase(int status) {
   case 100: return "Continue";
   case 200: return "OK";
   case 201: return "Created";
+  case 301: return "Moved Permanently";
   case 400: return "Bad Request";
   case 404: return "Not Found";
   case 405: return "Method Not Allowed";
@@ -39,15 +41,31 @@ const char *reasonPhrase(int status) {
   case 422: return "Unprocessable Content";
   case 429: return "Too Many Requests";
   case 500: return "Internal Server Error";
+  case 501: return "Not Implemented";
   case 503: return "Service Unavailable";
   default: return "Error";
   }
 }
 
-// Methods the server knows but serves nothing with: 404, like any path it
-// does not have. Anything else is not a method it takes at all.
-bool isOtherKnownMethod(const std::string &method) {
-  return method == "POST" || method == "PUT" || method == "DELETE" || method == "OPTIONS" || method == "PATCH";
+// The methods HTTP defines. The server serves GET and HEAD; another of
+// these is answered 405 with the methods the target takes (404 where there
+// is no such target), a method HTTP does not define 501.
+bool isHttpMethod(const std::string &method) {
+  for (const char *known : {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH"})
+    if (method == known) return true;
+  return false;
+}
+
+// Whether a list of methods as an Allow header has it ("GET, HEAD") names
+// the method.
+bool takes(std::string_view allow, std::string_view method) {
+  while (!allow.empty()) {
+    std::size_t comma = allow.find(", ");
+    if (allow.substr(0, comma) == method) return true;
+    if (comma == std::string_view::npos) break;
+    allow.remove_prefix(comma + 2);
+  }
+  return false;
 }
 
 } // namespace
@@ -185,7 +203,7 @@ void HttpSession::process() {
   }
   case HttpRequestHead::State::Complete:
     headDone_ = now;
-    if (head_.method() == "POST" && head_.target() == RequestHandler::kRoundsPath) {
+    if (head_.method() == "POST" && RequestHandler::route(head_.target()) == RequestHandler::Route::Rounds) {
       startBody();
       return;
     }
@@ -203,22 +221,35 @@ void HttpSession::dispatch() {
   ++served_;
   bool close = !head_.keepAlive() || served_ >= context_.options.keepAliveMaxCount || peerClosed_;
 
-  // No request of the game has a body. One is refused, and the connection
-  // ended, so its bytes can never be taken as a next request.
+  // A body is never read here (a replay posted to /api/rounds went to
+  // startBody): after any answer to a request with one, the connection
+  // ends, so its bytes can never be taken as a next request.
+  if (!isHttpMethod(method)) {
+    answer(Reply{501, "method not implemented\n"}, true, false);
+    return;
+  }
+  const std::string allow = RequestHandler::allowedMethods(target);
+  if (method != "GET" && !headOnly) {
+    if (allow.empty()) {
+      answer(Reply{404, "not found\n"}, close || hasBody, false);
+    } else {
+      Reply refused{405, "method not allowed: " + allow + "\n"};
+      refused.allow = allow;
+      answer(refused, close || hasBody, false);
+    }
+    return;
+  }
+  // No request of the game has a body.
   if (hasBody) {
     answer(Reply{413, "no body expected\n"}, true, false);
     return;
   }
-  if (method != "GET" && !headOnly) {
-    if (isOtherKnownMethod(method))
-      answer(Reply{404, "not found\n"}, close, false);
-    else
-      answer(Reply{400, "bad request: method\n"}, true, false);
-    return;
-  }
-  // HEAD may look at the table but never store anything.
-  if (headOnly && target.find('?') != std::string::npos) {
-    answer(Reply{405, "submit with GET\n"}, close, true);
+  // HEAD may look at the table but never store anything; where replays are
+  // posted there is nothing to get.
+  if (!allow.empty() && !takes(allow, method)) {
+    Reply refused{405, allow == "GET" ? "submit with GET\n" : "method not allowed: " + allow + "\n"};
+    refused.allow = allow;
+    answer(refused, close, headOnly);
     return;
   }
   RequestHandler &handler = context_.handler;
@@ -332,7 +363,8 @@ void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
          "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
          "\r\nCache-Control: no-store\r\n";
   if (reply.retryAfter > 0) out_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
-  if (reply.status == 405) out_ += "Allow: GET, HEAD\r\n";
+  if (!reply.allow.empty()) out_ += "Allow: " + reply.allow + "\r\n";
+  if (!reply.location.empty()) out_ += "Location: " + reply.location + "\r\n";
   if (close) {
     out_ += "Connection: close\r\n\r\n";
   } else {

@@ -32,6 +32,7 @@ tbody td.score { text-align: right; font-weight: bold; }
 tbody tr:nth-child(-n+3) td, tbody tr:nth-child(-n+3) th { color: #9a4f00; font-weight: bold; }
 tbody tr:nth-child(even) { background: #f5ecd2; }
 footer { margin-top: 1rem; text-align: center; font-size: 0.85rem; color: #6b5a3a; }
+footer p { margin: 0.3rem 0; }
 a { color: #9a4f00; }
 nav.choice { text-align: center; margin: 0 0 0.75rem; }
 nav.choice a, nav.choice strong { margin: 0 0.4rem; }
@@ -87,19 +88,43 @@ std::string LeaderboardPage::records(const std::vector<ScoreRecord> &rows) {
   return answer;
 }
 
-std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, bool verifiedOnly) {
+std::vector<int> LeaderboardPage::ranks(const std::vector<ScoreRecord> &rows) {
+  std::vector<int> out(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out[i] = i > 0 && rows[i].score == rows[i - 1].score ? out[i - 1] : static_cast<int>(i) + 1;
+  return out;
+}
+
+std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, std::time_t updated, bool verifiedOnly) {
+  // The rows shown: with verifiedOnly the verified ones, ranked among
+  // themselves.
+  std::vector<ScoreRecord> kept;
+  if (verifiedOnly)
+    for (const ScoreRecord &row : rows)
+      if (row.verified) kept.push_back(row);
+  const std::vector<ScoreRecord> &shown = verifiedOnly ? kept : rows;
   std::string page;
-  page.reserve(4096 + rows.size() * 128);
-  std::size_t shown = 0;
-  for (const ScoreRecord &row : rows) shown += !verifiedOnly || row.verified ? 1 : 0;
+  page.reserve(5120 + shown.size() * 128);
+  const std::string kind = verifiedOnly ? " verified" : "";
+  const std::string description = shown.empty() ? "The best" + kind + " scores shared by Kelo players."
+                                                 : "The best " + std::to_string(shown.size()) + kind +
+                                                       " scores shared by Kelo players; first: " +
+                                                       escapeHtml(shown.front().name) + " with " +
+                                                       std::to_string(shown.front().score) + ".";
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          "<title>Kelo high scores</title>\n<style>";
+          "<title>Kelo high scores</title>\n"
+          "<meta name=\"description\" content=\"" + description + "\">\n"
+          "<meta property=\"og:type\" content=\"website\">\n"
+          "<meta property=\"og:site_name\" content=\"Kelo\">\n"
+          "<meta property=\"og:title\" content=\"Kelo high scores\">\n"
+          "<meta property=\"og:description\" content=\"" + description + "\">\n"
+          "<meta name=\"twitter:card\" content=\"summary\">\n"
+          "<link rel=\"icon\" type=\"image/png\" href=\"/favicon.png\">\n<style>";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<main>\n<h1>KELO</h1>\n"
           "<p class=\"lead\">The best " +
-          std::to_string(shown) + (verifiedOnly ? " verified" : "") +
-          " scores shared by players</p>\n<nav class=\"choice\">" +
+          std::to_string(shown.size()) + kind + " scores shared by players</p>\n<nav class=\"choice\">" +
           (verifiedOnly ? "<a href=\"/\">all</a> <strong>verified only</strong>"
                         : "<strong>all</strong> <a href=\"/?verified\">verified only</a>") +
           "</nav>\n"
@@ -108,32 +133,42 @@ std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, bool ver
           "<th scope=\"col\">Score</th>"
           "<th scope=\"col\"><abbr title=\"verified: the server played the round again\">&#10003;</abbr></th>"
           "</tr></thead>\n<tbody>\n";
-  int rank = 0;
-  for (const ScoreRecord &row : rows) {
-    if (verifiedOnly && !row.verified) continue;
-    ++rank;
+  const std::vector<int> rank = ranks(shown);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const ScoreRecord &row = shown[i];
     std::string mark;
     if (row.verified) {
       mark = row.roundId > 0 ? "<a href=\"/api/rounds/" + std::to_string(row.roundId) +
                                    "\" title=\"verified: its replay\">&#10003;</a>"
                              : "<span title=\"verified\">&#10003;</span>";
     }
-    page += "<tr><th scope=\"row\">" + std::to_string(rank) + "</th><td class=\"name\">" + escapeHtml(row.name) +
+    page += "<tr><th scope=\"row\">" + std::to_string(rank[i]) + "</th><td class=\"name\">" + escapeHtml(row.name) +
             "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"verified\">" + mark +
             "</td></tr>\n";
   }
-  page += "</tbody>\n</table>\n<footer>&#10003; marks a score the server verified by playing its round again. "
-          "Also as <a href=\"/api/scores\">JSON</a>.</footer>\n</main>\n</body>\n</html>\n";
+  page += "</tbody>\n</table>\n<footer>\n";
+  if (updated > 0) {
+    std::tm utc{};
+    gmtime_r(&updated, &utc);
+    char machine[32];
+    char when[40];
+    std::strftime(machine, sizeof machine, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+    page += "<p>Updated <time datetime=\"" + std::string(machine) + "\">" + when + "</time>.</p>\n";
+  }
+  page += "<p>&#10003; marks a score the server verified by playing its round again.</p>\n"
+          "<p>Play <a href=\"" + std::string(kGamePage) + "\">Kelo</a> and share your own. "
+          "Also as <a href=\"/api/scores\">JSON</a>.</p>\n</footer>\n</main>\n</body>\n</html>\n";
   return page;
 }
 
 std::string LeaderboardPage::json(const std::vector<ScoreRecord> &rows) {
   std::string out = "{\"scores\":[";
-  int rank = 0;
-  for (const ScoreRecord &row : rows) {
-    if (rank > 0) out += ',';
-    ++rank;
-    out += "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + escapeJson(row.name) +
+  const std::vector<int> rank = ranks(rows);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScoreRecord &row = rows[i];
+    if (i > 0) out += ',';
+    out += "{\"rank\":" + std::to_string(rank[i]) + ",\"name\":\"" + escapeJson(row.name) +
            "\",\"score\":" + std::to_string(row.score) + ",\"verified\":" + (row.verified ? "true" : "false");
     if (row.roundId > 0) out += ",\"replay\":\"/api/rounds/" + std::to_string(row.roundId) + "\"";
     out += "}";

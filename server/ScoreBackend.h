@@ -66,6 +66,11 @@ public:
   // True when other servers write the same table, so a table read earlier
   // may be out of date without this process having written anything.
   virtual bool shared() const = 0;
+  // True when the table was changed since the last call by anyone but this
+  // backend's own writes (an operator's shell removing a row, say); the
+  // first call answers true. A backend read afresh for every answer
+  // (shared()) may always answer true.
+  virtual bool changedElsewhere() { return true; }
   // What the operator is told about the table's location, without secrets.
   virtual std::string describe() const = 0;
   virtual std::string error() const = 0;

@@ -161,6 +161,17 @@ std::uint64_t ScoreStore::generation() const {
   return generation_;
 }
 
+void ScoreStore::noticeOutsideChanges() {
+  std::shared_ptr<ScoreBackend> backend;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    backend = backend_;
+  }
+  if (!backend || !backend->changedElsewhere()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++generation_;
+}
+
 std::uint64_t ScoreStore::commitCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commits_;

@@ -72,6 +72,10 @@ public:
   // when the table cannot be read.
   std::vector<ScoreRecord> best(int limit, std::uint64_t *generation = nullptr);
   std::uint64_t generation() const;
+  // Looks whether someone other than this store changed the table (an
+  // operator's sqlite3 shell); if so the generation grows, so answers kept
+  // from before are read again.
+  void noticeOutsideChanges();
   // Transactions committed with at least one submission in them.
   std::uint64_t commitCount() const;
 

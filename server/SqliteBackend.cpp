@@ -7,6 +7,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const char *const kSchema =
@@ -39,7 +46,7 @@ bool prepare(sqlite3 *db, const char *sql, sqlite3_stmt **stmt) {
 
 } // namespace
 
-SqliteBackend::Connection::~Connection() {
+void SqliteBackend::Connection::close() {
   sqlite3_finalize(insert);
   sqlite3_finalize(best);
   sqlite3_finalize(contains);
@@ -48,14 +55,19 @@ SqliteBackend::Connection::~Connection() {
   sqlite3_finalize(roundId);
   sqlite3_finalize(markVerified);
   sqlite3_finalize(replay);
+  sqlite3_finalize(dataVersion);
   if (db) sqlite3_close(db);
+  insert = best = contains = count = insertRound = roundId = markVerified = replay = dataVersion = nullptr;
+  db = nullptr;
 }
+
+SqliteBackend::Connection::~Connection() { close(); }
 
 std::shared_ptr<SqliteBackend> SqliteBackend::open(const std::string &path, std::string &why) {
   std::shared_ptr<SqliteBackend> backend(new SqliteBackend(path));
   bool inMemory = path == ":memory:" || path.empty();
   backend->reader_ = inMemory ? &backend->writer_ : &backend->ownReader_;
-  if (!backend->openConnection(backend->writer_, true) ||
+  if ((!inMemory && !backend->lockFile()) || !backend->openConnection(backend->writer_, true) ||
       (!inMemory && !backend->openConnection(backend->ownReader_, false))) {
     why = backend->error();
     return nullptr;
@@ -63,7 +75,37 @@ std::shared_ptr<SqliteBackend> SqliteBackend::open(const std::string &path, std:
   return backend;
 }
 
-SqliteBackend::~SqliteBackend() = default;
+// The server keeps the table's answer in memory until it stores a row
+// itself, so a second server writing the same file would go unseen by the
+// first, which would then serve a stale table. The lock is an flock on the
+// database file itself: it follows the file whatever path or link names it,
+// is released by the kernel when the process dies (kill -9 included), and
+// is separate from SQLite's own record locks, so readers (an operator's
+// sqlite3 shell, a backup) are not kept out. The descriptor stays open until
+// the connections are closed: closing another descriptor of the file while
+// SQLite holds record locks on it would drop those.
+bool SqliteBackend::lockFile() {
+  lockFd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    error_ = std::strerror(errno);
+    return false;
+  }
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  int reason = errno;
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  error_ = reason == EWOULDBLOCK ? "another kelo-score-server uses it (one server per SQLite file)"
+                                 : std::string("cannot lock it: ") + std::strerror(reason);
+  return false;
+}
+
+SqliteBackend::~SqliteBackend() {
+  // The connections go first (members are destroyed after this body), then
+  // the lock is let go.
+  ownReader_.close();
+  writer_.close();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 std::string SqliteBackend::error() const {
   std::lock_guard<std::mutex> lock(errorMutex_);
@@ -123,7 +165,8 @@ bool SqliteBackend::openConnection(Connection &c, bool seed) {
                &c.markVerified) ||
       !prepare(c.db, "SELECT replay FROM rounds WHERE id = ?1", &c.replay) ||
       !prepare(c.db, "SELECT 1 FROM scores WHERE name = ?1 AND score = ?2", &c.contains) ||
-      !prepare(c.db, "SELECT count(*) FROM scores", &c.count)) {
+      !prepare(c.db, "SELECT count(*) FROM scores", &c.count) ||
+      !prepare(c.db, "PRAGMA data_version", &c.dataVersion)) {
     setError(c.db, "prepare");
     return false;
   }
@@ -305,4 +348,19 @@ int SqliteBackend::roundReplay(std::int64_t id, std::string &replay) {
   sqlite3_reset(c.replay);
   sqlite3_clear_bindings(c.replay);
   return found;
+}
+
+// data_version of a connection changes whenever another connection commits
+// to the file: the server's own writer (already counted by the store) or
+// anyone else. Reading it costs no disk access in WAL mode.
+bool SqliteBackend::changedElsewhere() {
+  Connection &c = *reader_;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  long long version = -1;
+  if (sqlite3_step(c.dataVersion) == SQLITE_ROW) version = sqlite3_column_int64(c.dataVersion, 0);
+  sqlite3_reset(c.dataVersion);
+  // A failed read says changed.
+  bool changed = version < 0 || version != lastDataVersion_;
+  lastDataVersion_ = version;
+  return changed;
 }

@@ -37,7 +37,11 @@ void setName(ScoreEntry& e, std::u16string_view name) {
 class ServerSetting {
  public:
   explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { EXPECT_TRUE(setScoreServer(server)); }
-  ~ServerSetting() { setScoreServer(previous_); }
+  // Back to what was set before, none included.
+  ~ServerSetting() {
+    if (previous_.empty()) clearScoreServer();
+    else setScoreServer(previous_);
+  }
 
  private:
   std::string previous_;
@@ -528,12 +532,23 @@ TEST(ScoreServerSetting, RefusedValueKeepsTheSettingAndTheUrlIsBuiltFromIt) {
   EXPECT_EQ(scoreServer(), "10.0.0.2:9000");
   unsetenv(kScoreServerVariable);
   EXPECT_FALSE(scoreServerFromEnvironment());
-  setScoreServer(previous);
+  if (previous.empty()) clearScoreServer();
+  else setScoreServer(previous);
 }
 
-TEST(ScoreServerSetting, DefaultIsThisComputer) {
-  EXPECT_STREQ(kDefaultScoreServer, "localhost");
-  EXPECT_TRUE(isValidScoreServer(kDefaultScoreServer));
+// A stock install names no server: there is nothing to ask, no URL, and
+// nothing but a valid setting takes its place.
+TEST(ScoreServerSetting, NoneUntilOneIsSet) {
+  std::string previous = scoreServer();
+  clearScoreServer();
+  EXPECT_EQ(scoreServer(), "");
+  EXPECT_EQ(scoreServerBaseUrl(), "");
+  EXPECT_FALSE(setScoreServer(""));
+  EXPECT_EQ(scoreServerBaseUrl(), "");
+  EXPECT_TRUE(setScoreServer("localhost"));
+  EXPECT_EQ(scoreServerBaseUrl(), "http://localhost/Kelo/updateScore_ppc.php");
+  if (previous.empty()) clearScoreServer();
+  else setScoreServer(previous);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ using scoretest::Gate;
 using scoretest::ProgramFolder;
 using scoretest::ServerSetting;
 using scoretest::TestServer;
+// ServerSetting restores what was set before, none included.
 using uitest::facesPicture;
 using uitest::solidPicture;
 
@@ -39,6 +40,7 @@ constexpr uint16_t kOpaqueMask = 0x001F;
 constexpr uint16_t kCanvasFill = 0x0020;
 constexpr uint16_t kSharedFace = 0x07FF;
 constexpr uint16_t kNotSharedFace = 0xF81F;
+constexpr uint16_t kNoServerFace = 0x7BEF;
 
 uint16_t digitColour(int d) { return static_cast<uint16_t>(0x0841 * (d + 1)); }
 uint16_t glyphColour(int column, int row) { return static_cast<uint16_t>(0xF001 | column << 8 | row << 4); }
@@ -79,7 +81,8 @@ std::vector<ArchivePicture> screenPictures() {
           solidPicture(912, 39, 170, uitest::kGreen),
           solidPicture(913, 39, 170, kOpaqueMask),
           solidPicture(917, 39, 170, kSharedFace),
-          solidPicture(918, 39, 170, kNotSharedFace)};
+          solidPicture(918, 39, 170, kNotSharedFace),
+          solidPicture(919, 39, 170, kNoServerFace)};
 }
 
 class HighScoreScreenTest : public ::testing::Test {
@@ -135,9 +138,32 @@ class HighScoreScreenTest : public ::testing::Test {
   }
 
   ProgramFolder home_;
+  // The exchange asks this computer unless a test takes the server away.
+  ServerSetting server_{"localhost"};
   uitest::ArchiveFixture archive_;
   std::unique_ptr<HighScoreScreen> screen_;
 };
+
+// With no score server set (a stock install) nothing is asked of anyone:
+// the banner comes in and says so, stands to be read, and leaves.
+TEST_F(HighScoreScreenTest, WithNoServerSetTheBannerSaysSoAndNothingIsAsked) {
+  clearScoreServer();
+  settle();
+  tap(215, 120);
+  int updates = 0;
+  while (screen_->exchangeBanner().state() != Element::Shown && updates < 100) {
+    screen_->update();
+    ++updates;
+    // Coming in, it already says so: never "sharing".
+    EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer) << "update " << updates;
+  }
+  screen_->update();
+  EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer);
+  EXPECT_EQ(drawn()->at(137, 102), kNoServerFace);
+  EXPECT_EQ(home_.platform().requestCount(), 0u) << "no server was asked";
+  for (int i = 0; i < ExchangeBanner::kResultFrames; ++i) screen_->update();
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Leaving);
+}
 
 TEST_F(HighScoreScreenTest, ChildrenInTheirOrderAndTheBannerOutsideThem) {
   const auto& main = screen_->mainChildren();

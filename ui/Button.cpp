@@ -36,16 +36,18 @@ bool Button::containsPen(Fixed x, Fixed y) const {
 }
 
 void Button::focusTargets(std::vector<FocusTarget>& out) const {
+  // The ring goes round what the pen can press: a masked button's picture
+  // holds its shadow in the dead band along its right and top edges, so
+  // the ring leaves that band out and sits on the button the player sees.
+  const int band = mask_ ? fixedToInt(kDeadBand) : 0;
   FocusTarget target;
   target.owner = this;
   target.x = fixedToInt(x_);
-  target.y = fixedToInt(y_);
-  target.width = fixedToInt(width_);
-  target.height = fixedToInt(height_);
-  // A masked button's dead band lies along its right and top edges.
-  const int band = mask_ ? fixedToInt(kDeadBand) : 0;
-  target.tapX = target.x + (target.width - band) / 2;
-  target.tapY = target.y + band + (target.height - band) / 2;
+  target.y = fixedToInt(y_) + band;
+  target.width = fixedToInt(width_) - band;
+  target.height = fixedToInt(height_) - band;
+  target.tapX = target.centreX();
+  target.tapY = target.centreY();
   out.push_back(target);
 }
 

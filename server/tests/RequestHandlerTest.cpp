@@ -126,10 +126,18 @@ TEST_F(RequestHandlerTest, EachPathHasItsAnswer) {
       {"/healthz", 200, "text/plain", "ok"},
       // Without a server's counters there is nothing to show.
       {"/metrics", 404, "text/plain", "not found"},
-      {"/Kelo", 404, "text/plain", "not found"},
+      // The game's folder without its slash leads on to it.
+      {"/Kelo", 301, "text/plain", "moved to /Kelo/"},
+      // The game's icon, painted by our generator.
+      {"/favicon.png", 200, "image/png", "\x89PNG\r\n\x1a\n"},
+      {"/favicon.ico", 200, "image/png", "\x89PNG\r\n\x1a\n"},
       {"/index.html", 404, "text/plain", "not found"},
       {"/api/scores/", 404, "text/plain", "not found"},
       {"/Kelo/updateScore.php?myname=A&myscore=5", 404, "text/plain", "not found"},
+      // Replays are posted there, never fetched; a round not stored is not found.
+      {"/api/rounds", 405, "text/plain", "method not allowed: POST"},
+      {"/api/rounds/12", 404, "text/plain", "no such round"},
+      {"/api/rounds/012", 404, "text/plain", "not found"},
   };
   for (const Case &c : cases) {
     Reply reply = handler.handle(c.target);

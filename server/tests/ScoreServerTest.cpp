@@ -107,7 +107,7 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
       // HEAD may read the table but never store.
       // (An answer to HEAD has no body: close, so reading it ends.)
       {"HEAD " + submission("HEAD", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405},
-      {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 404},
+      {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
       {"GET /other HTTP/1.1\r\nHost: x\r\n\r\n", 404},
   };
   for (const Case &c : cases) {
@@ -117,6 +117,52 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.status, c.status) << c.request.substr(0, 80);
   }
   EXPECT_EQ(server.store().rowCount(), 100);
+}
+
+// Methods are answered as HTTP says: a method HTTP defines but the server
+// does not serve gets 405 with the methods the target really takes (a
+// submission only GET, since HEAD must not store), or 404 where there is no
+// such target; a method HTTP does not define gets 501. "/Kelo" leads on to
+// "/Kelo/".
+TEST_F(ScoreServerTest, MethodsAndRedirectsAreAnsweredAsHttpSays) {
+  struct Case {
+    std::string method;
+    std::string target;
+    int status;
+    const char *header; // a header line the answer must hold; null: none asked
+  };
+  const std::vector<Case> cases = {
+      {"POST", submission("POST", 5), 405, "Allow: GET\r\n"},
+      {"HEAD", submission("HEAD", 5), 405, "Allow: GET\r\n"},
+      {"PUT", kBase, 405, "Allow: GET, HEAD\r\n"},
+      {"POST", "/", 405, "Allow: GET, HEAD\r\n"},
+      {"DELETE", "/api/scores", 405, "Allow: GET, HEAD\r\n"},
+      {"OPTIONS", "/healthz", 405, "Allow: GET, HEAD\r\n"},
+      // Replays are posted to /api/rounds and only fetched one by one.
+      {"GET", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"HEAD", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"PUT", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"POST", "/api/rounds/7", 405, "Allow: GET, HEAD\r\n"},
+      {"DELETE", "/api/rounds/7", 405, "Allow: GET, HEAD\r\n"},
+      {"GET", "/api/rounds/7", 404, nullptr},
+      {"PATCH", "/nothing-here", 404, nullptr},
+      {"BREW", "/", 501, nullptr},
+      {"FROBNICATE", kBase, 501, nullptr},
+      {"GET", "/Kelo", 301, "Location: /Kelo/\r\n"},
+      {"HEAD", "/Kelo", 301, "Location: /Kelo/\r\n"},
+      {"GET", "/Kelo?lang=en", 301, "Location: /Kelo/?lang=en\r\n"},
+      {"GET", "/Kelo/", 200, "Content-Type: text/html"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    RawConnection conn(server.port());
+    ASSERT_TRUE(conn.send(c.method + " " + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    RawAnswer answer = conn.read();
+    EXPECT_EQ(answer.status, c.status) << answer.head;
+    if (c.header) EXPECT_NE(answer.head.find(c.header), std::string::npos) << answer.head;
+    if (c.status != 405) EXPECT_EQ(answer.head.find("Allow:"), std::string::npos) << answer.head;
+  }
+  EXPECT_EQ(server.store().rowCount(), 100) << "nothing was stored";
 }
 
 TEST_F(ScoreServerTest, BodyOnGetIsRefusedNotTakenAsTheNextRequest) {

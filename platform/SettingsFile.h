@@ -1,0 +1,40 @@
+// SettingsFile: kelo.conf, the few settings the game keeps between starts
+// beside its saves: how the window was left (full screen, scale, size) and
+// the score server. One "name = value" a line; "#" starts a comment line.
+// The player may edit it while the game is not running: lines the game
+// does not know are kept as they are when it writes the file again, and a
+// value it cannot use is as good as none. It is replaced whole and
+// atomically, like the saves, so a crash never leaves half a file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class SettingsFile {
+ public:
+  explicit SettingsFile(std::filesystem::path file = {}) : file_(std::move(file)) {}
+
+  const std::filesystem::path& path() const { return file_; }
+  // Reads the file; false (and nothing set) when it is missing or unreadable.
+  bool load();
+  // The value of `name`, spaces around it taken off; none when not set.
+  std::optional<std::string> get(std::string_view name) const;
+  // Sets `name` (in its line if there is one, else in a new line at the end).
+  void set(std::string_view name, const std::string& value);
+  // Writes the file whole (a temporary file, synced, renamed over the old
+  // one, the folder synced); the folder is made when missing. Empty when it
+  // was written, else why not.
+  std::string save() const;
+
+ private:
+  std::filesystem::path file_;
+  std::vector<std::string> lines_;  // the file's lines, values set in place
+  bool existed_ = false;            // load() found the file: the game did not make it
+};
+
+}  // namespace platform
