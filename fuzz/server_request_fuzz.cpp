@@ -71,7 +71,11 @@ bool postedBody(std::string_view bytes, std::string &body) {
   if (used > bytes.size()) std::abort();
   if (!parser.is_done() || ec) return false;
   if (parser.get().body().size() > RequestHandler::kMaxReplayBytes) std::abort();
-  if (parser.get().method() != http::verb::post || parser.get().target() != RequestHandler::kRoundsPath) return false;
+  // Routed as the server routes a POST: by the path, whatever the query.
+  const auto target = parser.get().target();
+  if (parser.get().method() != http::verb::post ||
+      RequestHandler::route(std::string_view(target.data(), target.size())) != RequestHandler::Route::Rounds)
+    return false;
   body = std::move(parser.get().body());
   return true;
 }
