@@ -224,9 +224,9 @@ bool ScoreTable::load() {
   // A file that is short, or held what the table had to mend (a tile set
   // that does not exist, a name cut at its ninth unit, entries put right),
   // is written whole at the next save, even when nothing changes meanwhile.
-  const std::span<const uint8_t> head = std::span<const uint8_t>(file.bytes).first(std::min(file.bytes.size(), kFileSize));
   const std::vector<uint8_t> encoded = encodeFile(*this);
-  if (!std::equal(encoded.begin(), encoded.end(), head.begin(), head.end())) entriesChanged_ = true;
+  const auto headEnd = file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(file.bytes.size(), kFileSize));
+  if (!std::equal(encoded.begin(), encoded.end(), file.bytes.begin(), headEnd)) entriesChanged_ = true;
   return settingsRead;
 }
 
