@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/GameScreen.h"
 #include "media/Canvas.h"
@@ -79,13 +80,13 @@ Canvas& ScreenManager::canvas() { return *canvas_; }
 void ScreenManager::createScreens() {
   // Index order: the constructors load their pictures, the high-score
   // screen also the settings and score file.
-  screens_[kMainMenu] = std::make_unique<MainMenuScreen>();
-  screens_[kTabs] = std::make_unique<TabScreen>();
-  screens_[kCover] = std::make_unique<CoverScreen>();
-  screens_[kNameEntry] = std::make_unique<NameEntryScreen>();
-  screens_[kHighScores] = std::make_unique<HighScoreScreen>();
-  screens_[kGame] = std::make_unique<GameScreen>();
-  screens_[kPager] = std::make_unique<PagerScreen>();
+  screens_[kMainMenu] = std::make_unique<MainMenuScreen>(appContext());
+  screens_[kTabs] = std::make_unique<TabScreen>(appContext());
+  screens_[kCover] = std::make_unique<CoverScreen>(appContext());
+  screens_[kNameEntry] = std::make_unique<NameEntryScreen>(appContext());
+  screens_[kHighScores] = std::make_unique<HighScoreScreen>(appContext());
+  screens_[kGame] = std::make_unique<GameScreen>(appContext());
+  screens_[kPager] = std::make_unique<PagerScreen>(appContext());
   gameScreen()->setSeedSource(roundSeed);
   for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;

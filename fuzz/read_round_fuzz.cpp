@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Canvas canvas(0, 0);
   gScore = &score;
   gDifficulty = size > 0 ? data[0] % 3 : 0;
-  GameScreen screen;
+  GameScreen screen(appContext());
   screen.start();
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
   screen.readRound(file);

@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "game/GameContext.h"
 #include "rules/FrameClock.h"
 #include "rules/Round.h"
 #include "ui/Screen.h"
@@ -42,7 +43,8 @@ class GameScreen : public Screen {
   // The saved round after its flag byte: five values, then the board.
   static constexpr std::size_t kRoundSize = Round::kRoundSize;
 
-  GameScreen();
+  // Everything it shows and plays comes through `context`.
+  explicit GameScreen(GameContext& context);
   ~GameScreen() override;
 
   void start() override;
@@ -109,7 +111,7 @@ class GameScreen : public Screen {
   // The finish panel's button: the rest of the time bonus, then the round
   // ends.
   void finishGame();
-  // The tile-set chooser picked gTileSet: the board reloads its tiles.
+  // The tile-set chooser picked a tile set: the board reloads its tiles.
   void applyTileSet();
 
   // The round being played; everything the screen shows of it is read here.
@@ -165,7 +167,7 @@ class GameScreen : public Screen {
   void loseRound();
   void clearLevel();
   // The displays that copy a value of the round: the level-done panel's
-  // total and gScore, the score the name entry takes.
+  // total and the program's copy of the score, which the name entry takes.
   void showTotal();
   void mirrorScore();
   // The round has ended with `finalScore`: it goes into the high-score
@@ -182,7 +184,11 @@ class GameScreen : public Screen {
   // Carries out a pending pause for a window left, when it can.
   void pauseIfAway();
   bool allHidden(std::initializer_list<const Element*> elements) const;
+  void pauseMusic();
+  // Only while the music is on.
+  void resumeMusicIfOn();
 
+  GameContext& context_;                  // the program's media, settings, sounds and music
   FrameClock frameClock_;                 // game frames of the milliseconds the loop measured
   std::function<uint64_t()> seedSource_;  // empty: nextSeed_
   uint64_t nextSeed_ = 1;

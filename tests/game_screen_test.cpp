@@ -4,6 +4,7 @@
 // music, the in-game menu, the level-done and finish panels.
 #include <gtest/gtest.h>
 
+#include "app/AppGameContext.h"
 #include "game/AidButton.h"
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
@@ -25,7 +26,7 @@ class GameScreenTest : public GameGlobals {
   // A round started at `difficulty` and played until the screen is Shown.
   GameScreen& begin(int difficulty = 0) {
     gDifficulty = difficulty;
-    screen_ = std::make_unique<GameScreen>();
+    screen_ = std::make_unique<GameScreen>(appContext());
     screen_->setHost(&uitest::appHost());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Program.h"
@@ -157,7 +158,7 @@ TEST_F(ResumedClockTest, AResumedRoundKeepsTheTimeItWasSavedWith) {
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
     SCOPED_TRACE(difficulty);
     gDifficulty = difficulty;
-    auto saved = std::make_unique<GameScreen>();
+    auto saved = std::make_unique<GameScreen>(appContext());
     saved->start();
     ASSERT_TRUE(runUntil(*saved, [&] { return saved->round.clockRunning; }, 200));
     saved->round.remaining = 90;
@@ -166,7 +167,7 @@ TEST_F(ResumedClockTest, AResumedRoundKeepsTheTimeItWasSavedWith) {
     std::ostringstream file;
     saved->writeRound(file);
 
-    auto s = std::make_unique<GameScreen>();
+    auto s = std::make_unique<GameScreen>(appContext());
     s->start();
     std::istringstream in(file.str());
     s->readRound(in);

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "app/AppGameContext.h"
 #include "game/LevelDonePanel.h"
 #include "game/SideBar.h"
 #include "game_test_support.h"
@@ -30,7 +31,7 @@ class SavedRoundTest : public GameGlobals {
  protected:
   std::unique_ptr<GameScreen> fresh(int difficulty) {
     gDifficulty = difficulty;
-    auto s = std::make_unique<GameScreen>();
+    auto s = std::make_unique<GameScreen>(appContext());
     s->start();
     return s;
   }
