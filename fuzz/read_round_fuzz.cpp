@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it and shuffles before, during and after the fade.
   for (int frame = 0; frame < 36; ++frame) {
     screen.update();
-    screen.advanceClock(11);
+    screen.passFrames(1);
     if (frame % 4 == 0 && screen.board->state() == Element::Shown && screen.round.board.findMove()) {
       screen.round.selection = {screen.round.board.hintA, screen.round.board.hintB};
     }

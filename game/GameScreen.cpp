@@ -95,7 +95,6 @@ void GameScreen::start() {
   // The round's one seed: every deal and shuffle of the round draws from it.
   // Nothing of the round before carries over, not even a shuffle it owed.
   round.start(seedSource_ ? seedSource_() : nextSeed_++, context_.settings().difficulty);
-  frameClock_.reset();
   mirrorScore();
   playing = true;
   givenUp = false;
@@ -283,8 +282,6 @@ void GameScreen::showTotal() { levelDonePanel->total().setValue(round.total); }
 void GameScreen::mirrorScore() {
   context_.showRoundScore(round.score);
 }
-
-void GameScreen::advanceClock(uint32_t elapsed) { round.advance(frameClock_.take(elapsed)); }
 
 void GameScreen::passFrames(uint32_t frames) { round.advance(frames); }
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "game/GameContext.h"
-#include "rules/FrameClock.h"
 #include "rules/Round.h"
 #include "ui/Screen.h"
 
@@ -67,11 +66,10 @@ class GameScreen : public Screen {
   // cells inside the board's ring while it is in play, then the buttons.
   void collectFocusTargets(std::vector<FocusTarget>& out) override;
 
-  // The milliseconds since the last game frame: the game frames they make
-  // on the 11 ms grid pass for the round (its clock runs through them while
-  // the board is in play).
-  void advanceClock(uint32_t elapsed);
-  // Game frames the loop slept through at rest pass for the round.
+  // Game frames pass for the round: each frame the loop runs, after the
+  // screen's update, and the frames it slept through at rest. Its clock runs
+  // through them while the board is in play; the milliseconds they took do
+  // not count.
   void passFrames(uint32_t frames);
   // Where each new round takes its seed from; without one, 1, 2, 3 ...
   void setSeedSource(std::function<uint64_t()> source);
@@ -189,7 +187,6 @@ class GameScreen : public Screen {
   void resumeMusicIfOn();
 
   GameContext& context_;                  // the program's media, settings, sounds and music
-  FrameClock frameClock_;                 // game frames of the milliseconds the loop measured
   std::function<uint64_t()> seedSource_;  // empty: nextSeed_
   uint64_t nextSeed_ = 1;
 };
