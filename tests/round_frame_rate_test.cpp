@@ -16,22 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/Options.h"
-#include "app/Program.h"
-#include "app/ScreenManager.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
-#include "media/ArchiveWriter.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "played_program.h"
 #include "rules/Round.h"
-#include "ui_fixtures.h"
 
 namespace {
 
-using platform::Event;
-using platform::EventKind;
+using playedtest::gameOnScreen;
+using playedtest::PlayedPlatform;
 
 // Everything of a round that play can see or that decides what comes.
 struct Seen {
@@ -50,47 +44,6 @@ struct Seen {
   friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-// The headless platform with the player at every game frame, run or slept
-// through, and a machine whose run frames take `work` milliseconds each
-// (the clock moves on by that much after every frame it runs).
-class PlayedPlatform : public platform::HeadlessPlatform {
- public:
-  using Player = std::function<void(PlayedPlatform&)>;
-  PlayedPlatform(platform::HeadlessConfig config, std::vector<uint32_t> work, Player player)
-      : HeadlessPlatform(std::move(config)), work_(std::move(work)), player_(std::move(player)) {}
-
-  void gameFrameDone() override {
-    HeadlessPlatform::gameFrameDone();
-    player_(*this);
-    if (resting_) return;
-    ++runFrames;
-    if (!work_.empty()) sleepMs(work_[runFrames % work_.size()]);
-  }
-  void gameFramesSkipped(uint32_t count) override {
-    resting_ = true;
-    HeadlessPlatform::gameFramesSkipped(count);
-    resting_ = false;
-    restedFrames += count;
-  }
-  void tapAt(int x, int y) {
-    queueEvent(Event{EventKind::PenDown, 0, x, y});
-    queueEvent(Event{EventKind::PenUp, 0, x, y});
-  }
-
-  uint64_t runFrames = 0;
-  uint64_t restedFrames = 0;
-
- private:
-  std::vector<uint32_t> work_;
-  Player player_;
-  bool resting_ = false;
-};
-
-GameScreen* gameOnScreen() {
-  if (!gScreenManager || gScreenManager->current() != gScreenManager->screen(ScreenManager::kGame)) return nullptr;
-  return gScreenManager->gameScreen();
-}
-
 // The right edge's buttons at rest, and a board cell's centre.
 constexpr int kSmallX = 212 + 15;
 constexpr int kPauseY = 114 + 15;
@@ -101,10 +54,8 @@ int cellY(const BoardModel& board, int row) { return fixedToInt(board.originY) +
 
 struct PlayedRun {
   std::map<uint64_t, Seen> rounds;  // by the round's game frame
-  uint64_t runFrames = 0;
-  uint64_t restedFrames = 0;
+  playedtest::Played program;
   int pairsTapped = 0;
-  int status = -1;
 };
 
 // The player: easy from the menu, then on the round's frames a pair every
@@ -125,12 +76,7 @@ PlayedRun play(std::vector<uint32_t> work) {
       gScreenManager->gameScreen()->setSeedSource([] { return uint64_t{0x5eed}; });
       seeded = true;
     }
-    if (gScreenManager->current() == gScreenManager->screen(ScreenManager::kMainMenu)) {
-      ++menuFrames;
-      if (menuFrames == 60) p.tapAt(72, 60);    // play
-      if (menuFrames == 120) p.tapAt(70, 180);  // easy
-      return;
-    }
+    if (playedtest::chooseEasyOnTheMenu(p, menuFrames)) return;
     GameScreen* g = gameOnScreen();
     if (!g) return;
     const Round& r = g->round;
@@ -166,30 +112,17 @@ PlayedRun play(std::vector<uint32_t> work) {
     }
   };
 
-  uitest::TempFolder home;
-  EXPECT_TRUE(writeArchive(home.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
-  platform::HeadlessScript script;
-  std::string error;
-  EXPECT_TRUE(script.parse("wait 2600\n", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home.path();
-  config.script = script.commands();
-  PlayedPlatform platform(std::move(config), std::move(work), player);
-  Options options;
-  options.headless = true;
-  run.status = runProgram(platform, options);
-  run.runFrames = platform.runFrames;
-  run.restedFrames = platform.restedFrames;
+  run.program = playedtest::playProgram("wait 2600\n", player, std::move(work));
   return run;
 }
 
 TEST(RoundFrameRate, TheSameRoundAtEveryGameFrameWhateverTheRealFrameRate) {
   const PlayedRun grid = play({});
-  ASSERT_EQ(grid.status, 0);
+  ASSERT_EQ(grid.program.status, 0);
   ASSERT_GT(grid.rounds.size(), 2000u);
   // The player's part happened: pairs went, the pause let the loop rest.
   EXPECT_GT(grid.pairsTapped, 20);
-  EXPECT_GT(grid.restedFrames, 150u) << "the loop never rested behind the pause cover";
+  EXPECT_GT(grid.program.restedFrames, 150u) << "the loop never rested behind the pause cover";
   EXPECT_GT(grid.rounds.rbegin()->second.score, 0);
   // The hint showed, the shuffle was used, the pause stopped the clock, the
   // first level's time went into the total and the second level was played.
@@ -217,9 +150,9 @@ TEST(RoundFrameRate, TheSameRoundAtEveryGameFrameWhateverTheRealFrameRate) {
   for (const Machine& m : machines) {
     SCOPED_TRACE(m.name);
     const PlayedRun slow = play(m.work);
-    ASSERT_EQ(slow.status, 0);
+    ASSERT_EQ(slow.program.status, 0);
     // A machine behind the grid rests no more than the grid does.
-    EXPECT_LT(slow.restedFrames, grid.restedFrames);
+    EXPECT_LT(slow.program.restedFrames, grid.program.restedFrames);
     EXPECT_EQ(slow.pairsTapped, grid.pairsTapped);
     // Every game frame one run saw, the other saw too, with the same round.
     std::vector<uint64_t> gridFrames, slowFrames;
