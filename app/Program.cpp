@@ -19,7 +19,6 @@
 #include "media/FrameTimer.h"
 #include "media/VexomZip.h"
 #include "platform/Platform.h"
-#include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 
 namespace {
@@ -134,11 +133,9 @@ void resetSharedState() {
 void saveOnDisplayLoss() {
   // Before the screens exist nothing of the player's is held yet.
   if (!gScreenManager) return;
-  // What closing the window saves: the round, when one is in progress...
+  // What closing the window saves: the round, when one is in progress,
+  // then whatever of the scores and the settings is not on the disk yet.
   gScreenManager->onDeactivate();
-  // ...then whatever of the scores and the settings is not on the disk yet
-  // (deactivating has written it already unless that write failed).
-  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().saveIfPending();
 }
 
 void allowResting(bool allowed) { restingAllowed = allowed; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/GameScreen.h"
 #include "media/Canvas.h"
@@ -37,10 +38,6 @@ constexpr std::size_t kResumeReadLimit = 256;
 // A new round's seed: the platform's millisecond tick when the round starts.
 uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
 
-// The round clock takes at most this much of one game frame's time, a few
-// frames' worth: a frame that comes late costs the player no more time than
-// the frames it stands for would have.
-constexpr uint32_t kLongestClockStep = 50;
 // A gap this long between two game frames means nobody could play
 // meanwhile (the program was stopped, the desktop froze): the round pauses
 // as it does when the window is left.
@@ -79,13 +76,13 @@ Canvas& ScreenManager::canvas() { return *canvas_; }
 void ScreenManager::createScreens() {
   // Index order: the constructors load their pictures, the high-score
   // screen also the settings and score file.
-  screens_[kMainMenu] = std::make_unique<MainMenuScreen>();
-  screens_[kTabs] = std::make_unique<TabScreen>();
-  screens_[kCover] = std::make_unique<CoverScreen>();
-  screens_[kNameEntry] = std::make_unique<NameEntryScreen>();
-  screens_[kHighScores] = std::make_unique<HighScoreScreen>();
-  screens_[kGame] = std::make_unique<GameScreen>();
-  screens_[kPager] = std::make_unique<PagerScreen>();
+  screens_[kMainMenu] = std::make_unique<MainMenuScreen>(appContext());
+  screens_[kTabs] = std::make_unique<TabScreen>(appContext());
+  screens_[kCover] = std::make_unique<CoverScreen>(appContext());
+  screens_[kNameEntry] = std::make_unique<NameEntryScreen>(appContext());
+  screens_[kHighScores] = std::make_unique<HighScoreScreen>(appContext());
+  screens_[kGame] = std::make_unique<GameScreen>(appContext());
+  screens_[kPager] = std::make_unique<PagerScreen>(appContext());
   gameScreen()->setSeedSource(roundSeed);
   for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;
@@ -131,10 +128,11 @@ void ScreenManager::tick(uint32_t elapsed) {
   // spaced while they keep changing.
   gameTime_ += elapsed;
   if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
-  // The round counts the game frames of the time that passed, at most a
-  // few frames' worth for one game frame; its clock runs through them only
-  // if the game screen has just declared the board in play.
-  if (inGame) gameScreen()->advanceClock(std::min(elapsed, kLongestClockStep));
+  // This game frame passes for the round, however long it took: a round
+  // is the same at every frame on a machine that keeps the 11 ms grid and
+  // on one that falls behind it. Its clock runs through the frame only if
+  // the game screen has just declared the board in play.
+  if (inGame) gameScreen()->passFrames(1);
 }
 
 void ScreenManager::framesSkipped(uint32_t count) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
@@ -49,7 +50,7 @@ void BM_HeaviestGameFrame(benchmark::State& state) {
   gDifficulty = 2;
   Canvas canvas(0, 0);
   {
-    GameScreen screen;
+    GameScreen screen(appContext());
     screen.start();
     for (int i = 0; i < 40; ++i) screen.update();
     Board& board = *screen.board;

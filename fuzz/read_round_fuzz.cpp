@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Canvas canvas(0, 0);
   gScore = &score;
   gDifficulty = size > 0 ? data[0] % 3 : 0;
-  GameScreen screen;
+  GameScreen screen(appContext());
   screen.start();
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
   screen.readRound(file);
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it and shuffles before, during and after the fade.
   for (int frame = 0; frame < 36; ++frame) {
     screen.update();
-    screen.advanceClock(11);
+    screen.passFrames(1);
     if (frame % 4 == 0 && screen.board->state() == Element::Shown && screen.round.board.findMove()) {
       screen.round.selection = {screen.round.board.hintA, screen.round.board.hintB};
     }

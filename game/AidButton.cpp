@@ -1,7 +1,6 @@
 // AidButton: see AidButton.h.
 #include "game/AidButton.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 
 namespace {
@@ -20,14 +19,14 @@ Place placeOf(AidButton::Aid aid) {
 }
 }  // namespace
 
-AidButton::AidButton(Aid aid, int32_t firstFrame, int32_t lastFrame, ClickAction clickAction,
+AidButton::AidButton(Media media, Aid aid, int32_t firstFrame, int32_t lastFrame, ClickAction clickAction,
                      PressPredicate pressAllowed, const int32_t& count)
-    : Button(appMedia(), toFixed(240), placeOf(aid).restY, toFixed(240), placeOf(aid).restY, toFixed(212), placeOf(aid).restY,
+    : Button(media, toFixed(240), placeOf(aid).restY, toFixed(240), placeOf(aid).restY, toFixed(212), placeOf(aid).restY,
              toFixed(31), toFixed(31), firstFrame, lastFrame, placeOf(aid).picture, kMask, clickAction,
              pressAllowed),
       aid_(aid),
       count_(count),
-      countImage_(kDigits, appMedia(), 1),
+      countImage_(kDigits, media, 1),
       countY_(placeOf(aid).countY) {}
 
 AidButton::~AidButton() = default;

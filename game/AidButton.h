@@ -18,7 +18,7 @@ class AidButton : public Button {
 
   // Through mask 335, 31 x 31, sliding in from the right to its rest;
   // `count` is the round's number of that aid left.
-  AidButton(Aid aid, int32_t firstFrame, int32_t lastFrame, ClickAction clickAction, PressPredicate pressAllowed,
+  AidButton(Media media, Aid aid, int32_t firstFrame, int32_t lastFrame, ClickAction clickAction, PressPredicate pressAllowed,
             const int32_t& count);
   ~AidButton() override;
 

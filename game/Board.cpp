@@ -4,16 +4,17 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "media/Canvas.h"
 #include "rules/Round.h"
 
-Board::Board(int32_t firstFrame, int32_t lastFrame, Round& round)
-    : FadeImage(appMedia(), firstFrame, lastFrame, 0, 0, 0, 0, -1),
-      pathPicture(kPathPictureId, appMedia()),
-      tilePicture(kTilePictureId, appMedia()),
-      shadowPicture(kShadowPictureId, appMedia()),
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round)
+    : FadeImage(context.media(), firstFrame, lastFrame, 0, 0, 0, 0, -1),
+      firstBlast(context.media().platform),
+      secondBlast(context.media().platform),
+      pathPicture(kPathPictureId, context.media()),
+      tilePicture(kTilePictureId, context.media()),
+      shadowPicture(kShadowPictureId, context.media()),
+      context_(context),
       round_(round),
       dealsSeen_(round.board.deals) {
   applyTileSet();
@@ -29,9 +30,10 @@ void Board::followDeals() {
 }
 
 void Board::applyTileSet() {
-  if (gTileSet < 0 || gTileSet >= kTileSetCount) return;
-  tilePicture.reload(static_cast<uint32_t>(kTilePictureId + gTileSet), gArchive);
-  shadowPicture.reload(static_cast<uint32_t>(kShadowPictureId + gTileSet), gArchive);
+  const int tileSet = context_.settings().tileSet;
+  if (tileSet < 0 || tileSet >= kTileSetCount) return;
+  tilePicture.reload(static_cast<uint32_t>(kTilePictureId + tileSet), context_.media().archive);
+  shadowPicture.reload(static_cast<uint32_t>(kShadowPictureId + tileSet), context_.media().archive);
 }
 
 bool Board::containsPen(Fixed x, Fixed y) const {
@@ -86,7 +88,7 @@ void Board::stepShown() {
   const CellPos& b = round_.lastPairB;
   firstBlast.start(board.originX + a.column * step, board.originY + a.row * step, 8);
   secondBlast.start(board.originX + b.column * step, board.originY + b.row * step, 8);
-  playSound(3);
+  context_.playSound(3);
 }
 
 bool Board::atRest() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/BlastEffect.h"
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "rules/BoardModel.h"
 #include "rules/CellPos.h"
@@ -30,8 +31,8 @@ class Board : public FadeImage {
   static constexpr int32_t kHintFlashUpdates = 10;
 
   // Fades over frames firstFrame..lastFrame, shows `round` and loads the
-  // path picture and the tiles and shadow of gTileSet.
-  Board(int32_t firstFrame, int32_t lastFrame, Round& round);
+  // path picture and the tiles and shadow of the tile set in use.
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round);
   ~Board() override;
 
   // Starts when Hidden; in every state the round lets go of the selection.
@@ -48,7 +49,8 @@ class Board : public FadeImage {
   void stepShown() override;
   // No hint flashing, no path showing, no burst and no pair waiting.
   bool atRest() const override;
-  // Loads the tiles and shadow of gTileSet (0..5; other values change nothing).
+  // Loads the tiles and shadow of the tile set in use (0..5; other values
+  // change nothing).
   void applyTileSet();
   // The pen at (x, y) lies on the grid's rectangle, border ring included.
   bool containsPen(Fixed x, Fixed y) const;
@@ -68,6 +70,7 @@ class Board : public FadeImage {
   // flash afresh.
   void followDeals();
 
+  GameContext& context_;    // the tile set in use, the blast's sound
   Round& round_;
   uint32_t dealsSeen_ = 0;  // the round's deals the flash has followed
 };

@@ -12,6 +12,6 @@ class FinishPanel : public PrimedPanel {
   // the panel stands, so the round cannot end while it slides in; its
   // pressed look (picture 343) stays where the button rests. `onFinish` runs
   // on the primed click.
-  FinishPanel(int32_t firstFrame, int32_t lastFrame, ClickAction onFinish = nullptr);
+  FinishPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, ClickAction onFinish = nullptr);
   ~FinishPanel() override;
 };

@@ -1,8 +1,6 @@
 // GameMenuPanel: see GameMenuPanel.h.
 #include "game/GameMenuPanel.h"
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 #include "ui/Screen.h"
@@ -25,10 +23,11 @@ bool penOnChoices(Fixed penX, Fixed penY) {
 int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / kChoiceWidth; }
 }  // namespace
 
-GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame, Actions actions)
-    : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+GameMenuPanel::GameMenuPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, Actions actions)
+    : Button(context.media(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      highlight_(kHighlight, appMedia()),
+      context_(context),
+      highlight_(kHighlight, context.media()),
       actions_(actions) {}
 
 GameMenuPanel::~GameMenuPanel() = default;
@@ -77,17 +76,17 @@ void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
       // Given up: a window closed while the screen leaves saves nothing.
       if (actions_.giveUp) actions_.giveUp(screen);
       screen->host().requestScreen(ScreenHost::kMainMenu);
-      playSound(kButtonSound);
+      context_.playSound(kButtonSound);
       break;
     case kSaveAndQuit:
       if (actions_.save) actions_.save(screen);
       screen->host().requestScreen(ScreenHost::kQuit);
-      playSound(kButtonSound);
+      context_.playSound(kButtonSound);
       break;
     case kResume:
       leave();
       if (actions_.resume) actions_.resume(screen);
-      playSound(kButtonSound);
+      context_.playSound(kButtonSound);
       break;
     default:
       break;  // nothing chosen: no sound either

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "ui/Button.h"
 
@@ -23,7 +24,7 @@ class GameMenuPanel : public Button {
 
   // Picture 328 through mask 330, 105 x 237, from (-105, 38) to rest over
   // the board at (61, 38) and back out to (-105, 38).
-  GameMenuPanel(int32_t firstFrame, int32_t lastFrame, Actions actions = {});
+  GameMenuPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, Actions actions = {});
   ~GameMenuPanel() override;
 
   // The panel (never a pressed face) and the chosen item highlighted.
@@ -41,6 +42,7 @@ class GameMenuPanel : public Button {
   int32_t choice() const { return choice_; }
 
  private:
+  GameContext& context_;  // the sound of a choice
   Image highlight_;      // picture 329: the three choices highlighted, 28 x 133 each
   int32_t choice_ = -1;  // the choice picked so far, -1 none
   Actions actions_;      // the round's part of each choice

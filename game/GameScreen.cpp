@@ -8,8 +8,6 @@
 #include <span>
 #include <utility>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "game/AidButton.h"
 #include "game/Board.h"
 #include "game/FinishPanel.h"
@@ -27,7 +25,7 @@
 
 namespace {
 
-// Effects of playSound.
+// The sound effects.
 constexpr int kButtonSound = 1;
 constexpr int kHintSound = 4;
 constexpr int kShuffleSound = 5;
@@ -39,52 +37,54 @@ constexpr int kSmallButtonMask = 335;
 constexpr int kSmallButtonSide = 31;
 constexpr int kSmallButtonRestX = 212;
 
-Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
-  return new Button(appMedia(), toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
+Button* smallButton(Media media, int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
+  return new Button(media, toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
                     toFixed(kSmallButtonSide), toFixed(kSmallButtonSide), 0, lastFrame, pictureId, kSmallButtonMask,
                     action, allowed);
 }
 
 GameScreen* game(Screen* screen) { return static_cast<GameScreen*>(screen); }
 
-void pauseMusic() {
-  if (gMusic) gMusic->pause();
-}
-
-void resumeMusicIfOn() {
-  if (gMusicOn && gMusic) gMusic->resume();
-}
-
 }  // namespace
 
-GameScreen::GameScreen() {
+GameScreen::GameScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
   // Added so that each of the three lists comes out in its own order:
   // children draw side bar, board, time bar, small buttons, then the
   // panels; the pen visits the buttons in the order added.
-  sideBar = addChild(new SideBar(0, 20, round), true);
-  board = addChild(new Board(0, 20, round), true);
-  timeBar = addChild(new TimeBar(0, 20, round), true);
-  tileSetPanel = addButton(new TileSetPanel(0, 30, tileSetAppliedAction, tileSetClosedAction), false);
-  pauseCover = addChild(new PauseCover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
+  sideBar = addChild(new SideBar(media, 0, 20, round), true);
+  board = addChild(new Board(context, 0, 20, round), true);
+  timeBar = addChild(new TimeBar(media, 0, 20, round), true);
+  tileSetPanel = addButton(new TileSetPanel(context, 0, 30, tileSetAppliedAction, tileSetClosedAction), false);
+  pauseCover = addChild(new PauseCover(media, toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
                                        toFixed(105), toFixed(237), 0, 40, 323, 330),
                         false);
-  settingsButton = addButton(smallButton(137, 320, 20, settingsAction, panelPressAllowed), true);
-  pauseButton = addButton(smallButton(114, 317, 20, pauseAction, pausePressAllowed), true);
-  tileSetButton = addButton(smallButton(91, 333, 20, tileSetAction, panelPressAllowed), true);
-  settingsPanel = addButton(new SettingsPanel(0, 40), false);
-  menuButton = addButton(smallButton(5, 318, 10, menuAction, nullptr), true);
-  levelDonePanel = addButton(new LevelDonePanel(0, 40, nextLevelAction), false);
-  finishPanel = addButton(new FinishPanel(0, 40, finishAction), false);
-  gameOverBanner = addChild(new GameOverBanner(0, 40), false);
-  gameMenuPanel = addButton(new GameMenuPanel(0, 40, {giveUpAction, saveAction, resumeAction}), false);
-  hintButton = addButton(new AidButton(AidButton::Aid::Hint, 0, 20, hintAction, aidPressAllowed, round.hints), true);
+  settingsButton = addButton(smallButton(media, 137, 320, 20, settingsAction, panelPressAllowed), true);
+  pauseButton = addButton(smallButton(media, 114, 317, 20, pauseAction, pausePressAllowed), true);
+  tileSetButton = addButton(smallButton(media, 91, 333, 20, tileSetAction, panelPressAllowed), true);
+  settingsPanel = addButton(new SettingsPanel(context, 0, 40), false);
+  menuButton = addButton(smallButton(media, 5, 318, 10, menuAction, nullptr), true);
+  levelDonePanel = addButton(new LevelDonePanel(context, 0, 40, nextLevelAction), false);
+  finishPanel = addButton(new FinishPanel(context, 0, 40, finishAction), false);
+  gameOverBanner = addChild(new GameOverBanner(media, 0, 40), false);
+  gameMenuPanel = addButton(new GameMenuPanel(context, 0, 40, {giveUpAction, saveAction, resumeAction}), false);
+  hintButton = addButton(new AidButton(media, AidButton::Aid::Hint, 0, 20, hintAction, aidPressAllowed, round.hints), true);
   shuffleButton =
-      addButton(new AidButton(AidButton::Aid::Shuffle, 0, 20, shuffleAction, aidPressAllowed, round.shuffles), true);
+      addButton(new AidButton(media, AidButton::Aid::Shuffle, 0, 20, shuffleAction, aidPressAllowed, round.shuffles), true);
   playing = true;
   endCountdown = 0;
 }
 
 GameScreen::~GameScreen() = default;
+
+void GameScreen::pauseMusic() {
+  if (MusicPlayer* music = context_.music()) music->pause();
+}
+
+void GameScreen::resumeMusicIfOn() {
+  MusicPlayer* music = context_.music();
+  if (music && context_.settings().musicOn) music->resume();
+}
 
 // ---------------------------------------------------------------------------
 // Round flow
@@ -94,8 +94,7 @@ void GameScreen::setSeedSource(std::function<uint64_t()> source) { seedSource_ =
 void GameScreen::start() {
   // The round's one seed: every deal and shuffle of the round draws from it.
   // Nothing of the round before carries over, not even a shuffle it owed.
-  round.start(seedSource_ ? seedSource_() : nextSeed_++, gDifficulty);
-  frameClock_.reset();
+  round.start(seedSource_ ? seedSource_() : nextSeed_++, context_.settings().difficulty);
   mirrorScore();
   playing = true;
   givenUp = false;
@@ -162,7 +161,7 @@ void GameScreen::stepShown() {
           } else {
             round.askShuffle();
             board->leave();
-            playSound(kShuffleSound);
+            context_.playSound(kShuffleSound);
           }
         } else {
           // In play, unless a panel is over the board (it may have come up
@@ -248,13 +247,13 @@ void GameScreen::clearLevel() {
     // button will add, is kept from now on.
     enterScore(round.score + round.remaining * round.timeBonusPerUnit());
     finishPanel->start();
-    playSound(kLevelSound);
+    context_.playSound(kLevelSound);
     return;
   }
   showTotal();
   levelDonePanel->start();
   board->leave();
-  playSound(kLevelSound);
+  context_.playSound(kLevelSound);
 }
 
 void GameScreen::enterScore(int32_t finalScore) {
@@ -272,7 +271,7 @@ int GameScreen::screenAfterRound() const {
 void GameScreen::loseRound() {
   round.lose();
   enterScore(round.score);
-  playSound(kLostSound);
+  context_.playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
   endCountdown = kEndFrames;
@@ -281,10 +280,8 @@ void GameScreen::loseRound() {
 void GameScreen::showTotal() { levelDonePanel->total().setValue(round.total); }
 
 void GameScreen::mirrorScore() {
-  if (gScore) gScore->setValue(round.score);
+  context_.showRoundScore(round.score);
 }
-
-void GameScreen::advanceClock(uint32_t elapsed) { round.advance(frameClock_.take(elapsed)); }
 
 void GameScreen::passFrames(uint32_t frames) { round.advance(frames); }
 
@@ -444,7 +441,7 @@ void GameScreen::menuAction(Screen* screen) {
       g->hideBoard();
     }
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::pauseAction(Screen* screen) {
@@ -452,22 +449,22 @@ void GameScreen::pauseAction(Screen* screen) {
   if (g->tileSetPanel->state() == Shown) {
     g->tileSetPanel->leave();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else if (g->settingsPanel->state() == Shown) {
     g->settingsPanel->leave();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else if (g->playing) {
     g->hideBoard();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else {
     // The cover goes first, so that nothing is left over the board.
     g->pauseCover->leave();
     g->showBoard();
-    resumeMusicIfOn();
+    g->resumeMusicIfOn();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::settingsAction(Screen* screen) {
@@ -480,7 +477,7 @@ void GameScreen::settingsAction(Screen* screen) {
     g->settingsPanel->leave();
     g->showBoard();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::tileSetAction(Screen* screen) {
@@ -493,18 +490,18 @@ void GameScreen::tileSetAction(Screen* screen) {
     g->tileSetPanel->leave();
     g->showBoard();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::hintAction(Screen* screen) {
   game(screen)->round.useHint();
-  playSound(kHintSound);
+  game(screen)->context_.playSound(kHintSound);
 }
 
 void GameScreen::shuffleAction(Screen* screen) {
   GameScreen* g = game(screen);
   if (!g->round.askShuffle()) return;
-  playSound(kShuffleSound);
+  g->context_.playSound(kShuffleSound);
   g->board->leave();
 }
 

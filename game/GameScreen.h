@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "rules/FrameClock.h"
+#include "game/GameContext.h"
 #include "rules/Round.h"
 #include "ui/Screen.h"
 
@@ -42,7 +42,8 @@ class GameScreen : public Screen {
   // The saved round after its flag byte: five values, then the board.
   static constexpr std::size_t kRoundSize = Round::kRoundSize;
 
-  GameScreen();
+  // Everything it shows and plays comes through `context`.
+  explicit GameScreen(GameContext& context);
   ~GameScreen() override;
 
   void start() override;
@@ -65,11 +66,10 @@ class GameScreen : public Screen {
   // cells inside the board's ring while it is in play, then the buttons.
   void collectFocusTargets(std::vector<FocusTarget>& out) override;
 
-  // The milliseconds since the last game frame: the game frames they make
-  // on the 11 ms grid pass for the round (its clock runs through them while
-  // the board is in play).
-  void advanceClock(uint32_t elapsed);
-  // Game frames the loop slept through at rest pass for the round.
+  // Game frames pass for the round: each frame the loop runs, after the
+  // screen's update, and the frames it slept through at rest. Its clock runs
+  // through them while the board is in play; the milliseconds they took do
+  // not count.
   void passFrames(uint32_t frames);
   // Where each new round takes its seed from; without one, 1, 2, 3 ...
   void setSeedSource(std::function<uint64_t()> source);
@@ -109,7 +109,7 @@ class GameScreen : public Screen {
   // The finish panel's button: the rest of the time bonus, then the round
   // ends.
   void finishGame();
-  // The tile-set chooser picked gTileSet: the board reloads its tiles.
+  // The tile-set chooser picked a tile set: the board reloads its tiles.
   void applyTileSet();
 
   // The round being played; everything the screen shows of it is read here.
@@ -165,7 +165,7 @@ class GameScreen : public Screen {
   void loseRound();
   void clearLevel();
   // The displays that copy a value of the round: the level-done panel's
-  // total and gScore, the score the name entry takes.
+  // total and the program's copy of the score, which the name entry takes.
   void showTotal();
   void mirrorScore();
   // The round has ended with `finalScore`: it goes into the high-score
@@ -182,8 +182,11 @@ class GameScreen : public Screen {
   // Carries out a pending pause for a window left, when it can.
   void pauseIfAway();
   bool allHidden(std::initializer_list<const Element*> elements) const;
+  void pauseMusic();
+  // Only while the music is on.
+  void resumeMusicIfOn();
 
-  FrameClock frameClock_;                 // game frames of the milliseconds the loop measured
+  GameContext& context_;                  // the program's media, settings, sounds and music
   std::function<uint64_t()> seedSource_;  // empty: nextSeed_
   uint64_t nextSeed_ = 1;
 };

@@ -13,7 +13,7 @@ class LevelDonePanel : public PrimedPanel {
   // Picture 331; the inner button (x 126..153, y 111..208) and its pressed
   // look (picture 336) ride with the panel. `onNext` runs on the primed
   // click.
-  LevelDonePanel(int32_t firstFrame, int32_t lastFrame, ClickAction onNext = nullptr);
+  LevelDonePanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, ClickAction onNext = nullptr);
   ~LevelDonePanel() override;
 
   NumberImage& total() { return total_; }

@@ -1,8 +1,6 @@
 // PrimedPanel: see PrimedPanel.h.
 #include "game/PrimedPanel.h"
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -11,11 +9,12 @@ constexpr int32_t kMask = 330;
 constexpr int kButtonSound = 1;
 }  // namespace
 
-PrimedPanel::PrimedPanel(int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t overlayId, Inner inner,
+PrimedPanel::PrimedPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t overlayId, Inner inner,
                          bool travels, bool onlyShown, ClickAction action)
-    : Button(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+    : Button(context.media(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, pictureId, kMask, nullptr, nullptr),
-      overlay_(overlayId, appMedia()),
+      context_(context),
+      overlay_(overlayId, context.media()),
       inner_(inner),
       travels_(travels),
       onlyShown_(onlyShown),
@@ -47,5 +46,5 @@ void PrimedPanel::onClick(Screen* screen, Fixed, Fixed) {
   if (!primed_) return;
   primed_ = false;
   if (action_) action_(screen);
-  playSound(kButtonSound);
+  context_.playSound(kButtonSound);
 }

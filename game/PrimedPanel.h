@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "ui/Button.h"
 
@@ -23,7 +24,7 @@ class PrimedPanel : public Button {
   // rides along with the panel, else it stays where the inner button rests.
   // `onlyShown`: a press primes only once the panel stands. `action` runs on
   // the primed click, with the owning screen; none: the click only sounds.
-  PrimedPanel(int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t overlayId, Inner inner, bool travels,
+  PrimedPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t overlayId, Inner inner, bool travels,
               bool onlyShown, ClickAction action);
   ~PrimedPanel() override;
 
@@ -42,6 +43,7 @@ class PrimedPanel : public Button {
   virtual void drawContents(Canvas& canvas);
 
  private:
+  GameContext& context_;            // the sound of the click
   Image overlay_;                   // the inner button pressed
   Inner inner_;                     // the inner button's hot spot at rest
   bool travels_ = false;            // the pressed look moves with the panel

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 #include "media/MusicPlayer.h"
@@ -25,22 +24,24 @@ constexpr int64_t kSilentPenY = int64_t{174} * 65536 + 32768;
 constexpr Fixed kSwitchX = toFixed(34);  // the ticks, from the panel's left edge
 }  // namespace
 
-SettingsPanel::SettingsPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(appMedia(), toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
+SettingsPanel::SettingsPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame)
+    : Button(context.media(), toFixed(240), toFixed(37), toFixed(240), toFixed(37), toFixed(143), toFixed(37), toFixed(63),
              toFixed(224), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      knob_(kKnob, appMedia()),
-      knobMask_(kKnobMask, appMedia()),
-      tick_(kTick, appMedia()) {}
+      context_(context),
+      knob_(kKnob, context.media()),
+      knobMask_(kKnobMask, context.media()),
+      tick_(kTick, context.media()) {}
 
 SettingsPanel::~SettingsPanel() = default;
 
 void SettingsPanel::draw(Canvas& canvas) {
   // The panel has one face only; a pressed face would not fit the picture.
   drawFace(canvas, 0);
-  const Fixed knobY = static_cast<Fixed>(kKnobTopAtZero - static_cast<int64_t>(gVolume) * kTrackPixels);
+  const GameContext::Settings settings = context_.settings();
+  const Fixed knobY = static_cast<Fixed>(kKnobTopAtZero - static_cast<int64_t>(settings.volume) * kTrackPixels);
   canvas.blitMasked(x_ + toFixed(10), knobY, toFixed(15), toFixed(15), &knob_, &knobMask_, 0, 0);
-  if (gSoundOn) canvas.blit(x_ + kSwitchX, toFixed(161), toFixed(12), toFixed(12), &tick_, 0, 0, kBlueKey);
-  if (gMusicOn) canvas.blit(x_ + kSwitchX, toFixed(78), toFixed(12), toFixed(12), &tick_, 0, 0, kBlueKey);
+  if (settings.soundOn) canvas.blit(x_ + kSwitchX, toFixed(161), toFixed(12), toFixed(12), &tick_, 0, 0, kBlueKey);
+  if (settings.musicOn) canvas.blit(x_ + kSwitchX, toFixed(78), toFixed(12), toFixed(12), &tick_, 0, 0, kBlueKey);
 }
 
 void SettingsPanel::volumeStep(Fixed penX, Fixed penY) {
@@ -48,21 +49,23 @@ void SettingsPanel::volumeStep(Fixed penX, Fixed penY) {
   // Fixed units divided by 114, truncated toward zero like the device's
   // own arithmetic, then held to the device's range.
   const int64_t v = std::clamp<int64_t>((kSilentPenY - penY) / kTrackPixels, 0, kFullVolume);
-  gVolume = static_cast<uint32_t>(v);
-  if (gInstance) gInstance->setVolume(gVolume);
+  uint32_t& volume = context_.settings().volume;
+  volume = static_cast<uint32_t>(v);
+  if (platform::Platform* platform = context_.media().platform) platform->setVolume(volume);
 }
 
 void SettingsPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   volumeStep(penX, penY);
+  const GameContext::Settings settings = context_.settings();
   if (penInArea(penX, penY, 177, 188, 161, 172)) {
-    gSoundOn = !gSoundOn;
+    settings.soundOn = !settings.soundOn;
   } else if (penInArea(penX, penY, 177, 188, 78, 89)) {
-    gMusicOn = !gMusicOn;
-    if (gMusic) {
-      if (gMusicOn) {
-        gMusic->resume();
+    settings.musicOn = !settings.musicOn;
+    if (MusicPlayer* music = context_.music()) {
+      if (settings.musicOn) {
+        music->resume();
       } else {
-        gMusic->pause();
+        music->pause();
       }
     }
   }

@@ -1,7 +1,6 @@
 // SideBar: see SideBar.h.
 #include "game/SideBar.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "rules/Round.h"
 
@@ -15,12 +14,12 @@ constexpr Fixed kScoreY = toFixed(31);
 constexpr Fixed kLevelY = toFixed(268);
 }  // namespace
 
-SideBar::SideBar(int32_t firstFrame, int32_t lastFrame, const Round& round)
-    : SlideImage(appMedia(), toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
+SideBar::SideBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round)
+    : SlideImage(media, toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
                  kMask),
       round_(round),
-      score_(kDigits, appMedia(), 1),
-      levelNumber_(kDigits, appMedia(), 1) {}
+      score_(kDigits, media, 1),
+      levelNumber_(kDigits, media, 1) {}
 
 SideBar::~SideBar() = default;
 

@@ -13,7 +13,7 @@ class SideBar : public SlideImage {
  public:
   // Picture 321 through mask 334, 37 x 320, sliding in from the left to
   // (0, 0); it shows `round`.
-  SideBar(int32_t firstFrame, int32_t lastFrame, const Round& round);
+  SideBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round);
   ~SideBar() override;
 
   // The bar, then the score near its top and the level number near its foot.

@@ -1,7 +1,6 @@
 // TileSetPanel: see TileSetPanel.h.
 #include "game/TileSetPanel.h"
 
-#include "app/Globals.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -16,10 +15,11 @@ constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 29;
 }  // namespace
 
-TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame, ClickAction applied, ClickAction closed)
-    : Button(appMedia(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
+TileSetPanel::TileSetPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, ClickAction applied, ClickAction closed)
+    : Button(context.media(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
              toFixed(116), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      cells_(kCells, appMedia()),
+      context_(context),
+      cells_(kCells, context.media()),
       applied_(applied),
       closed_(closed) {}
 
@@ -35,7 +35,8 @@ void TileSetPanel::draw(Canvas& canvas) {
 }
 
 void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
-  const int inUse = gTileSet >= 0 && gTileSet < 6 ? gTileSet : 0;
+  const int tileSet = context_.settings().tileSet;
+  const int inUse = tileSet >= 0 && tileSet < 6 ? tileSet : 0;
   for (int i = 0; i < 6; ++i) {
     const int cell = (inUse + i) % 6;
     const int left = kCellsLeft + kCellWidth * (cell % 2);
@@ -56,7 +57,7 @@ void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
 void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
   if (choice_ >= 0) {
-    gTileSet = choice_;
+    context_.settings().tileSet = choice_;
     if (applied_) applied_(screen);
   }
   choice_ = -1;

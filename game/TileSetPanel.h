@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "ui/Button.h"
 
@@ -12,9 +13,10 @@ class TileSetPanel : public Button {
  public:
   // Picture 324 through mask 325, 85 x 116, from the right edge to rest at
   // (118, 83) and back out to (240, 83).
-  // `applied` runs once a picked cell is in gTileSet, `closed` as the
+  // `applied` runs once a picked cell is the tile set in use, `closed` as the
   // chooser closes, each with the owning screen; a missing one does nothing.
-  TileSetPanel(int32_t firstFrame, int32_t lastFrame, ClickAction applied = nullptr, ClickAction closed = nullptr);
+  TileSetPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, ClickAction applied = nullptr,
+               ClickAction closed = nullptr);
   ~TileSetPanel() override;
 
   // The panel (never a pressed face) and the chosen cell highlighted.
@@ -31,6 +33,7 @@ class TileSetPanel : public Button {
   int32_t choice() const { return choice_; }
 
  private:
+  GameContext& context_;  // the tile set in use
   Image cells_;          // picture 337: the six cells highlighted, 32 x 29 each
   int32_t choice_ = -1;  // the cell picked so far, -1 none
   ClickAction applied_ = nullptr;  // the tiles are to change

@@ -1,7 +1,6 @@
 // TimeBar: see TimeBar.h.
 #include "game/TimeBar.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "rules/Round.h"
 
@@ -15,10 +14,10 @@ constexpr int32_t kMiddleUnits = 71;
 constexpr int32_t kLowUnits = 35;
 }  // namespace
 
-TimeBar::TimeBar(int32_t firstFrame, int32_t lastFrame, const Round& round)
-    : SlideImage(appMedia(), toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
+TimeBar::TimeBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round)
+    : SlideImage(media, toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
                  toFixed(kColumnWidth), toFixed(kFullTime), firstFrame, lastFrame, -1, -1),
-      bar_(kBarPicture, appMedia()),
+      bar_(kBarPicture, media),
       round_(round) {}
 
 TimeBar::~TimeBar() = default;

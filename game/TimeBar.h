@@ -17,7 +17,7 @@ class TimeBar : public SlideImage {
 
   // No picture of its own as a SlideImage: it slides in from the left to
   // x 5 and draws the colour columns of `round`'s time itself, 13 x 142.
-  TimeBar(int32_t firstFrame, int32_t lastFrame, const Round& round);
+  TimeBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round);
   ~TimeBar() override;
 
   void draw(Canvas& canvas) override;

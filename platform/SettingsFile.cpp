@@ -1,11 +1,9 @@
 // SettingsFile: see SettingsFile.h.
 #include "platform/SettingsFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <span>
 
-#include "platform/FileSync.h"
+#include "platform/SaveFile.h"
 
 namespace platform {
 
@@ -37,14 +35,18 @@ const char* const kHeading =
 bool SettingsFile::load() {
   lines_.clear();
   existed_ = false;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in.is_open()) return false;
+  notPlain_.clear();
+  // Read as the saves are: a pipe, a device or a folder at its name is
+  // named, never opened, and a file of any length gives its first lines.
+  SaveFileRead file = readSaveFile(file_, kLongestFile);
+  if (file.kind == SaveFileRead::Kind::NotPlain) notPlain_ = file.why;
+  if (file.kind != SaveFileRead::Kind::Read) return false;
   existed_ = true;
-  std::string line;
-  std::size_t read = 0;
-  while (std::getline(in, line) && read < kLongestFile) {
-    read += line.size() + 1;
-    lines_.push_back(line);
+  std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines_.emplace_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
   return true;
 }
@@ -73,35 +75,16 @@ void SettingsFile::set(std::string_view name, const std::string& value) {
 
 std::string SettingsFile::save() const {
   if (file_.empty()) return "there is no settings file";
+  if (!notPlain_.empty()) return notPlain_;
   const std::filesystem::path folder = file_.parent_path();
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (error) return error.message();
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  bool written = false;
-  {
-    errno = 0;
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return errno ? std::strerror(errno) : "cannot create " + temp.string();
-    // A file the game makes says what it is.
-    if (!existed_) out << kHeading;
-    for (const std::string& line : lines_) out << line << '\n';
-    out.close();
-    written = !out.fail();
-  }
-  std::error_code ignored;
-  if (!written || !syncFile(temp)) {
-    std::filesystem::remove(temp, ignored);
-    return "the file could not be written whole";
-  }
-  std::filesystem::rename(temp, file_, error);
-  if (error) {
-    std::filesystem::remove(temp, ignored);
-    return error.message();
-  }
-  syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
-  return {};
+  std::string text;
+  // A file the game makes says what it is.
+  if (!existed_) text = kHeading;
+  for (const std::string& line : lines_) text += line + '\n';
+  return replaceSaveFile(file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
-// FrameClock: turns the milliseconds the frame loop measured into game
-// frames on the 11 ms grid. What is left over of a frame is carried to the
-// next reading, so the frames counted follow the time that passed however
-// unevenly the loop ran: 11 ms at a time or 5 and 40 ms mixed give the same
-// frames in the end.
+// FrameClock: turns milliseconds of real time into game frames on the
+// 11 ms grid, for a replay played back at the pace it was played (the game
+// itself counts the frames its loop runs). What is left over of a frame is
+// carried to the next reading, so the frames counted follow the time that
+// passed however unevenly it was fed: 11 ms at a time or 5 and 40 ms mixed
+// give the same frames in the end.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // ExchangeBanner: see ExchangeBanner.h.
 #include "scores/ExchangeBanner.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "scores/ScoreServer.h"
 
@@ -16,20 +15,20 @@ constexpr int32_t kNoServerPicture = 919;
 constexpr int kBob[8] = {0, 1, 2, 1, 0, -1, -2, -1};
 constexpr int32_t kBobStepFrames = 3;
 
-std::unique_ptr<Image> optionalPicture(int32_t id) {
-  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), appMedia());
+std::unique_ptr<Image> optionalPicture(Media media, int32_t id) {
+  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), media);
   if (picture->empty()) picture.reset();
   return picture;
 }
 
 }  // namespace
 
-ExchangeBanner::ExchangeBanner()
-    : SlideImage(appMedia(), toFixed(-39), toFixed(71), toFixed(240), toFixed(71), toFixed(136), toFixed(71), toFixed(39),
+ExchangeBanner::ExchangeBanner(Media media)
+    : SlideImage(media, toFixed(-39), toFixed(71), toFixed(240), toFixed(71), toFixed(136), toFixed(71), toFixed(39),
                  toFixed(170), 0, 20, 912, 913),
-      shared_(optionalPicture(kSharedPicture)),
-      notShared_(optionalPicture(kNotSharedPicture)),
-      noServer_(optionalPicture(kNoServerPicture)) {}
+      shared_(optionalPicture(media, kSharedPicture)),
+      notShared_(optionalPicture(media, kNotSharedPicture)),
+      noServer_(optionalPicture(media, kNoServerPicture)) {}
 
 ExchangeBanner::~ExchangeBanner() = default;
 

@@ -24,7 +24,7 @@ class ExchangeBanner : public SlideImage {
   // Pictures 912 (sharing), 917 (shared), 918 (not shared) and 919 (no
   // score server set), all through
   // mask 913; from (-39, 71) to rest (136, 71), out to (240, 71), window 0..20.
-  ExchangeBanner();
+  explicit ExchangeBanner(Media media);
   ~ExchangeBanner() override;
 
   // A new banner, saying "sharing" again.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "scores/ScoreEntry.h"
 
@@ -42,8 +43,9 @@ class ScoreTable {
 
   enum ScrollMode : int32_t { ScrollUp = 0, ScrollDown = 1, ScrollStop = 2 };
 
-  // Default table, fonts 902 and 905, then "ScoreList.sav" and the caches.
-  ScoreTable();
+  // Default table, fonts 902 and 905, then "ScoreList.sav" (in the save
+  // folder of `context`, whose settings it reads and writes) and the caches.
+  explicit ScoreTable(GameContext& context);
   // Saves the file if anything is still unwritten; the records and
   // pictures go with the table.
   virtual ~ScoreTable();
@@ -137,12 +139,15 @@ class ScoreTable {
   void rebuildFilePath();
   // Settings and entries as on a first start.
   void setDefaults();
-  // The four settings as they stand in the globals, packed for comparing.
-  static std::array<uint32_t, 4> currentSettings();
+  // The four settings as they stand now, packed for comparing and writing.
+  std::array<uint32_t, 4> currentSettings() const;
   void loadLastName();
+  // Says `line` on the platform's error stream, if there is a platform.
+  void warn(const std::string& line) const;
   // Holds the entries as read to what the game writes; why, or empty.
   std::string repairEntries();
 
+  GameContext& context_;                                    // the settings, the save folder, the platform
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
   std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer
   int32_t rankDigits_[kRows][3];                            // per row position: hundreds, tens, units, -1 = blank

@@ -1,15 +1,14 @@
 // KeyPad: see KeyPad.h.
 #include "screens/KeyPad.h"
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "media/Canvas.h"
 
-KeyPad::KeyPad(KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame)
-    : Button(appMedia(), toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
+KeyPad::KeyPad(GameContext& context, KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame)
+    : Button(context.media(), toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
              firstFrame, lastFrame, 603, 604, nullptr, nullptr),
+      context_(context),
       listener_(&listener),
-      keyHighlights_(601, appMedia()) {}
+      keyHighlights_(601, context.media()) {}
 
 KeyPad::~KeyPad() = default;
 
@@ -64,7 +63,7 @@ void KeyPad::onClick(Screen*, Fixed penX, Fixed penY) {
   }
   highlightColumn_ = -1;
   highlightRow_ = -1;
-  playSound(1);
+  context_.playSound(1);
 }
 
 void KeyPad::draw(Canvas& canvas) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "screens/KeyPadListener.h"
 #include "ui/Button.h"
@@ -23,7 +24,7 @@ class KeyPad : public Button {
 
   // Tells `listener` of the keys typed; picture 603 / 604 enters from the
   // right edge within the motion window.
-  KeyPad(KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame);
+  KeyPad(GameContext& context, KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame);
   ~KeyPad() override;
 
   // Normal face; while pressed the normal face again with the touched key lit.
@@ -44,6 +45,7 @@ class KeyPad : public Button {
   // the key field.
   static bool keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row);
 
+  GameContext& context_;         // the key's sound
   KeyPadListener* listener_;     // told of every key; not owned
   Image keyHighlights_;          // picture 601: the key field with every key pressed
   int32_t highlightColumn_ = -1; // key lit while pressed, -1 = none

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "screens/KeyPad.h"
 #include "screens/NameDisplay.h"
 #include "ui/Button.h"
@@ -14,23 +12,24 @@ namespace {
 
 void closeAction(Screen* screen) {
   screen->host().requestScreen(ScreenHost::kHighScores);
-  playSound(1);
+  static_cast<NameEntryScreen*>(screen)->context().playSound(1);
 }
 
 }  // namespace
 
-NameEntryScreen::NameEntryScreen() {
-  addChild(new SlideImage(appMedia(), toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
+NameEntryScreen::NameEntryScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
+  addChild(new SlideImage(media, toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
                           toFixed(170), 0, 20, 611, 612),
            true);
-  addChild(new SlideImage(appMedia(), toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
+  addChild(new SlideImage(media, toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
                           toFixed(26), toFixed(215), 0, 20, 605, 606),
            true);
-  closeButton_ = addButton(new Button(appMedia(), toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
+  closeButton_ = addButton(new Button(media, toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
                                       toFixed(29), toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
                            true);
-  nameDisplay_ = addChild(new NameDisplay(0, 50), true);
-  keyPad_ = addButton(new KeyPad(*this, 0, 50), true);
+  nameDisplay_ = addChild(new NameDisplay(media, 0, 50), true);
+  keyPad_ = addButton(new KeyPad(context, *this, 0, 50), true);
 }
 
 NameEntryScreen::~NameEntryScreen() = default;

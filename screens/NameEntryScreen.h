@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "screens/KeyPadListener.h"
 #include "ui/Screen.h"
 
@@ -18,7 +19,7 @@ class NameDisplay;
 class NameEntryScreen : public Screen, public KeyPadListener {
  public:
   // Left strip, right strip, close button, name display, keypad.
-  NameEntryScreen();
+  explicit NameEntryScreen(GameContext& context);
   ~NameEntryScreen() override;
 
   // A visit begins with the name used last on the display.
@@ -43,7 +44,11 @@ class NameEntryScreen : public Screen, public KeyPadListener {
   NameDisplay* nameDisplay() const { return nameDisplay_; }
   KeyPad* keyPad() const { return keyPad_; }
 
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
  private:
+  GameContext& context_;
   NameDisplay* nameDisplay_ = nullptr;  // children, owned by the Screen's lists
   KeyPad* keyPad_ = nullptr;
   Button* closeButton_ = nullptr;

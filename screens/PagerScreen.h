@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "screens/PagedScreen.h"
 
 class PagerScreen : public PagedScreen {
  public:
   // Builds the nine children; page 0 enters with the screen, pages 1 and 2
   // only when stepped to.
-  PagerScreen();
+  explicit PagerScreen(GameContext& context);
   ~PagerScreen() override;
 
   // The next and previous actions: the page after / before the current one
@@ -24,4 +25,10 @@ class PagerScreen : public PagedScreen {
 
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
+
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
+ private:
+  GameContext& context_;
 };

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "screens/PagedScreen.h"
 
 class TabScreen : public PagedScreen {
  public:
   // Builds the eleven children; page 0 enters with the screen, pages 1 and
   // 2 only when their tab asks.
-  TabScreen();
+  explicit TabScreen(GameContext& context);
   ~TabScreen() override;
 
   // The tab action: while the screen is Shown and another page is up, the
@@ -22,4 +23,10 @@ class TabScreen : public PagedScreen {
 
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
+
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
+ private:
+  GameContext& context_;
 };

@@ -276,7 +276,6 @@ TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
   gScreenManager = manager.get();
   manager->createScreens();
   ManagerClient client;
-  // The clock is handed no time: once the first unit has gone, it stands.
   auto runUntil = [&](auto done, int frames) {
     for (int i = 0; i < frames && !done(); ++i) client.tick(0);
     return done();
@@ -289,6 +288,7 @@ TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
   ASSERT_TRUE(runUntil([&] { return manager->current() == game && game->board->state() == Element::Shown; }, 500));
   ASSERT_TRUE(runUntil([&] { return !game->isBusy(); }, 500));
   game->round.board.hintB = game->round.board.hintA;  // no pair to tap
+  game->round.unitFrames = 1 << 30;  // a unit that never ends: the time stands
 
   constexpr int kStall = 60;
   Autoplay autoplay(kStall);

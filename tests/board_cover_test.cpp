@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/AppGameContext.h"
 #include "game/AidButton.h"
 #include "game/GameMenuPanel.h"
 #include "game/LevelDonePanel.h"
@@ -87,7 +88,7 @@ class BoardCoverTest : public GameGlobals {
 
   GameScreen& begin() {
     gDifficulty = 0;
-    screen_ = std::make_unique<GameScreen>();
+    screen_ = std::make_unique<GameScreen>(appContext());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown && !screen_->isBusy(); }, 200));
     return *screen_;
@@ -111,7 +112,7 @@ class BoardCoverTest : public GameGlobals {
   // it could not be set up.
   bool bringAbout(UnderWay u) {
     if (u == UnderWay::RoundStart) {
-      screen_ = std::make_unique<GameScreen>();
+      screen_ = std::make_unique<GameScreen>(appContext());
       screen_->start();
       return screen_->state() == Element::Entering;
     }
@@ -150,7 +151,7 @@ class BoardCoverTest : public GameGlobals {
       case UnderWay::Resume: {
         std::ostringstream saved;
         s.writeRound(saved);
-        screen_ = std::make_unique<GameScreen>();
+        screen_ = std::make_unique<GameScreen>(appContext());
         screen_->start();
         std::istringstream in(saved.str());
         screen_->readRound(in);

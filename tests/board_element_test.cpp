@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "game_test_support.h"
 #include "media/Canvas.h"
 #include "rules/Round.h"
@@ -23,7 +24,7 @@ class BoardElementTest : public GameGlobals {
   void SetUp() override {
     GameGlobals::SetUp();
     round_.start(7, 0);
-    board_ = std::make_unique<Board>(0, 20, round_);
+    board_ = std::make_unique<Board>(appContext(), 0, 20, round_);
   }
   // A Shown board holding the picture at the screen's origin (40, 40).
   Board& shown(const boardtest::Picture& rows) {
@@ -265,7 +266,7 @@ TEST_F(BoardDrawTest, TilesShadowsPathHintAndSelection) {
   ASSERT_TRUE(archive.ok());
   Round round;
   round.start(3, 0);
-  Board board(0, 20, round);
+  Board board(appContext(), 0, 20, round);
   load(round.board, {".....", ".a.a.", ".bb..", "....."});
   round.board.originX = toFixed(40);
   round.board.originY = toFixed(40);

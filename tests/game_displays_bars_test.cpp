@@ -50,7 +50,7 @@ std::string numberAt(const Canvas& canvas, int x, int yFrom, int yTo) {
 
 TEST_F(BarsTest, SideBarRestsAtTheLeftEdgeWithScoreAndLevelCentredOnTheirPlaces) {
   Round round;
-  SideBar bar(0, 20, round);
+  SideBar bar(appMedia(), 0, 20, round);
   EXPECT_EQ(bar.x(), toFixed(-37));
   settle(bar);
   EXPECT_EQ(bar.x(), 0);
@@ -82,7 +82,7 @@ TEST_F(BarsTest, SideBarRestsAtTheLeftEdgeWithScoreAndLevelCentredOnTheirPlaces)
 
 TEST_F(BarsTest, SideBarNumbersTravelWithTheBar) {
   Round round;
-  SideBar bar(0, 20, round);
+  SideBar bar(appMedia(), 0, 20, round);
   round.score = 5;
   bar.start();
   // Stop while the bar is still coming in, a few pixels short of its rest.
@@ -112,7 +112,7 @@ TEST_F(BarsTest, TimeBarColourHeightAndFlash) {
       {35, false, -1}, {1, true, 2},   {0, true, -1},  {-3, true, -1}, {143, false, -1},
   };
   Round round;
-  TimeBar bar(0, 20, round);
+  TimeBar bar(appMedia(), 0, 20, round);
   settle(bar);
   ASSERT_EQ(bar.x(), toFixed(5));
   for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(BarsTest, TimeBarColourHeightAndFlash) {
 TEST_F(BarsTest, FullTimeBarSpansY106To247) {
   Round round;
   ASSERT_EQ(round.remaining, 142);
-  TimeBar bar(0, 20, round);
+  TimeBar bar(appMedia(), 0, 20, round);
   settle(bar);
   auto canvas = drawn(bar);
   EXPECT_EQ(canvas->at(5, 106), barPixel(0, 0));
@@ -151,7 +151,7 @@ TEST_F(BarsTest, FullTimeBarSpansY106To247) {
 
 TEST_F(BarsTest, TimeBarSlidesInFromTheLeftAndOut) {
   Round round;
-  TimeBar bar(0, 20, round);
+  TimeBar bar(appMedia(), 0, 20, round);
   EXPECT_EQ(bar.x(), toFixed(-32));
   EXPECT_EQ(bar.y(), toFixed(106));
   settle(bar);
@@ -194,7 +194,7 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
     SCOPED_TRACE(c.name);
     HostScreen host;
     int32_t count = 3;
-    Button* button = host.addButton(new AidButton(c.aid, 0, 20, countClick, pressAllowedNow, count), true);
+    Button* button = host.addButton(new AidButton(appMedia(), c.aid, 0, 20, countClick, pressAllowedNow, count), true);
     EXPECT_EQ(button->x(), toFixed(240));
     settle(*button);
     EXPECT_EQ(button->x(), toFixed(212));
@@ -232,7 +232,7 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
 }
 
 TEST_F(BarsTest, PlainPanelsRestOverTheBoardAndLeaveToTheRight) {
-  GameOverBanner banner(0, 40);
+  GameOverBanner banner(appMedia(), 0, 40);
   PauseCover cover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
                    toFixed(237), 0, 40, 323, 330);
   struct Case {

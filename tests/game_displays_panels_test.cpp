@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "game/FinishPanel.h"
@@ -52,7 +53,7 @@ TEST_F(PanelsTest, LevelDoneInnerButtonPrimesOnlyWhenPressedInsideIt) {
     SCOPED_TRACE("press at " + at(c.press));
     freshHost();
     platform_.effects.clear();
-    LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+    LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
     ASSERT_EQ(panel->x(), toFixed(61));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->primed(), c.primes);
@@ -74,7 +75,7 @@ TEST_F(PanelsTest, LevelDoneInnerButtonPrimesOnlyWhenPressedInsideIt) {
 }
 
 TEST_F(PanelsTest, LevelDoneReleaseOffThePanelKeepsItPrimedForTheNextTapAnywhereOnIt) {
-  LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+  LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
   down(140, 160);
   up(200, 160);  // off the panel: no click
   EXPECT_TRUE(panel->primed());
@@ -95,7 +96,7 @@ TEST_F(PanelsTest, LevelDoneReleaseOffThePanelKeepsItPrimedForTheNextTapAnywhere
 }
 
 TEST_F(PanelsTest, LevelDoneTotalIsCentredOnY160AndTravelsWithThePanel) {
-  LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+  LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
   panel->total().setValue(305);
   auto canvas = drawn(*panel);
   // Three digits centred on y 160: "3" over 164..171, "0" 156..163, "5" 148..155, at x 61 + 28.
@@ -117,7 +118,7 @@ TEST_F(PanelsTest, LevelDoneTotalIsCentredOnY160AndTravelsWithThePanel) {
 }
 
 TEST_F(PanelsTest, LevelDonePanelSlidesInFromTheLeftAndOutToTheRight) {
-  LevelDonePanel panel(0, 40);
+  LevelDonePanel panel(appContext(), 0, 40);
   EXPECT_EQ(panel.x(), toFixed(-105));
   settle(panel);
   EXPECT_EQ(panel.x(), toFixed(61));
@@ -143,7 +144,7 @@ TEST_F(PanelsTest, FinishInnerButtonPrimesInItsFixedRectangle) {
     SCOPED_TRACE("press at " + at(c.press));
     freshHost();
     platform_.effects.clear();
-    FinishPanel* panel = hostButton(new FinishPanel(0, 40));
+    FinishPanel* panel = hostButton(new FinishPanel(appContext(), 0, 40));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->primed(), c.primes);
     auto canvas = drawn(*panel);
@@ -160,7 +161,7 @@ TEST_F(PanelsTest, FinishInnerButtonPrimesInItsFixedRectangle) {
 }
 
 TEST_F(PanelsTest, FinishReleaseOffThePanelKeepsItPrimed) {
-  FinishPanel* panel = hostButton(new FinishPanel(0, 40));
+  FinishPanel* panel = hostButton(new FinishPanel(appContext(), 0, 40));
   down(140, 150);
   move(30, 150);
   up(30, 150);
@@ -184,8 +185,8 @@ TEST_F(PanelsTest, PrimedPanelsReportTheirClickToTheirActionWithTheOwningScreen)
     Point inner;
   };
   const std::vector<Case> cases = {
-      {"level done", [] { return new LevelDonePanel(0, 40, recordAction); }, {140, 160}},
-      {"finish", [] { return new FinishPanel(0, 40, recordAction); }, {140, 150}},
+      {"level done", [] { return new LevelDonePanel(appContext(), 0, 40, recordAction); }, {140, 160}},
+      {"finish", [] { return new FinishPanel(appContext(), 0, 40, recordAction); }, {140, 150}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +233,7 @@ TEST_F(PanelsTest, MenuChoicesReportThroughTheirActions) {
     menuCallScreen = nullptr;
     gNextScreen = 5;
     gScreenChangePending = false;
-    hostButton(new GameMenuPanel(0, 40, {noteGiveUp, noteSave, noteResume}));
+    hostButton(new GameMenuPanel(appContext(), 0, 40, {noteGiveUp, noteSave, noteResume}));
     tap(70 + 28 * c.choice + 14, 150);
     EXPECT_EQ(menuCalls, std::vector<std::string>{c.call});
     EXPECT_EQ(menuCallScreen, host_.get());
@@ -278,7 +279,7 @@ TEST_F(PanelsTest, MenuChoicesByPressAndRelease) {
     platform_.effects.clear();
     gNextScreen = 5;
     gScreenChangePending = false;
-    GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+    GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->choice(), c.choiceAtPress);
     up(c.release.x, c.release.y);
@@ -297,7 +298,7 @@ TEST_F(PanelsTest, MenuHighlightsTheChoiceUnderThePressUntilAClickOnThePanel) {
     SCOPED_TRACE("choice " + std::to_string(choice));
     freshHost();
     gScreenChangePending = false;
-    GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+    GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
     EXPECT_EQ(drawn(*panel)->at(80, 150), kMenuPanel);
     const int left = 70 + 28 * choice;
     down(left + 10, 150);
@@ -323,7 +324,7 @@ TEST_F(PanelsTest, MenuHighlightsTheChoiceUnderThePressUntilAClickOnThePanel) {
 }
 
 TEST_F(PanelsTest, MenuLeavesBackToTheLeft) {
-  GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+  GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
   EXPECT_EQ(panel->x(), toFixed(61));
   tap(130, 150);
   for (int i = 0; i < 50 && panel->state() != Element::Hidden; ++i) panel->update();
@@ -424,7 +425,7 @@ TEST_F(PanelsTest, TileSetCellsByPress) {
     freshHost();
     platform_.effects.clear();
     gTileSet = 9;  // no cell's number: shows whether a cell was applied
-    TileSetPanel* panel = hostButton(new TileSetPanel(0, 30));
+    TileSetPanel* panel = hostButton(new TileSetPanel(appContext(), 0, 30));
     ASSERT_EQ(panel->x(), toFixed(118));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->choice(), c.cell);
@@ -446,7 +447,7 @@ TEST_F(PanelsTest, TileSetCellsByPress) {
 }
 
 TEST_F(PanelsTest, TileSetPressReleasedOffTheChooserKeepsTheCellForTheNextClick) {
-  TileSetPanel* panel = hostButton(new TileSetPanel(0, 30));
+  TileSetPanel* panel = hostButton(new TileSetPanel(appContext(), 0, 30));
   down(160, 128);
   up(60, 128);
   EXPECT_EQ(panel->choice(), 3);
@@ -460,7 +461,7 @@ TEST_F(PanelsTest, TileSetPressReleasedOffTheChooserKeepsTheCellForTheNextClick)
 
 TEST_F(PanelsTest, TileSetIgnoresThePenWhileMoving) {
   // Pressed while still coming in: no cell, though the pen lies on one.
-  TileSetPanel* panel = host_->addButton(new TileSetPanel(0, 30), false);
+  TileSetPanel* panel = host_->addButton(new TileSetPanel(appContext(), 0, 30), false);
   panel->start();
   for (int i = 0; i < 40 && panel->x() > toFixed(175); ++i) panel->update();
   ASSERT_EQ(panel->state(), Element::Entering);
@@ -476,7 +477,7 @@ TEST_F(PanelsTest, TileSetIgnoresThePenWhileMoving) {
   // A cell pressed while it rests but released while it leaves: nothing
   // happens and the cell stays picked.
   freshHost();
-  panel = hostButton(new TileSetPanel(0, 30));
+  panel = hostButton(new TileSetPanel(appContext(), 0, 30));
   down(180, 180);
   ASSERT_EQ(panel->choice(), 5);
   panel->leave();

@@ -4,6 +4,7 @@
 // music, the in-game menu, the level-done and finish panels.
 #include <gtest/gtest.h>
 
+#include "app/AppGameContext.h"
 #include "game/AidButton.h"
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
@@ -25,7 +26,7 @@ class GameScreenTest : public GameGlobals {
   // A round started at `difficulty` and played until the screen is Shown.
   GameScreen& begin(int difficulty = 0) {
     gDifficulty = difficulty;
-    screen_ = std::make_unique<GameScreen>();
+    screen_ = std::make_unique<GameScreen>(appContext());
     screen_->setHost(&uitest::appHost());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));
@@ -88,8 +89,7 @@ TEST_F(GameScreenTest, AFreshRoundAndItsChildrenInOrder) {
 }
 
 // The clock counts game frames on the 11 ms grid: a unit is 500, 600 or
-// 900 ms rounded to whole frames (45, 55, 82); milliseconds short of a
-// frame wait for the next reading.
+// 900 ms rounded to whole frames (45, 55, 82), and its first half flashes.
 TEST_F(GameScreenTest, ClockTakesTheFirstUnitAtOnceThenOnePerUnitOfTheDifficulty) {
   struct Case {
     int difficulty;
@@ -103,48 +103,41 @@ TEST_F(GameScreenTest, ClockTakesTheFirstUnitAtOnceThenOnePerUnitOfTheDifficulty
     // As at the start of a round: the first frame takes a unit at once.
     s.round.remaining = 142;
     s.round.unitFrames = 0;
-    s.advanceClock(11);
+    s.passFrames(1);
     EXPECT_EQ(remaining(), 141);
     EXPECT_EQ(s.round.unitFrames, c.unit);
-    s.advanceClock(11 * (c.unit - c.unit / 2));
-    EXPECT_TRUE(s.round.flashOn);  // first half of the unit
-    s.advanceClock(5);             // not a whole frame yet
-    EXPECT_TRUE(s.round.flashOn);
-    s.advanceClock(6);
+    s.passFrames(c.unit - c.unit / 2);
+    EXPECT_TRUE(s.round.flashOn);  // the last frame of the unit's first half
+    s.passFrames(1);
     EXPECT_FALSE(s.round.flashOn);
-    s.advanceClock(11 * (c.unit / 2 - 1));  // the unit is spent; the next frame takes one
+    s.passFrames(c.unit / 2 - 1);  // the unit is spent; the next frame takes one
     EXPECT_EQ(remaining(), 141);
     EXPECT_EQ(s.round.unitFrames, 0);
-    s.advanceClock(11);
+    s.passFrames(1);
     EXPECT_EQ(remaining(), 140);
   }
 }
 
-// However unevenly the milliseconds come, the time follows the frames they
-// make: 1100 ms in steps of 3 to 40 ms run the clock as 100 frames of 11.
-TEST_F(GameScreenTest, UnevenFramesRunTheClockAsEvenOnes) {
+// Frames the resting loop slept through pass for the round as frames it
+// ran: 100 frames passed one by one or in uneven batches leave the same
+// clock.
+TEST_F(GameScreenTest, FramesPassedInBatchesRunTheClockAsFramesOneByOne) {
   GameScreen& s = begin(0);
   ASSERT_TRUE(s.round.clockRunning);
   s.round.remaining = 142;
   s.round.unitFrames = 0;
   const uint64_t start = s.round.frame;
-  for (int i = 0; i < 100; ++i) s.advanceClock(11);
-  const int32_t evenRemaining = s.round.remaining;
-  const int32_t evenUnit = s.round.unitFrames;
+  for (int i = 0; i < 100; ++i) s.passFrames(1);
+  const int32_t oneByOneRemaining = s.round.remaining;
+  const int32_t oneByOneUnit = s.round.unitFrames;
   ASSERT_EQ(s.round.frame - start, 100u);
+  ASSERT_EQ(oneByOneRemaining, 142 - 3);  // the first frame's unit, then 45 frames each
 
   s.round.remaining = 142;
   s.round.unitFrames = 0;
-  uint32_t fed = 0;
-  for (int i = 0; i < 5; ++i) {
-    for (uint32_t ms : {40u, 5u, 17u, 3u, 33u, 40u, 22u, 40u, 12u, 7u}) {
-      s.advanceClock(ms);
-      fed += ms;
-    }
-  }
-  s.advanceClock(1100 - fed);
-  EXPECT_EQ(s.round.remaining, evenRemaining);
-  EXPECT_EQ(s.round.unitFrames, evenUnit);
+  for (uint32_t batch : {4u, 0u, 1u, 45u, 13u, 2u, 30u, 5u}) s.passFrames(batch);
+  EXPECT_EQ(s.round.remaining, oneByOneRemaining);
+  EXPECT_EQ(s.round.unitFrames, oneByOneUnit);
   EXPECT_EQ(s.round.frame - start, 200u);
 }
 
@@ -154,7 +147,7 @@ TEST_F(GameScreenTest, TheClockStandsWhileThePauseCoverIsUp) {
   gameFrames(s, 60);
   EXPECT_FALSE(s.round.clockRunning);
   const int before = remaining();
-  gameFrames(s, 200, 50);
+  gameFrames(s, 200);
   EXPECT_EQ(remaining(), before);
 }
 

@@ -133,14 +133,15 @@ inline void tapCell(GameScreen& screen, int column, int row) {
   tap(screen, cellX(screen.round.board, column), cellY(screen.round.board, row));
 }
 
-// One game frame as the screen manager runs it: update, then the time.
-inline void gameFrame(GameScreen& screen, uint32_t ms = 11) {
+// One game frame as the screen manager runs it: update, then the frame
+// passes for the round.
+inline void gameFrame(GameScreen& screen) {
   screen.update();
-  screen.advanceClock(ms);
+  screen.passFrames(1);
 }
 
-inline void gameFrames(GameScreen& screen, int n, uint32_t ms = 11) {
-  for (int i = 0; i < n; ++i) gameFrame(screen, ms);
+inline void gameFrames(GameScreen& screen, int n) {
+  for (int i = 0; i < n; ++i) gameFrame(screen);
 }
 
 // Frames until pred holds (at most limit); true when it did.

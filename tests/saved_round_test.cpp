@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "app/AppGameContext.h"
 #include "game/LevelDonePanel.h"
 #include "game/SideBar.h"
 #include "game_test_support.h"
@@ -30,7 +31,7 @@ class SavedRoundTest : public GameGlobals {
  protected:
   std::unique_ptr<GameScreen> fresh(int difficulty) {
     gDifficulty = difficulty;
-    auto s = std::make_unique<GameScreen>();
+    auto s = std::make_unique<GameScreen>(appContext());
     s->start();
     return s;
   }
@@ -171,9 +172,9 @@ TEST_F(SavedRoundTest, TheDifficultyComesBackFromTheSavedLayout) {
     EXPECT_EQ(s->round.unitFrames, static_cast<int32_t>(c.unitFrames));
     s->round.setClockRunning(true);
     const int units = s->round.remaining;
-    s->advanceClock(11 * c.unitFrames);
+    s->passFrames(c.unitFrames);
     EXPECT_EQ(s->round.remaining, units);
-    s->advanceClock(11);
+    s->passFrames(1);
     EXPECT_EQ(s->round.remaining, units - 1);
     // The next level is dealt in the same layout.
     s->round.board.cleared = true;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "media/Canvas.h"
@@ -94,7 +95,7 @@ class HighScoreScreenTest : public ::testing::Test {
     setUpMedia();  // the effects' paths
     gNextScreen = 4;
     gScreenChangePending = false;
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
     screen_->setHost(&uitest::appHost());
   }
   void TearDown() override {
@@ -283,7 +284,7 @@ TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsH
     // A fresh table: the last case's exchange was written to the disk as it came.
     screen_.reset();
     std::filesystem::remove(home_.scoreFile());
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
     screen_->setHost(&uitest::appHost());
     home_.platform().effects.clear();
     home_.platform().requests.clear();
@@ -341,7 +342,7 @@ TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
   };
   for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
     SCOPED_TRACE(c.what);
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
     screen_->setHost(&uitest::appHost());
     gScreenChangePending = false;
     settle();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
@@ -90,7 +91,7 @@ TEST(KeyPadAlone, TellsItsListenerOfEachKeyLiftedOn) {
   for (const Case& c : cases) {
     KeyLog log;
     Screen host;
-    KeyPad* pad = host.addButton(new KeyPad(log, 0, 1), true);
+    KeyPad* pad = host.addButton(new KeyPad(appContext(), log, 0, 1), true);
     pad->start();
     for (int i = 0; i < 5 && pad->state() != Element::Shown; ++i) pad->update();
     ASSERT_EQ(pad->x(), toFixed(106)) << "at rest";

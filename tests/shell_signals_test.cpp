@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -246,7 +247,7 @@ TEST(LostDisplay, TheRoundAndTheScoresAreSavedBeforeXlibEndsTheGame) {
   ASSERT_EQ(scores.size(), ScoreTable::kFileSize) << what;
   // It reads back as a table whose own save would write the very same bytes.
   const std::vector<uint8_t> bytes(scores.begin(), scores.end());
-  ScoreTable table;  // no platform here: no folder, so no file of its own
+  ScoreTable table(appContext());  // no platform here: no folder, so no file of its own
   ASSERT_TRUE(table.loadBytes(bytes));
   for (int k = 1; k < ScoreTable::kRows; ++k) EXPECT_LE(table.entry(k).score, table.entry(k - 1).score) << k;
   EXPECT_EQ(table.saveBytes(bytes), bytes);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/AppScreenHost.h"
 #include "app/Globals.h"
 #include "media/ArchiveWriter.h"
@@ -26,10 +27,11 @@ inline AppScreenHost& appHost() {
   return host;
 }
 
-// A screen built alone, answered by the program's host.
+// A game screen built alone on the program's context, answered by the
+// program's host.
 template <class S>
 struct Hosted : S {
-  Hosted() { this->setHost(&appHost()); }
+  Hosted() : S(appContext()) { this->setHost(&appHost()); }
 };
 
 // RGB565 values used by the pictures of the tests.

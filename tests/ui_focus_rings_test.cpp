@@ -29,6 +29,7 @@
 #include "game/TileSetPanel.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "rules/Round.h"
 #include "screens/KeyPad.h"
 #include "tests/ui_fixtures.h"
 #include "ui/Button.h"
@@ -58,20 +59,15 @@ int currentScreenIndex() {
 // The pixels where a button takes the pen, found by trying them all around
 // its ring.
 Rect probedButton(const Button& button, const FocusTarget& ring) {
-  const Fixed savedX = gPenX, savedY = gPenY;
   int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
   for (int y = ring.y - 16; y < ring.y + ring.height + 16; ++y)
     for (int x = ring.x - 16; x < ring.x + ring.width + 16; ++x) {
-      gPenX = toFixed(x);
-      gPenY = toFixed(y);
-      if (!button.containsPen()) continue;
+      if (!button.containsPen(toFixed(x), toFixed(y))) continue;
       left = std::min(left, x);
       top = std::min(top, y);
       right = std::max(right, x);
       bottom = std::max(bottom, y);
     }
-  gPenX = savedX;
-  gPenY = savedY;
   if (right < left) return {};
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
@@ -81,10 +77,11 @@ Rect pressable(const Element& owner, const FocusTarget& place, std::string& kind
   auto area = [](int left, int right, int top, int bottom) { return Rect{left, top, right - left + 1, bottom - top + 1}; };
   if (const auto* board = dynamic_cast<const Board*>(&owner)) {
     kind = "board cell";
-    const int row = place.index / Board::kGridColumns;
-    const int column = place.index % Board::kGridColumns;
-    return Rect{fixedToInt(board->originX) + Board::kCellPixels * column,
-                fixedToInt(board->originY) + Board::kCellPixels * row, Board::kCellPixels, Board::kCellPixels};
+    const BoardModel& grid = board->round().board;
+    const int row = place.index / BoardModel::kGridColumns;
+    const int column = place.index % BoardModel::kGridColumns;
+    return Rect{fixedToInt(grid.originX) + Board::kCellPixels * column,
+                fixedToInt(grid.originY) + Board::kCellPixels * row, Board::kCellPixels, Board::kCellPixels};
   }
   if (dynamic_cast<const KeyPad*>(&owner)) {
     // Key (c, r) is told as 10 c - r; it lies at (116 + 22 c, 51 + 22 r).

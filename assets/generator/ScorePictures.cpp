@@ -55,7 +55,8 @@ Raster smallLetters(Kit& kit) {
 // Small digits: 8 x 5 in the canvas (5 x 8 upright). A font shrunk into
 // five pixels of width would stand half as tall as the names' capitals;
 // these are drawn pixel by pixel, 4 wide and 7 tall, the capitals' height,
-// with a column between digits.
+// with a column between digits: the cell's first upright column, which is
+// the last canvas row the numbers stack along.
 Raster smallDigits() {
   static const char* const kGlyphs[10][7] = {
       {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}, {"..#.", ".##.", "..#.", "..#.", "..#.", "..#.", ".###"},
@@ -68,7 +69,7 @@ Raster smallDigits() {
     Raster cell(5, 8);
     for (int row = 0; row < 7; ++row)
       for (int column = 0; column < 4; ++column)
-        if (kGlyphs[d][row][column] == '#') cell.fillShape(rect(column, row + 1, 1, 1), palette::ink);
+        if (kGlyphs[d][row][column] == '#') cell.fillShape(rect(column + 1, row + 1, 1, 1), palette::ink);
     strip.draw(cell.turnedToCanvas(), 8 * d, 0);
   }
   return strip;

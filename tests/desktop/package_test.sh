@@ -58,7 +58,9 @@ dpkg-deb -x "$deb" "$work/unpacked"
 copyright=$work/unpacked/usr/share/doc/kelo/copyright
 head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in Debian's machine-readable form"
-grep -q "^ $(head -n 2 "$source/LICENSE" | tail -n 1)\$" "$copyright" || fail "the copyright file does not carry LICENSE"
+grep -qx 'License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
+grep -qx 'Copyright: 2026 the kelo developers' "$copyright" || fail "the copyright file names no holder"
+grep -q 'Permission is hereby granted, free of charge' "$copyright" || fail "the copyright file lacks the licence text"
 # The game runs from /usr/games and finds its data in /usr/share/kelo.
 "$work/unpacked/usr/games/kelo" --version | head -n 1 | grep -qx "kelo [0-9.]*" || fail "the packaged game does not run"
 echo "package_test: ok"

@@ -8,18 +8,12 @@
 #   ui/                       ... and ui/
 #   game/ screens/ scores/    ... and rules/, game/, screens/, scores/
 #   app/, main.cpp            anything
-# The includes the game's folders still make of app/ (the shared settings
-# and the sound effect helper) are listed below by name, so that no new one
-# comes in unseen; the list only shrinks.
+# and the program's globals are named in app/ alone.
 #   layers_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 cd "$source"
 fail=0
-
-# Still to go: game code reading the program's shared settings and playing
-# effects through app/.
-still_allowed='^(game|screens|scores)/[^:]+:#include "app/(Globals|Sound)\.h"$'
 
 allowed_for() {
   case $1 in
@@ -44,18 +38,19 @@ for folder in rules platform media ui game screens scores; do
     [[ $target == */* ]] || continue
     [[ -d $top ]] || continue
     [[ $top =~ ^($allowed)$ ]] && continue
-    [[ "$file:$include" =~ $still_allowed ]] && continue
     echo "layers_test: $file includes $target, a layer above $folder/" >&2
     fail=1
   done < <(grep -rHE '^#include "' --include='*.h' --include='*.cpp' "$folder" | sed -E 's/^([^:]+):(#include "[^"]+").*/\1:\2/')
 done
 
-# No folder below the game's names a global of the program's in its code.
+# No folder below app/ names a global of the program's in its code.
 low=()
-for folder in rules platform media ui; do [[ -d $folder ]] && low+=("$folder"); done
-if grep -rnE '\bg(Instance|Archive|Display|FrameTimer|ScreenManager|Music|Score|PenX|PenY)\b' \
+for folder in rules platform media ui game screens scores; do [[ -d $folder ]] && low+=("$folder"); done
+globals='Instance|Archive|Display|FrameTimer|ScreenManager|Music|Score|PenX|PenY|Active|Running|Difficulty|TileSet'
+globals+='|SoundOn|MusicOn|Volume|NextScreen|ScreenChangePending|LastTick'
+if grep -rnE "\bg($globals)\b" \
     --include='*.h' --include='*.cpp' "${low[@]}" | grep -vE '^[^:]+:[0-9]+: *//'; then
-  echo "layers_test: a folder below the game's reads one of the program's globals" >&2
+  echo "layers_test: a folder below app/ reads one of the program's globals" >&2
   fail=1
 fi
 
