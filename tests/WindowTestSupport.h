@@ -62,7 +62,8 @@ class Xvfb {
   Xvfb& operator=(const Xvfb&) = delete;
 
   const std::string& display() const { return display_; }
-  // True when the window manager asked for runs (it has taken the screen).
+  // True when the window manager asked for runs (it has taken the screen
+  // and finished its start).
   bool managed() const { return managed_; }
 
  private:
@@ -75,20 +76,29 @@ class Xvfb {
     }
   }
   void startWindowManager() {
+    // Openbox runs its --startup command once it manages the screen
+    // fully: the windows already there taken and its event loop next.
+    // Holding WM_S0 alone is not enough: a window mapped while the rest
+    // of its start runs (its theme, its menus) may never be managed, and
+    // it stays unmapped with the game waiting for it.
+    const std::filesystem::path ready =
+        std::filesystem::temp_directory_path() /
+        ("kelo-wm-ready-" + std::to_string(::getpid()) + "-" + display_.substr(1));
+    std::filesystem::remove(ready);
+    const std::string startup = "touch " + ready.string();
     wm_ = fork();
     if (wm_ == 0) {
       quiet();
       setenv("DISPLAY", display_.c_str(), 1);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    // The window manager owns the screen once it holds the selection
-    // WM_S0; until then a window would be shown unmanaged.
-    const std::string check = "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
-    for (int i = 0; i < 100 && !managed_; ++i) {
-      managed_ = std::system(check.c_str()) == 0;
+    for (int i = 0; i < 400 && !managed_; ++i) {
+      managed_ = std::filesystem::exists(ready);
       if (!managed_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    std::error_code ignored;
+    std::filesystem::remove(ready, ignored);
   }
 
   pid_t pid_ = -1;

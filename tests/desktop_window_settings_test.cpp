@@ -50,6 +50,17 @@ std::string readText(const fs::path& file) {
   return text.str();
 }
 
+// Whether `holds` comes true within `seconds`: the window manager and a
+// loaded machine take their time, the test waits for what it looks for.
+template <typename Check>
+bool eventually(Check holds, int seconds = 20) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return holds();
+}
+
 // One start of the game in its folder, its window found by its process.
 class Start {
  public:
@@ -115,10 +126,15 @@ TEST(DesktopWindowSettings, TheNextStartIsAsThePlayerLeftIt) {
     ASSERT_TRUE(first.shown()) << readText(folder.path() / "run.log");
     EXPECT_FALSE(first.fullScreen());
     first.resize(800, 600);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(eventually([&] {
+      int width = 0, height = 0;
+      first.size(width, height);
+      return width == 800 && height == 600;
+    })) << "the window takes the size";
+    // The game notes the size a moment after the last resize.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     first.toggleFullScreen();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_TRUE(first.fullScreen());
+    EXPECT_TRUE(eventually([&] { return first.fullScreen(); }));
     EXPECT_EQ(first.end(), 0);
   }
   platform::SettingsFile kept(conf);
@@ -134,14 +150,14 @@ TEST(DesktopWindowSettings, TheNextStartIsAsThePlayerLeftIt) {
     // Full screen again; out of it, the size it had.
     Start second(x, folder.path(), {});
     ASSERT_TRUE(second.shown());
-    EXPECT_TRUE(second.fullScreen());
+    EXPECT_TRUE(eventually([&] { return second.fullScreen(); }));
     second.toggleFullScreen();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_FALSE(second.fullScreen());
+    EXPECT_TRUE(eventually([&] { return !second.fullScreen(); }));
     int width = 0, height = 0;
-    second.size(width, height);
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
+    EXPECT_TRUE(eventually([&] {
+      second.size(width, height);
+      return width == 800 && height == 600;
+    })) << width << " x " << height;
     EXPECT_EQ(second.end(), 0);
   }
   kept.load();

@@ -445,8 +445,14 @@ void SdlPlatform::closeController(SDL_JoystickID id) {
 void SdlPlatform::toggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Back in a window, the window manager is told the smallest size again.
-  if (full) keepMinimumSize();
+  // Back in a window, the window manager is told the smallest size again,
+  // and the window takes the size it had: a window that went full screen
+  // before the window manager first placed it would otherwise come back
+  // at whatever size the window manager makes up.
+  if (full) {
+    keepMinimumSize();
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
   stale_ = true;
   // The size the window comes back at is told by the resize that follows.
   noteWindowChange(false);
