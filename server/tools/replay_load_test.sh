@@ -4,13 +4,16 @@
 # some idle connections. Passes when nothing was refused or lost, rounds
 # were stored verified, and every stored round reads back as posted. Not a
 # measure of speed: the figures are printed for the reader.
-#   replay_load_test.sh SERVER LOADTEST [SECONDS] [CLIENTS] [HOLDERS]
+# With "postgres" last, the table is the PostgreSQL that with_postgres.sh
+# started (KELO_TEST_PG_URI).
+#   replay_load_test.sh SERVER LOADTEST [SECONDS] [CLIENTS] [HOLDERS] [sqlite|postgres]
 set -u
 server=$1
 loadtest=$2
 seconds=${3:-3}
 clients=${4:-2}
 holders=${5:-200}
+store=${6:-sqlite}
 
 work=$(mktemp -d)
 pid=""
@@ -20,8 +23,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+db="$work/scores.db"
+if [ "$store" = postgres ]; then
+  if [ -z "${KELO_TEST_PG_URI:-}" ]; then
+    echo "FAIL: no PostgreSQL (run under with_postgres.sh)"
+    exit 1
+  fi
+  db=$KELO_TEST_PG_URI
+fi
 # The load comes from one address: no per-address limits here.
-"$server" --listen 127.0.0.1:0 --db "$work/scores.db" --max-per-address 0 --submit-rate 0 >"$work/server.out" 2>&1 &
+"$server" --listen 127.0.0.1:0 --db "$db" --max-per-address 0 --submit-rate 0 >"$work/server.out" 2>&1 &
 pid=$!
 port=""
 for _ in $(seq 1 200); do
