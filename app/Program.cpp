@@ -68,6 +68,14 @@ class ScreenManagerClient : public ShellClient {
   bool atRest() override { return gScreenManager->atRest(); }
 };
 
+// A game frame of a round shown again has run: the playback makes the
+// player's actions now due. False once the showing is over (the loop ends).
+bool playbackFrameDone() {
+  if (GameScreen* game = gScreenManager ? gScreenManager->gameScreen() : nullptr) playback->frameDone(*game);
+  if (playback->finished()) gRunning = false;
+  return gRunning;
+}
+
 // Pen positions come as signed 16-bit window coordinates.
 Fixed penCoordinate(int value) { return toFixed(std::clamp(value, -32768, 32767)); }
 
@@ -232,12 +240,11 @@ bool frameTick(ShellClient& client) {
   client.tick(now - gLastTick);
   gLastTick = now;
   if (playback) {
-    // Each game frame of a round shown again brings the player's actions
-    // due at the next; fast-forward runs several of them per frame shown.
-    for (int extra = playback->framesPerPass(); gRunning;) {
-      if (GameScreen* game = gScreenManager->gameScreen()) playback->frameDone(*game);
-      if (playback->finished()) gRunning = false;
-      if (--extra <= 0 || !gRunning) break;
+    // Fast-forward runs several game frames for each frame drawn; the
+    // player's actions due between them are made as they fall due (those
+    // after the last, once the frame is drawn, as the pen's would be).
+    for (int extra = playback->framesPerPass() - 1; extra > 0 && gRunning; --extra) {
+      if (!playbackFrameDone()) break;
       client.tick(gFrameTimer->interval() + 1);
     }
   }
@@ -287,6 +294,8 @@ void frameLoop(ShellClient& client) {
     }
     // Autoplay's pen answers each game frame, through the same handler.
     if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
+    // A round shown again: the player's actions due at the next game frame.
+    if (frameRan && playback && gRunning) playbackFrameDone();
     // A frame just drawn is shown by the very next pass, at once. Otherwise
     // nothing can change before the next frame is due or an event comes, so
     // the loop sleeps until then instead of asking the timer in a spin.
@@ -347,10 +356,8 @@ int runProgram(platform::Platform& platform, const Options& options) {
     std::unique_ptr<Autoplay> player = options.autoplay ? std::make_unique<Autoplay>() : nullptr;
     autoplay = player.get();
     if (playback) {
-      if (GameScreen* game = gScreenManager->gameScreen()) {
-        playback->begin(*game);
-        playback->frameDone(*game);
-      }
+      if (GameScreen* game = gScreenManager->gameScreen()) playback->begin(*game);
+      playbackFrameDone();
     }
     // What came while the logo played; a close there ends the program
     // before its first frame, through the same deactivation.

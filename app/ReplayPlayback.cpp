@@ -24,14 +24,29 @@ using Kind = RoundAction::Kind;
 
 constexpr platform::Key kKeyF = platform::letterKey('F');
 
-// Where a button takes the pen: the middle of what the player sees of it.
+// Where a button takes the pen: the middle of what the player sees of it
+// (of a panel, its button's).
 bool buttonPlace(const Button* button, int& x, int& y) {
   std::vector<FocusTarget> places;
-  button->Button::focusTargets(places);
+  button->focusTargets(places);
   if (places.empty()) return false;
   x = places.front().tapX;
   y = places.front().tapY;
   return true;
+}
+
+// One step as a line says it: "tap 3,4 at frame 120".
+std::string describe(const ReplayStep& step) {
+  static constexpr const char* kNames[] = {"tap",       "board update", "let-go", "hint",     "shuffle",
+                                           "reshuffle", "clock on",     "clock off", "pair time", "level end",
+                                           "bonus unit", "next level",  "finish", "loss"};
+  const auto kind = static_cast<std::size_t>(step.action.kind);
+  std::string text = kind < std::size(kNames) ? kNames[kind] : "action " + std::to_string(kind);
+  if (step.action.kind == Kind::Tap) {
+    text += " " + std::to_string(step.action.column) + "," + std::to_string(step.action.row);
+  }
+  if (step.pairLeft) text += " (a pair left)";
+  return text + " at frame " + std::to_string(step.frame);
 }
 
 }  // namespace
@@ -110,13 +125,20 @@ bool ReplayPlayback::act(GameScreen& game, const ReplayStep& step) {
       return true;
     }
     case Kind::NextLevel:
-      if (!buttonPlace(game.levelDonePanel, x, y)) return false;
-      tapAt(x, y);
+    {
+      const std::size_t before = nextStep();
+      if (buttonPlace(game.levelDonePanel, x, y)) tapAt(x, y);
+      // Not where the pen found it: the panel's action itself.
+      if (nextStep() == before && round.state == Round::State::LevelCleared) game.continueToNextLevel();
       return true;
+    }
     case Kind::Finish:
-      if (!buttonPlace(game.finishPanel, x, y)) return false;
-      tapAt(x, y);
+    {
+      const std::size_t before = nextStep();
+      if (buttonPlace(game.finishPanel, x, y)) tapAt(x, y);
+      if (nextStep() == before && round.state == Round::State::Finished) game.finishGame();
       return true;
+    }
     default:
       return false;
   }
@@ -157,8 +179,10 @@ void ReplayPlayback::frameDone(GameScreen& game) {
   }
   check(game);
 
-  // The end of the showing.
+  // The end of the showing; however the round shown went, never long
+  // after the replay's last frame.
   const bool allTaken = nextStep() >= steps.size();
+  if (round.frame >= std::max(replay_.frames, lastStepFrame_) + kLingerFrames) finished_ = true;
   if (replay_.result == ReplayFile::Result::InPlay) {
     if (allTaken && round.frame >= replay_.frames) finished_ = true;
   } else if (allTaken && round.frame >= std::max(replay_.frames, lastStepFrame_) + kLingerFrames) {
@@ -169,10 +193,13 @@ void ReplayPlayback::frameDone(GameScreen& game) {
 
 void ReplayPlayback::check(const GameScreen& game) {
   const std::vector<ReplayStep>& taken = watcher_.steps();
+  std::string how;
   for (; checked_ < taken.size() && !parted_; ++checked_) {
     if (checked_ >= replay_.steps.size() || !(taken[checked_] == replay_.steps[checked_])) {
       parted_ = true;
       partedAtFrame_ = taken[checked_].frame;
+      how = " (it took " + describe(taken[checked_]) + " where the replay has " +
+            (checked_ < replay_.steps.size() ? describe(replay_.steps[checked_]) : std::string("nothing more")) + ")";
     }
   }
   if (!parted_ && !watcher_.faithful()) {
@@ -183,7 +210,7 @@ void ReplayPlayback::check(const GameScreen& game) {
     warned_ = true;
     if (gInstance) {
       gInstance->warn("the round shown went another way than its replay at game frame " +
-                      std::to_string(partedAtFrame_) + "; what follows is not the recorded round");
+                      std::to_string(partedAtFrame_) + how + "; what follows is not the recorded round");
     }
   }
   (void)game;

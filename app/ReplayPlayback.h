@@ -33,7 +33,7 @@ class ReplayPlayback {
   static constexpr int kFastForward = 4;
   // Game frames from the press that brings the board back from a pause to
   // the first frame the round's clock runs again: the board fading in.
-  static constexpr uint64_t kBoardReturnFrames = 21;
+  static constexpr uint64_t kBoardReturnFrames = 11;
   // Game frames a round whose replay ends in play, or a finished round
   // waiting on its panel, stays shown after its last recorded action.
   static constexpr uint64_t kLingerFrames = 90;

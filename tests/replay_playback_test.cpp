@@ -57,7 +57,7 @@ std::set<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-struct Run {
+struct Played {
   int status = -1;
   std::map<uint64_t, uint64_t> frames;  // by the round's game frame: the presented frame's hash
   std::vector<std::string> warnings;
@@ -67,7 +67,7 @@ struct Run {
 };
 
 // Notes the presented frame at each game frame of the round on the screen.
-void noteFrame(PlayedPlatform& p, Run& run) {
+void noteFrame(PlayedPlatform& p, Played& run) {
   const GameScreen* g = gameOnScreen();
   if (!g || p.lastFrame().empty()) return;
   run.frames[g->round.frame] = platform::HeadlessPlatform::hashFrame(p.lastFrame().data());
@@ -78,8 +78,8 @@ void noteFrame(PlayedPlatform& p, Run& run) {
 // 400, the pause at 500 and back at 700, and the level-done panel's button
 // 40 frames after the panel stands. The round is recorded from its first
 // deal and its replay taken at kRecordedFrames.
-Run record(const std::filesystem::path& home) {
-  Run run;
+Played record(const std::filesystem::path& home) {
+  Played run;
   RecordingWatcher watcher;
   int menuFrames = 0;
   bool seeded = false, hinted = false, paused = false, resumed = false, shuffled = false, taken = false;
@@ -152,8 +152,8 @@ Run record(const std::filesystem::path& home) {
 }
 
 // The replay in `file` shown again, in-process, as kelo --headless --replay does.
-Run show(const std::filesystem::path& home, const std::filesystem::path& file, const std::string& script = "") {
-  Run run;
+Played show(const std::filesystem::path& home, const std::filesystem::path& file, const std::string& script = "") {
+  Played run;
   auto watcher = [&](PlayedPlatform& p) { noteFrame(p, run); };
   platform::HeadlessScript commands;
   std::string error;
@@ -187,23 +187,23 @@ void writeBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b
 }
 
 // One recorded round for every test here.
-class ReplayPlayback_ : public ::testing::Test {
+class KeloReplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     mediatest::ScratchFolder home;
     copyGameData(home.path());
-    recorded_ = new Run(record(home.path()));
+    recorded_ = new Played(record(home.path()));
   }
   static void TearDownTestSuite() {
     delete recorded_;
     recorded_ = nullptr;
   }
-  static Run* recorded_;
+  static Played* recorded_;
 };
-Run* ReplayPlayback_::recorded_ = nullptr;
+Played* KeloReplay::recorded_ = nullptr;
 
-TEST_F(ReplayPlayback_, ShownHeadlessEveryFrameIsTheRecordedOne) {
-  const Run& recorded = *recorded_;
+TEST_F(KeloReplay, ShownHeadlessEveryFrameIsTheRecordedOne) {
+  const Played& recorded = *recorded_;
   ASSERT_EQ(recorded.status, 0);
   ASSERT_TRUE(recorded.faithful) << "the recording parted from the round it watched";
   // The player's part happened: pairs, the hint, the shuffle, the pause, a level.
@@ -224,7 +224,7 @@ TEST_F(ReplayPlayback_, ShownHeadlessEveryFrameIsTheRecordedOne) {
   mediatest::ScratchFolder elsewhere;
   writeBytes(elsewhere.path() / "round.krpl", recorded.replay.encode());
   const std::set<std::string> before = namesIn(home.path());
-  const Run shown = show(home.path(), elsewhere.path() / "round.krpl");
+  const Played shown = show(home.path(), elsewhere.path() / "round.krpl");
   ASSERT_EQ(shown.status, 0);
   EXPECT_TRUE(partedLines(shown.warnings).empty()) << partedLines(shown.warnings);
   EXPECT_EQ(namesIn(home.path()), before) << "the showing wrote into the program folder";
@@ -251,14 +251,14 @@ TEST_F(ReplayPlayback_, ShownHeadlessEveryFrameIsTheRecordedOne) {
   EXPECT_GE(shown.frames.rbegin()->first, kRecordedFrames);
 }
 
-TEST_F(ReplayPlayback_, FastForwardAndPauseShowTheSameRound) {
+TEST_F(KeloReplay, FastForwardAndPauseShowTheSameRound) {
   // Held fast-forward runs several game frames per frame shown and the
   // pause holds them; the round comes out the same.
   mediatest::ScratchFolder home;
   copyGameData(home.path());
   writeBytes(home.path() / "round.krpl", recorded_->replay.encode());
-  const Run shown =
-      show(home.path(), home.path() / "round.krpl", "wait 100\nkeydown f\nwait 200\nkeyup f\nkey space\nwait 50\nkey space\n");
+  const Played shown =
+      show(home.path(), home.path() / "round.krpl", "wait 100\nkeydown f\nwait 200\nkeyup f\nkey space\nsleep 500\nkey space\n");
   ASSERT_EQ(shown.status, 0);
   EXPECT_TRUE(partedLines(shown.warnings).empty()) << partedLines(shown.warnings);
   ASSERT_FALSE(shown.frames.empty());
@@ -269,7 +269,7 @@ TEST_F(ReplayPlayback_, FastForwardAndPauseShowTheSameRound) {
 // forged or cut short is refused with one line on the error stream and
 // status 1, with nothing written into the program folder; a whole one is
 // shown to its end.
-TEST_F(ReplayPlayback_, TheProgramRefusesWhatIsNotAWholeRound) {
+TEST_F(KeloReplay, TheProgramRefusesWhatIsNotAWholeRound) {
   mediatest::ScratchFolder files;
   const std::vector<uint8_t> whole = recorded_->replay.encode();
   std::vector<uint8_t> damaged = whole;
