@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     }
     config.home = options.home;
     config.catchSignals = true;
-    // A round shown again runs to its end without a script and writes
-    // nothing into the program folder.
+    // A round shown again runs to its own end (a script's end does not
+    // close it) and writes nothing into the program folder.
     config.closeAtScriptEnd = !showingReplay;
     config.keepSavesApart = showingReplay;
     platform::HeadlessPlatform headless(std::move(config));
