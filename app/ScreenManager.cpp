@@ -85,14 +85,33 @@ void ScreenManager::createScreens() {
   screens_[kPager] = std::make_unique<PagerScreen>(appContext());
   gameScreen()->setSeedSource(roundSeed);
   for (auto& screen : screens_) screen->setHost(&host_);
+  if (watching_) {
+    const uint64_t seed = watchedSeed_;
+    gameScreen()->setSeedSource([seed] { return seed; });
+    current_ = gameScreen();
+    gNextScreen = kGame;
+    current_->start();
+    return;
+  }
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
   current_->start();
 }
 
+void ScreenManager::watchRound(uint64_t seed) {
+  watching_ = true;
+  watchedSeed_ = seed;
+}
+
 void ScreenManager::tick(uint32_t elapsed) {
   if (!current_) return;  // no screens yet
+  // A round shown again ends the program where the game would go on to
+  // another screen.
+  if (watching_ && gScreenChangePending && gNextScreen != kGame) {
+    gRunning = false;
+    return;
+  }
   if (gScreenChangePending) {
     // The request is used up whether or not the screen agrees to leave: a
     // screen that refuses (something still entering) stays current.
@@ -122,7 +141,7 @@ void ScreenManager::tick(uint32_t elapsed) {
   }
   const bool inGame = current_ == screens_[kGame].get();
   // Seen before the update, so this very frame already pauses.
-  if (inGame && elapsed >= kAwayGap) gameScreen()->pauseWhileAway();
+  if (inGame && elapsed >= kAwayGap && !watching_) gameScreen()->pauseWhileAway();
   current_->update();
   // Settings changed this frame (a panel's knob, a switch) reach the disk,
   // spaced while they keep changing.
@@ -234,7 +253,7 @@ std::string ScreenManager::replaceSaveFile(const char* name, const std::vector<u
 
 void ScreenManager::saveRound() {
   GameScreen* game = gameScreen();
-  if (!game) return;
+  if (!game || watching_) return;
   // A round caught between two steps goes on to one it can resume from; a
   // round that turns out lost or finished is not written at all.
   game->settleForSave();
@@ -269,6 +288,10 @@ void ScreenManager::saveRound() {
 }
 
 void ScreenManager::onDeactivate() {
+  if (watching_) {
+    gRunning = false;  // a round shown again holds nothing of the player's
+    return;
+  }
   GameScreen* game = gameScreen();
   if (game && current_ == game && game->roundInProgress()) saveRound();
   // Whatever the table still holds unwritten goes now: the process may not
@@ -279,7 +302,7 @@ void ScreenManager::onDeactivate() {
 
 bool ScreenManager::enterRoundScore(uint32_t score) {
   HighScoreScreen* scores = highScoreScreen();
-  if (!scores) return false;
+  if (!scores || watching_) return false;
   const std::u16string name = scores->table().lastName();
   roundEntry_ = scores->insertScore(name.c_str(), score);
   return roundEntry_ != nullptr;
@@ -307,7 +330,7 @@ std::u16string ScreenManager::lastPlayerName() const {
 
 void ScreenManager::onFocusLost() {
   GameScreen* game = gameScreen();
-  if (game && current_ == game) game->pauseWhileAway();
+  if (game && current_ == game && !watching_) game->pauseWhileAway();
 }
 
 void requestScreen(int index) {

@@ -41,8 +41,15 @@ class ScreenManager {
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
 
-  // Builds the seven screens; resumes a saved round or starts the main menu.
+  // Builds the seven screens; resumes a saved round or starts the main menu
+  // (or, watching, starts the round to be shown).
   void createScreens();
+  // Before createScreens: the program shows a recorded round, the one
+  // `seed` deals. The game screen starts it at once; nothing is resumed,
+  // saved, entered in the table or paused for the window's sake, and the
+  // program ends when the game screen would move on.
+  void watchRound(uint64_t seed);
+  bool watching() const { return watching_; }
   void tick(uint32_t elapsed);
   // Game frames the loop slept through at rest: a round on the screen
   // counts them.
@@ -102,6 +109,8 @@ class ScreenManager {
   bool keysInUse_ = false;                                 // a key came after the last pen down
   uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
   ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
+  bool watching_ = false;                                  // a recorded round is shown
+  uint64_t watchedSeed_ = 0;                               // ... the one this seed deals
 };
 
 // The program's forwards (the shell's and the tests'); the screens ask

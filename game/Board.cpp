@@ -86,8 +86,13 @@ void Board::stepShown() {
   const Fixed step = toFixed(kCellPixels);
   const CellPos& a = round_.lastPairA;
   const CellPos& b = round_.lastPairB;
-  firstBlast.start(board.originX + a.column * step, board.originY + a.row * step, 8);
-  secondBlast.start(board.originX + b.column * step, board.originY + b.row * step, 8);
+  // Each burst looks a little different, and the same at the same moment
+  // of the same round: a round shown again shows the same sparks.
+  const auto burstSeed = [&](const CellPos& cell) {
+    return static_cast<uint32_t>(round_.frame * 2654435761u) + static_cast<uint32_t>(cell.column * 16 + cell.row);
+  };
+  firstBlast.start(board.originX + a.column * step, board.originY + a.row * step, 8, burstSeed(a));
+  secondBlast.start(board.originX + b.column * step, board.originY + b.row * step, 8, burstSeed(b));
   context_.playSound(3);
 }
 
