@@ -2,7 +2,8 @@
 // taps to the round. It fades in and out with the game screen's panels,
 // draws tiles, shadows, the line of the last pair, the hint and the
 // selection, flashes the hint, bursts the tiles of every pair that leaves
-// and plays its sound. The rules — which taps select, which pairs leave and
+// and plays its sound; every action goes to the round through the round's
+// recording. The rules — which taps select, which pairs leave and
 // when, what the board holds — are the round's (rules/Round.h).
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "ui/FadeImage.h"
 
 class Round;
+class RoundRecording;
 
 class Board : public FadeImage {
  public:
@@ -31,8 +33,10 @@ class Board : public FadeImage {
   static constexpr int32_t kHintFlashUpdates = 10;
 
   // Fades over frames firstFrame..lastFrame, shows `round` and loads the
-  // path picture and the tiles and shadow of the tile set in use.
-  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round);
+  // path picture and the tiles and shadow of the tile set in use. The
+  // player's taps and the board's updates reach the round through
+  // `recording`.
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, RoundRecording& recording);
   ~Board() override;
 
   // Starts when Hidden; in every state the round lets go of the selection.
@@ -72,5 +76,6 @@ class Board : public FadeImage {
 
   GameContext& context_;    // the tile set in use, the blast's sound
   Round& round_;
+  RoundRecording& recording_;  // hands the round its actions and keeps them
   uint32_t dealsSeen_ = 0;  // the round's deals the flash has followed
 };
