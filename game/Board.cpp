@@ -22,6 +22,15 @@ Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round&
   applyTileSet();
 }
 
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round)
+    : Board(context, firstFrame, lastFrame, round, std::make_unique<RoundRecording>(round)) {}
+
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round,
+             std::unique_ptr<RoundRecording> own)
+    : Board(context, firstFrame, lastFrame, round, *own) {
+  ownRecording_ = std::move(own);
+}
+
 Board::~Board() = default;
 
 void Board::followDeals() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/BlastEffect.h"
 #include "game/GameContext.h"
@@ -37,6 +38,10 @@ class Board : public FadeImage {
   // player's taps and the board's updates reach the round through
   // `recording`.
   Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, RoundRecording& recording);
+  // A board over a round of its own making, not recorded from a first deal
+  // (a board shown alone): its actions still reach `round` through a
+  // recording the board keeps.
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round);
   ~Board() override;
 
   // Starts when Hidden; in every state the round lets go of the selection.
@@ -70,12 +75,14 @@ class Board : public FadeImage {
   Image shadowPicture;                // 24 x 23, drawn 3 px above each tile
 
  private:
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, std::unique_ptr<RoundRecording> own);
   // A hint belongs to the board it was bought for: a new deal starts the
   // flash afresh.
   void followDeals();
 
   GameContext& context_;    // the tile set in use, the blast's sound
   Round& round_;
+  std::unique_ptr<RoundRecording> ownRecording_;  // a board shown alone: its recording
   RoundRecording& recording_;  // hands the round its actions and keeps them
   uint32_t dealsSeen_ = 0;  // the round's deals the flash has followed
 };
