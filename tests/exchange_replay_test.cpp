@@ -7,6 +7,7 @@
 // by the GET, and is asked for rounds only once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,14 @@ class ExchangeReplays : public ::testing::Test {
     ASSERT_TRUE(table.attachReplay(carl, carl_.bytes));
     ASSERT_NE(table.insert(u"BEN", 9990), nullptr);
   }
-  std::vector<std::string> posts() const {
+  std::vector<std::string> posts() {
     std::vector<std::string> found;
     for (const std::string& r : home.platform().requests) {
       if (r.rfind("POST ", 0) == 0) found.push_back(r);
     }
     return found;
   }
-  std::vector<std::string> submissions() const {
+  std::vector<std::string> submissions() {
     std::vector<std::string> found;
     for (const std::string& r : home.platform().requests) {
       if (r.rfind("POST ", 0) != 0 && r.find("?myname=") != std::string::npos) found.push_back(r);
@@ -167,8 +168,13 @@ TEST_F(ExchangeReplays, AnOlderServerGetsEveryEntryByTheGet) {
   for (const scoretest::SeenRequest& seen : old.seen()) {
     if (seen.hasQuery) names.push_back(seen.name + " " + seen.score);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ANNA " + std::to_string(anna_.score),
-                                             "CARL " + std::to_string(carl_.score), "BEN 9990"}));
+  // In table order: the best score first.
+  std::vector<std::pair<uint32_t, std::string>> entered = {
+      {anna_.score, "ANNA"}, {carl_.score, "CARL"}, {9990u, "BEN"}};
+  std::sort(entered.begin(), entered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> expected;
+  for (const auto& [score, name] : entered) expected.push_back(name + " " + std::to_string(score));
+  EXPECT_EQ(names, expected);
   for (int k = 0; k < ScoreTable::kRows; ++k) EXPECT_EQ(table.entry(k).unsent, 0) << k;
 }
 

@@ -65,7 +65,7 @@ ScoreEntry* find(ScoreTable& table, const std::u16string& name) {
 }
 
 class TableReplays : public ::testing::Test {
- protected:
+ public:
   // Two rounds in the table, ANNA's above BORIS's, each with its replay,
   // written to the disk.
   void enterTwo() {
@@ -91,7 +91,6 @@ class TableReplays : public ::testing::Test {
 };
 
 TEST_F(TableReplays, AnEntryKeepsItsReplayAcrossARestart) {
-  ASSERT_GT(anna_.score, boris_.score);
   enterTwo();
   EXPECT_EQ(home.readScoreFile().size(), ScoreTable::kFileSize);
 
@@ -140,14 +139,14 @@ TEST_F(TableReplays, ARenamedEntrysReplayCarriesTheNewName) {
 TEST_F(TableReplays, AnEntryThatLeavesTheTableTakesItsReplay) {
   ScoreTable table(appContext());
   ASSERT_TRUE(table.load());
-  const Recorded low = recordedRound(99, 0);  // lost early: a low score
+  const Recorded low = recordedRound(99, 0);
   ASSERT_GT(low.score, table.lowestScore());
   ScoreEntry* entry = table.insert(u"LOW", low.score);
   ASSERT_NE(entry, nullptr);
   ASSERT_TRUE(table.attachReplay(entry, low.bytes));
   const std::string file = entry->replay;
   ASSERT_TRUE(fs::exists(replays() / file));
-  for (int i = 0; i < 100; ++i) ASSERT_NE(table.insert(u"TOP", 20000 + i), nullptr);
+  for (uint32_t i = 1; i <= 100; ++i) ASSERT_NE(table.insert(u"TOP", low.score + i), nullptr);
   EXPECT_FALSE(table.contains(entry) && nameOf(*entry) == u"LOW");
   EXPECT_FALSE(fs::exists(replays() / file));
 }
@@ -187,9 +186,10 @@ TEST_F(TableReplays, DamageLosesOnlyTheLink) {
          });
        },
        false, true, true},
-      {"the index ends in the middle of BORIS's line",
+      // The lines go in table order: the lower score's is the last.
+      {"the index ends in the middle of its last line",
        [&](TableReplays& t) { rewriteIndex(t, [](std::string text) { return text.substr(0, text.size() - 5); }); },
-       true, false, true},
+       anna_.score > boris_.score, boris_.score > anna_.score, true},
       {"ANNA's replay is gone", [](TableReplays& t) { fs::remove(t.replays() / t.annaFile_); }, false, true, true},
       {"a byte of BORIS's replay is changed",
        [](TableReplays& t) {
