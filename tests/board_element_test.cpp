@@ -26,7 +26,8 @@ class BoardElementTest : public GameGlobals {
     round_.start(7, 0);
     board_ = std::make_unique<Board>(appContext(), 0, 20, round_);
   }
-  // A Shown board holding the picture at the screen's origin (40, 40).
+  // A Shown board in play (the round's clock running) holding the picture
+  // at the screen's origin (40, 40).
   Board& shown(const boardtest::Picture& rows) {
     load(round_.board, rows);
     round_.board.originX = toFixed(40);
@@ -34,6 +35,7 @@ class BoardElementTest : public GameGlobals {
     round_.pathTimer = 0;
     round_.board.cleared = false;
     round_.board.stuck = false;
+    round_.clockRunning = true;
     board_->becomeShown();
     return *board_;
   }
@@ -95,6 +97,19 @@ TEST_F(BoardElementTest, TapsOutsideTheLayoutOrBeforeShownAreIgnored) {
   board_->becomeEntering();
   tapCell(1, 1);
   EXPECT_TRUE(round_.selection.empty());
+}
+
+// Shown but not in play (the screen has not declared it, or the level-done
+// panel is still on its way out over it): the round's clock stands, and a
+// tap then is one the round's rules would refuse in its replay.
+TEST_F(BoardElementTest, AShownBoardOutOfPlayTakesNoTap) {
+  shown({"....", ".aa.", "...."});
+  round_.clockRunning = false;
+  tapCell(1, 1);
+  EXPECT_TRUE(round_.selection.empty());
+  round_.clockRunning = true;
+  tapCell(1, 1);
+  EXPECT_EQ(round_.selection, (std::vector<CellPos>{{1, 1}}));
 }
 
 TEST_F(BoardElementTest, ConnectedPairIsRemovedWithPathBurstsSoundAndPoints) {
