@@ -3,7 +3,8 @@
 // the pen, and the replay the game recorded played again by the rules
 // alone (ReplayVerifier) to the very score the game showed, at every
 // difficulty; a round that ends lost; a round saved in the middle of a pair
-// (the window closed just after the taps) and resumed twice; and a round
+// (the window closed while the pair's line still shows) and resumed twice;
+// and a round
 // resumed from a kelo.sav whose replay is missing, which is no longer
 // recorded and says so. The table's entry keeps the same replay.
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ GameScreen* gameOnScreen() {
 struct Plan {
   int difficulty = 0;
   int stopPlayingAtLevel = 99;  // from this level (0 = the first) on it taps no more pairs
-  int closeAtLevel = -1;        // at this level it closes the window just after tapping a pair
+  int closeAtLevel = -1;        // at this level it closes the window while a pair it tapped is leaving
 };
 
 // What one run came to.
@@ -85,6 +86,7 @@ BotPlatform::Player bot(const Plan& plan, Seen& seen) {
   int menuFrames = 0;
   int chosen = 0;
   bool first = true;
+  bool closing = false;
   return [=, &seen](BotPlatform& p) mutable {
     if (seen.ended || seen.saved) return;
     if (gScreenManager && gScreenManager->current() == gScreenManager->screen(ScreenManager::kMainMenu) &&
@@ -121,20 +123,27 @@ BotPlatform::Player bot(const Plan& plan, Seen& seen) {
       p.close();
       return;
     }
+    // Closing: once the pair just tapped has left and its line still shows
+    // (what kelo.sav has no room for), the window is closed.
+    if (closing) {
+      if (g->round.pathTimer > 0) {
+        seen.saved = true;
+        p.close();
+      }
+      return;
+    }
     if (g->state() != Element::Shown || (p.gameFrames() % 2) != 0) return;
     if (g->pauseCover->state() == Element::Shown) {
       p.tapAt(227, 129);  // a resumed round waits paused: the pause button
     } else if (g->finishPanel->state() == Element::Shown || g->levelDonePanel->state() == Element::Shown) {
       p.tapAt(140, 160);
     } else if (g->round.level < plan.stopPlayingAtLevel && g->board->state() == Element::Shown &&
+               g->round.clockRunning &&
                g->round.selection.empty() && g->round.pathTimer == 0 && g->round.board.findMove()) {
       const BoardModel& b = g->round.board;
       for (const CellPos& c : {b.hintA, b.hintB})
         p.tapAt(fixedToInt(b.originX) + 20 * c.column + 10, fixedToInt(b.originY) + 20 * c.row + 10);
-      if (plan.closeAtLevel >= 0 && g->round.level >= plan.closeAtLevel) {
-        seen.saved = true;
-        p.close();
-      }
+      if (plan.closeAtLevel >= 0 && g->round.level >= plan.closeAtLevel) closing = true;
     }
   };
 }
@@ -193,7 +202,7 @@ TEST_F(RecordedRounds, ALostRoundVerifiesToItsOwnScore) {
   expectVerified(seen, Result::Lost);
 }
 
-// Saved twice, each time with a pair just tapped and waiting to leave, and
+// Saved twice, each time with a pair leaving and its line showing, and
 // resumed each time from the files alone: the replay still plays from the
 // first deal to the end.
 TEST_F(RecordedRounds, ARoundSavedAndResumedTwiceStillVerifies) {

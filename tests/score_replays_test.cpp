@@ -178,15 +178,15 @@ TEST_F(TableReplays, DamageLosesOnlyTheLink) {
          fs::create_directory(t.index());
        },
        false, false, true, true},
-      {"ANNA's line is noise",
+      // The lines go in table order: the higher score's is the first.
+      {"the first line is noise",
        [&](TableReplays& t) {
          rewriteIndex(t, [](std::string text) {
            text.replace(0, text.find('\n'), "12x ANNA ../../etc/passwd");
            return text;
          });
        },
-       false, true, true},
-      // The lines go in table order: the lower score's is the last.
+       anna_.score < boris_.score, boris_.score < anna_.score, true},
       {"the index ends in the middle of its last line",
        [&](TableReplays& t) { rewriteIndex(t, [](std::string text) { return text.substr(0, text.size() - 5); }); },
        anna_.score > boris_.score, boris_.score > anna_.score, true},
