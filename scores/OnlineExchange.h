@@ -2,11 +2,11 @@
 // sends each entry entered here and not yet taken by the server, in table
 // order: an entry that keeps its round's replay as the replay, posted to
 // the server's "/api/rounds", which plays the round again and answers the
-// score it came to (that score is the entry's from then on); an entry
-// without one, or every entry once the server turns out not to take
-// replays (404, 405, 501) or refuses the replay, with the GET of old. Only
-// a 2xx answer counts as taken. Then it fetches the
-// server's table with one more GET and copies its records over the local
+// score it came to (that score is the entry's from then on); with the GET
+// of old an entry without one, an entry whose replay the server refuses
+// (422, 413), and every entry once the server turns out not to take
+// replays (404, 405, 501). Only a 2xx answer counts as taken. Then it
+// fetches the server's table with one more GET and copies its records over the local
 // entries in place, keeping every entry the server has not taken. The work
 // comes in three steps so that the network can be left to another thread:
 // the plan is read from the table, the requests touch no table, and the
