@@ -73,11 +73,7 @@ void Board::withdraw() {
 }
 
 void Board::onPenDown(Fixed x, Fixed y) {
-  // Only a board in play takes a tap: shown, and declared in play by the
-  // game screen (its clock running). A board just shown before the screen
-  // has declared it, or still under the level-done panel on its way out,
-  // is not yet in play; a tap then would be one the round's rules refuse.
-  if (state_ != Shown || !round_.clockRunning) return;
+  if (state_ != Shown) return;
   // Truncating toward zero, as the hit test before it has made sure the
   // pen is not above or left of the grid.
   const int column = (x - round_.board.originX) / toFixed(kCellPixels);

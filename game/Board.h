@@ -51,7 +51,7 @@ class Board : public FadeImage {
   void withdraw();
   void draw(Canvas& canvas) override;
   // Hands the cell under the pen's (x, y) to the round's tap rule; only
-  // while Shown and in play (the round's clock running).
+  // while Shown.
   void onPenDown(Fixed x, Fixed y) override;
   // Hint flash, bursts, then one board update of the round (the next
   // queued pair); a pair that left bursts and sounds.

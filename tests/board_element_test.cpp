@@ -99,19 +99,6 @@ TEST_F(BoardElementTest, TapsOutsideTheLayoutOrBeforeShownAreIgnored) {
   EXPECT_TRUE(round_.selection.empty());
 }
 
-// Shown but not in play (the screen has not declared it, or the level-done
-// panel is still on its way out over it): the round's clock stands, and a
-// tap then is one the round's rules would refuse in its replay.
-TEST_F(BoardElementTest, AShownBoardOutOfPlayTakesNoTap) {
-  shown({"....", ".aa.", "...."});
-  round_.clockRunning = false;
-  tapCell(1, 1);
-  EXPECT_TRUE(round_.selection.empty());
-  round_.clockRunning = true;
-  tapCell(1, 1);
-  EXPECT_EQ(round_.selection, (std::vector<CellPos>{{1, 1}}));
-}
-
 TEST_F(BoardElementTest, ConnectedPairIsRemovedWithPathBurstsSoundAndPoints) {
   shown({".....", ".a.a.", ".bcbc", "....."});
   round_.hintShown = true;
