@@ -17,6 +17,7 @@
 #include "media/NumberImage.h"
 #include "platform/Platform.h"
 #include "platform/SaveFile.h"
+#include "rules/ReplayFile.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 #include "screens/CoverScreen.h"
@@ -34,6 +35,9 @@ constexpr char kSaveName[] = "kelo.sav";
 constexpr char kResumeName[] = "kelo.sav.round";
 // The longest resume record read; the round decides whether it fits.
 constexpr std::size_t kResumeReadLimit = 256;
+// Beside them too: the round's replay so far, so that a resumed round can
+// still be played again from its first deal.
+constexpr char kReplayName[] = "kelo.sav.replay";
 
 // A new round's seed: the platform's millisecond tick when the round starts.
 uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
@@ -238,7 +242,15 @@ bool ScreenManager::resumeSavedRound() {
   // Read as kelo.sav is: a plain file only, never past the limit.
   platform::SaveFileRead resume = platform::readSaveFile(folder / kResumeName, kResumeReadLimit);
   if (resume.kind != platform::SaveFileRead::Kind::Read) resume.bytes.clear();
-  game->readRound(saved, resume.bytes);
+  // The replay too; without it (or with one of another round) the round
+  // goes on, but its score can no longer be shown to be played.
+  platform::SaveFileRead replay = platform::readSaveFile(folder / kReplayName, ReplayFile::kMaxBytes);
+  if (replay.kind != platform::SaveFileRead::Kind::Read || replay.readError) replay.bytes.clear();
+  game->readRound(saved, resume.bytes, replay.bytes);
+  if (!game->recording.recorded() && gInstance) {
+    gInstance->warn(std::string(kSaveName) + ": the round goes on unrecorded, its score cannot be verified: " +
+                    game->recording.fault());
+  }
   return true;
 }
 
@@ -285,6 +297,15 @@ void ScreenManager::saveRound() {
                       "; the round will resume with a fresh seed");
     }
   }
+  // Then the replay so far, which must come to the round just written.
+  const std::vector<uint8_t> replay = game->recording.replay();
+  if (replay.empty()) return;  // a round no longer recorded
+  if (const std::string why = replaceSaveFile(kReplayName, replay); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save " + (folder / kReplayName).string() + ": " + why +
+                      "; the round will resume unrecorded");
+    }
+  }
 }
 
 void ScreenManager::onDeactivate() {
@@ -304,7 +325,10 @@ bool ScreenManager::enterRoundScore(uint32_t score) {
   HighScoreScreen* scores = highScoreScreen();
   if (!scores || watching_) return false;
   const std::u16string name = scores->table().lastName();
-  roundEntry_ = scores->insertScore(name.c_str(), score);
+  // The entry keeps the round's replay, with the entry's name in it.
+  const GameScreen* game = gameScreen();
+  const std::vector<uint8_t> replay = game ? game->recording.replay() : std::vector<uint8_t>();
+  roundEntry_ = scores->insertScore(name.c_str(), score, replay);
   return roundEntry_ != nullptr;
 }
 

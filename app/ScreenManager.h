@@ -63,12 +63,15 @@ class ScreenManager {
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
   // replacing the file), with its generator and time unit from
-  // kelo.sav.round beside it when that file is there and belongs to it. A
+  // kelo.sav.round beside it when that file is there and belongs to it,
+  // and its recording going on from kelo.sav.replay when that comes to the
+  // very round (else the round is unrecorded, and that is said). A
   // kelo.sav too short for a round, or with a board that cannot be played,
   // or anything but a plain file, is left alone and said so on stderr.
   bool resumeSavedRound();
   // Writes kelo.sav with the running round, then kelo.sav.round with what
-  // the round needs to go on exactly, unless the round turns out to be over.
+  // the round needs to go on exactly, then kelo.sav.replay with the round's
+  // replay so far, unless the round turns out to be over.
   void saveRound();
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.

@@ -247,4 +247,9 @@ HttpResponse HeadlessPlatform::httpGetWithin(const std::string& url, std::size_t
   return curlHttpGet(url, maxBytes, limit);
 }
 
+HttpResponse HeadlessPlatform::httpPostWithin(const std::string& url, const std::string& contentType,
+                                 std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit& limit) {
+  return curlHttpPost(url, contentType, body, maxBytes, limit);
+}
+
 }  // namespace platform

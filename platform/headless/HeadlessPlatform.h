@@ -72,6 +72,8 @@ class HeadlessPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  HttpResponse httpPostWithin(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                              std::size_t maxBytes, const HttpLimit& limit) override;
   bool virtualClock() const override { return !config_.realTime; }
 
   // --- for tests ---------------------------------------------------------
