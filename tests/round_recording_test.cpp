@@ -30,6 +30,7 @@
 #include "rules/ReplayVerifier.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
+#include "tests/bot_platform.h"
 #include "ui_fixtures.h"
 
 namespace {
@@ -38,29 +39,8 @@ using platform::Event;
 using platform::EventKind;
 using Result = ReplayFile::Result;
 
-class BotPlatform : public platform::HeadlessPlatform {
- public:
-  using Player = std::function<void(BotPlatform&)>;
-  BotPlatform(platform::HeadlessConfig config, Player player)
-      : HeadlessPlatform(std::move(config)), player_(std::move(player)) {}
-  void gameFrameDone() override {
-    HeadlessPlatform::gameFrameDone();
-    player_(*this);
-  }
-  void tapAt(int x, int y) {
-    queueEvent(Event{EventKind::PenDown, 0, x, y});
-    queueEvent(Event{EventKind::PenUp, 0, x, y});
-  }
-  void close() { queueEvent(Event{EventKind::Activate, 0, 0, 0}); }
-
- private:
-  Player player_;
-};
-
-GameScreen* gameOnScreen() {
-  if (!gScreenManager || gScreenManager->current() != gScreenManager->screen(ScreenManager::kGame)) return nullptr;
-  return gScreenManager->gameScreen();
-}
+using bottest::BotPlatform;
+using bottest::gameOnScreen;
 
 // How the bot plays one run of the program.
 struct Plan {
