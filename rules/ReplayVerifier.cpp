@@ -34,6 +34,7 @@ std::string kindName(Kind kind) {
     case Kind::NextLevel: return "the next level";
     case Kind::Finish: return "the finish";
     case Kind::Lose: return "a loss";
+    case Kind::Away: return "the window left";
   }
   return "an action";
 }

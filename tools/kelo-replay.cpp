@@ -88,7 +88,7 @@ int info(const std::vector<uint8_t>& bytes, const std::string& path) {
   }
   std::printf("format: %u\nrules: %u\nseed: %llu\ndifficulty: %d\nname: %s\nresult: %s\nscore: %u\nlevels: %d\n"
               "frames: %llu\nactions: %zu\nbytes: %zu\n",
-              ReplayFile::kFormatVersion, file->rulesVersion, static_cast<unsigned long long>(file->seed),
+              file->formatVersion, file->rulesVersion, static_cast<unsigned long long>(file->seed),
               file->difficulty, file->name.empty() ? "(none yet)" : file->name.c_str(),
               std::string(ReplayFile::resultName(file->result)).c_str(), file->score, file->levels,
               static_cast<unsigned long long>(file->frames), file->steps.size(), bytes.size());

@@ -45,6 +45,8 @@ const Honest kHonest[] = {
     {"normal, finished, saved and taken up from its file every 700 passes", 21, 1,
      {.pairEvery = 5, .hintEvery = 333, .pauseEvery = 700, .mistakes = true, .saveEvery = 700}, Result::Finished},
     {"easy, lost, saved every 500 passes", 99, 0, {.pairEvery = 600, .saveEvery = 500}, Result::Lost},
+    {"normal, finished, the window left often, also as the board came back", 21, 1,
+     {.pairEvery = 5, .pauseEvery = 300, .leaveWindow = true}, Result::Finished},
     {"normal, still in play", 8, 1, {.pairEvery = 9, .pauseEvery = 500, .stopAt = 5000}, Result::InPlay},
 };
 
