@@ -39,20 +39,23 @@ enum Code : uint8_t {
   kFinish = 12,
   kLose = 13,
   kRepeat = 14,  // the action before, again, each after the same frame step
-  kAway = 15,    // format 2 on
+  kView = 15,    // format 2 on: what the player did to the view, one byte of which follows
+};
+
+// Format 2's actions of the view: they change nothing of the round, but a
+// round shown again must show them where they came.
+enum ViewCode : uint8_t {
+  kViewAway = 0,  // the window left
 };
 constexpr uint8_t kLongStep = 15;
 
 // The actions that carry nothing but their kind, for repeats: codes
-// kLetGo..kLose (the clock aside) in this order, and kAway.
+// kLetGo..kLose (the clock aside), in this order.
 constexpr Kind kPlainKinds[] = {Kind::LetGo,    Kind::Hint,      Kind::Shuffle,   Kind::Reshuffle, Kind::ClockOn,
                                 Kind::PairTime, Kind::EndLevel,  Kind::BonusUnit, Kind::NextLevel, Kind::Finish,
                                 Kind::Lose};
 
-constexpr bool isPlain(uint8_t code, uint8_t formatVersion) {
-  return (code >= kLetGo && code <= kLose && code != kClock) || (code == kAway && formatVersion >= 2);
-}
-constexpr Kind plainKind(uint8_t code) { return code == kAway ? Kind::Away : kPlainKinds[code - kLetGo]; }
+constexpr bool isPlain(uint8_t code) { return code >= kLetGo && code <= kLose && code != kClock; }
 
 uint8_t codeOf(const ReplayStep& step) {
   switch (step.action.kind) {
@@ -62,7 +65,7 @@ uint8_t codeOf(const ReplayStep& step) {
     case Kind::ClockOff: return kClock;
     default: break;
   }
-  if (step.action.kind == Kind::Away) return kAway;
+  if (step.action.kind == Kind::Away) return kView;
   for (std::size_t i = 0; i < std::size(kPlainKinds); ++i) {
     if (kPlainKinds[i] == step.action.kind) return static_cast<uint8_t>(kLetGo + i);
   }
@@ -150,10 +153,15 @@ class ReplayFile::StepReader {
           if (!push({clockOn_ ? Kind::ClockOn : Kind::ClockOff}, 0, false, reason, start)) return false;
           break;
         default: {
-          if (!isPlain(code, formatVersion_)) {
-            return fail(reason, "an action of unknown kind " + std::to_string(code), start);
+          if (code == kView && formatVersion_ >= 2) {
+            if (at_ >= in_.size()) return fail(reason, "an action of the view without its kind", start);
+            const uint8_t view = in_[at_++];
+            if (view != kViewAway) return fail(reason, "an action of the view of unknown kind " + std::to_string(view), start);
+            if (!push({Kind::Away}, 0, false, reason, start)) return false;
+            break;
           }
-          const RoundAction action{plainKind(code)};
+          if (!isPlain(code)) return fail(reason, "an action of unknown kind " + std::to_string(code), start);
+          const RoundAction action{kPlainKinds[code - kLetGo]};
           if (!push(action, 0, false, reason, start)) return false;
           lastPlain_ = ReplayStep{frame_, action, false};
           lastPlainStep_ = delta;
@@ -268,6 +276,8 @@ std::vector<uint8_t> ReplayFile::encode() const {
     ++i;
     if (code == kTap) {
       out.push_back(static_cast<uint8_t>((step.action.column & 15) << 4 | (step.action.row & 15)));
+    } else if (code == kView) {
+      out.push_back(kViewAway);
     } else if (code == kPairLeaves) {
       pace.note(step.frame);
     } else if (code == kUpdates) {

@@ -15,7 +15,8 @@
 // An action: a byte whose low four bits are its kind and high four bits the
 // frames since the action before (15: the step minus 15 follows as a
 // varint), then: a tap, its cell (column * 16 + row); a run of board
-// updates or a repeat, their count (varint, 1..255).
+// updates or a repeat, their count (varint, 1..255); from format 2 on, an
+// action of the view (kind 15: the window left, ...), a byte naming it.
 //
 // The reader refuses whatever is not such a file with one line saying why;
 // it trusts no count or length in the bytes and never reads past them.

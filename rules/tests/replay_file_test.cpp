@@ -149,6 +149,18 @@ const Malformed kMalformed[] = {
        refit(b);
      },
      "unknown kind 15"},
+    {"an action of the view of a kind not known",
+     [](auto& b) {
+       b.insert(b.end() - 4, {0x0f, 0x07});
+       refit(b);
+     },
+     "of the view of unknown kind 7"},
+    {"an action of the view without its kind",
+     [](auto& b) {
+       b.insert(b.end() - 4, 0x0f);
+       refit(b);
+     },
+     "without its kind"},
     {"a tap without its cell",
      [](auto& b) {
        b.insert(b.end() - 4, 0x00);
