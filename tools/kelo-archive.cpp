@@ -30,7 +30,7 @@
 #include "platform/Png.h"
 #include "media/ArchiveWriter.h"
 #include "media/VexomZip.h"
-#include "tools/ToolStart.h"
+#include "ToolStart.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 
 #include "rules/ReplayFile.h"
 #include "rules/ReplayVerifier.h"
-#include "tools/ToolStart.h"
+#include "ToolStart.h"
 
 namespace {
 
