@@ -350,3 +350,123 @@ TEST_F(KeloReplay, TheProgramRefusesWhatIsNotAWholeRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A restless player: taps pairs, but also anywhere on the screen (buttons,
+// panels, their choices), presses the game's keys, and leaves the window and
+// comes back, all at random moments. Whatever it does, the round it played
+// is one the rules take whole, and one that plays back the same way.
+struct Restless {
+  std::vector<uint8_t> replay;  // the round's replay as it stood when the player stopped
+  bool ended = false;       // the round ended or the game screen went
+  int pairs = 0, taps = 0, keys = 0, leaves = 0;
+};
+
+Restless playRestlessly(const std::filesystem::path& home, uint32_t seed) {
+  Restless run;
+  uint64_t state = seed * 6364136223846793005ull + 1442695040888963407ull;
+  const auto next = [&state](uint32_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>((state >> 33) % below);
+  };
+  constexpr platform::Key kKeys[] = {platform::Key::Up,     platform::Key::Down,    platform::Key::Left,
+                                     platform::Key::Right,  platform::Key::Enter,   platform::Key::Space,
+                                     platform::Key::Escape, platform::Key::Pause,   platform::Key::LetterH,
+                                     platform::Key::LetterP, platform::Key::LetterS};
+  int menuFrames = 0;
+  bool seeded = false, inGame = false, away = false;
+  uint64_t backAt = 0;
+  auto player = [&](PlayedPlatform& p) {
+    if (!gScreenManager || run.ended) return;
+    if (!seeded) {
+      gScreenManager->gameScreen()->setSeedSource([seed] { return uint64_t{seed}; });
+      seeded = true;
+    }
+    if (!inGame && playedtest::chooseEasyOnTheMenu(p, menuFrames)) return;
+    GameScreen* g = gameOnScreen();
+    if (!g) {
+      if (inGame) {
+        // Saved from the menu, or over: the round as it went.
+        run.ended = true;
+        run.replay = gScreenManager->gameScreen()->recording.replay();
+        p.queueEvent(platform::Event{platform::EventKind::Activate, 0, 0, 0});
+      }
+      return;
+    }
+    inGame = true;
+    const Round& r = g->round;
+    // The program may end at any frame (a pause rests until the end).
+    run.replay = g->recording.replay();
+    if (ReplayVerifier::hasEnded(r) || r.frame >= 7000) {
+      run.ended = true;
+      run.replay = g->recording.replay();
+      p.queueEvent(platform::Event{platform::EventKind::Activate, 0, 0, 0});
+      return;
+    }
+    if (away) {
+      if (r.frame >= backAt) {
+        away = false;
+        p.queueEvent(platform::Event{platform::EventKind::FocusGained, 0, 0, 0});
+      }
+      return;
+    }
+    const uint32_t roll = next(1000);
+    if (roll < 120) {
+      BoardModel board = r.board;
+      if (board.findMove()) {
+        p.tapAt(cellX(board, board.hintA.column), cellY(board, board.hintA.row));
+        p.tapAt(cellX(board, board.hintB.column), cellY(board, board.hintB.row));
+        ++run.pairs;
+      }
+    } else if (roll < 170) {
+      p.tapAt(static_cast<int>(next(240)), static_cast<int>(next(320)));
+      ++run.taps;
+    } else if (roll < 180) {
+      const platform::Key key = kKeys[next(std::size(kKeys))];
+      p.queueEvent(platform::Event{platform::EventKind::KeyDown, static_cast<int>(key), 0, 0});
+      p.queueEvent(platform::Event{platform::EventKind::KeyUp, static_cast<int>(key), 0, 0});
+      ++run.keys;
+    } else if (roll < 184) {
+      away = true;
+      backAt = r.frame + 1 + next(120);
+      p.queueEvent(platform::Event{platform::EventKind::FocusLost, 0, 0, 0});
+      ++run.leaves;
+    }
+  };
+  platform::HeadlessScript script;
+  std::string error;
+  EXPECT_TRUE(script.parse("wait 120000\n", error)) << error;
+  platform::HeadlessConfig config;
+  config.home = home;
+  config.script = script.commands();
+  PlayedPlatform platform(std::move(config), player);
+  Options options;
+  options.headless = true;
+  EXPECT_EQ(runProgram(platform, options), 0);
+  return run;
+}
+
+TEST(RestlessPlayer, EveryRoundVerifiesAndPlaysBackTheSameWay) {
+  for (uint32_t seed : {3u, 17u, 41u, 99u, 123u, 2024u}) {
+    SCOPED_TRACE(seed);
+    mediatest::ScratchFolder home;
+    copyGameData(home.path());
+    const Restless run = playRestlessly(home.path(), seed);
+    ASSERT_FALSE(run.replay.empty());
+    EXPECT_GT(run.pairs + run.taps + run.keys + run.leaves, 50);
+    const std::vector<uint8_t>& bytes = run.replay;
+    const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(bytes);
+    ASSERT_TRUE(verdict.valid) << verdict.reason;
+
+    mediatest::ScratchFolder elsewhere;
+    copyGameData(elsewhere.path());
+    writeBytes(elsewhere.path() / "round.krpl", bytes);
+    const Played shown = show(elsewhere.path(), elsewhere.path() / "round.krpl");
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_TRUE(partedLines(shown.warnings).empty()) << partedLines(shown.warnings);
+    if (!partedLines(shown.warnings).empty()) { std::string w; auto f = ReplayFile::decode(bytes, w); for (auto& s : f->steps) fprintf(stderr, "STEP %llu %d %d %d\n", (unsigned long long)s.frame, (int)s.action.kind, s.action.column, s.action.row); }
+  }
+}
+
+}  // namespace
