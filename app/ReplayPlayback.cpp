@@ -40,10 +40,10 @@ std::string describe(const ReplayStep& step) {
   static constexpr const char* kNames[] = {"tap",       "board update", "let-go", "hint",     "shuffle",
                                            "reshuffle", "clock on",     "clock off", "pair time", "level end",
                                            "bonus unit", "next level",  "finish", "loss",
-                                           "window left"};
+                                           "window left", "press"};
   const auto kind = static_cast<std::size_t>(step.action.kind);
   std::string text = kind < std::size(kNames) ? kNames[kind] : "action " + std::to_string(kind);
-  if (step.action.kind == Kind::Tap) {
+  if (step.action.kind == Kind::Tap || step.action.kind == Kind::Press) {
     text += " " + std::to_string(step.action.column) + "," + std::to_string(step.action.row);
   }
   if (step.pairLeft) text += " (a pair left)";
@@ -137,6 +137,9 @@ bool ReplayPlayback::act(GameScreen& game, const ReplayStep& step) {
       // The player left the window: the screen pauses at its next frame.
       game.pauseWhileAway();
       return true;
+    case Kind::Press:
+      game.pressAgain(static_cast<GameScreen::Control>(step.action.column), step.action.row);
+      return true;
     case Kind::Finish:
     {
       const std::size_t before = nextStep();
@@ -160,12 +163,15 @@ void ReplayPlayback::frameDone(GameScreen& game) {
     const std::size_t before = nextStep();
     if (!act(game, steps[before]) || nextStep() == before) break;
   }
-  // Play stopped at this frame with nothing of the round's own to stop it
-  // (no level's end, no loss, no shuffle): the player paused, opened a
-  // panel or left the window. The pause button shows it.
+  // A replay of before the panels were kept: play stopped at this frame
+  // with nothing of the round's own to stop it (no level's end, no loss,
+  // no shuffle): the player paused, opened a panel or left the window. The
+  // pause button shows it.
   int x = 0;
   int y = 0;
-  if (!pausedForReplay_ && !game.awayPausePending && nextStep() < steps.size() &&
+  if (replay_.formatVersion >= 2) {
+    // The panels' presses are in the replay and were made above.
+  } else if (!pausedForReplay_ && !game.awayPausePending && nextStep() < steps.size() &&
       steps[nextStep()].frame == round.frame && steps[nextStep()].action.kind == Kind::ClockOff &&
       round.clockRunning && game.board->state() == Element::Shown && buttonPlace(game.pauseButton, x, y)) {
     tapAt(x, y);

@@ -3,10 +3,14 @@
 // panels, bursts and sounds — and the playback stands in for the player:
 // at each game frame it makes the player's actions of the replay that fall
 // due, where the player made them (a tap on the cell, a press of the hint
-// or shuffle button, of the level-done or finish panel, of the pause button
-// when play stopped without the round giving a reason and again in time for
-// play to come back at the recorded frame; the window left where the player
-// left it, which pauses the round as it did). Meanwhile it records the round
+// or shuffle button, of the level-done or finish panel, each press of a
+// control the replay keeps: the pause, the menu and its choices, the
+// settings, the tile-set chooser and the set chosen; the window left where
+// the player left it; the game left with the round kept, after which the
+// round goes on behind the pause cover as the next start took it up). A
+// replay of the first format keeps no presses: the pause button is pressed
+// where play stopped without the round giving a reason, and again in time
+// for play to come back at the recorded frame. Meanwhile it records the round
 // on the screen (RecordingWatcher) and holds it against the replay step by
 // step: a playback that goes another way is said once on the error stream.
 //

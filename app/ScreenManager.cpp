@@ -314,7 +314,10 @@ void ScreenManager::onDeactivate() {
     return;
   }
   GameScreen* game = gameScreen();
-  if (game && current_ == game && game->roundInProgress()) saveRound();
+  if (game && current_ == game && game->roundInProgress()) {
+    game->noteLeft();
+    saveRound();
+  }
   // Whatever the table still holds unwritten goes now: the process may not
   // get as far as its shutdown.
   if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveIfPending();

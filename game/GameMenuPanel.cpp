@@ -71,7 +71,11 @@ void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   }
   // Released beside the choices, the choice made at the press stands.
   if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
-  switch (choice_) {
+  choose(screen, choice_);
+}
+
+void GameMenuPanel::choose(Screen* screen, int32_t choice) {
+  switch (choice) {
     case kMainMenu:
       // Given up: a window closed while the screen leaves saves nothing.
       if (actions_.giveUp) actions_.giveUp(screen);

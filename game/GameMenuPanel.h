@@ -35,6 +35,9 @@ class GameMenuPanel : public Button {
   // A release on the choices picks again; then the choice is carried out.
   // A panel still moving takes no choice.
   void onClick(Screen* screen, Fixed penX, Fixed penY) override;
+  // Carries out `choice` (kMainMenu, kSaveAndQuit, kResume), as a release on
+  // it does; another value does nothing.
+  void choose(Screen* screen, int32_t choice);
   // The keys reach the three choices, over everything else; resume comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 

@@ -424,10 +424,50 @@ void GameScreen::readRound(std::istream& file, std::span<const uint8_t> resume, 
 }
 
 // ---------------------------------------------------------------------------
+// Controls kept in the replay
+
+void GameScreen::note(Control control, int32_t choice) {
+  recording.act(Kind::Press, static_cast<int>(control), choice);
+}
+
+void GameScreen::noteLeft() { note(Control::Left); }
+
+void GameScreen::showAsTakenUp() {
+  for (Element* panel : {static_cast<Element*>(gameMenuPanel), static_cast<Element*>(settingsPanel),
+                         static_cast<Element*>(tileSetPanel), static_cast<Element*>(pauseCover)}) {
+    panel->becomeHidden();
+  }
+  board->becomeHidden();
+  pauseCover->start();
+  pauseMusic();
+  playing = false;
+  awayPausePending = false;
+}
+
+void GameScreen::pressAgain(Control control, int32_t choice) {
+  switch (control) {
+    case Control::MenuButton: menuAction(this); break;
+    case Control::PauseButton: pauseAction(this); break;
+    case Control::SettingsButton: settingsAction(this); break;
+    case Control::TileSetButton: tileSetAction(this); break;
+    case Control::MenuResume: gameMenuPanel->choose(this, GameMenuPanel::kResume); break;
+    case Control::MenuGiveUp: gameMenuPanel->choose(this, GameMenuPanel::kMainMenu); break;
+    case Control::TileSetChosen: tileSetPanel->choose(this, choice); break;
+    case Control::TileSetClosed: tileSetPanel->choose(this, -1); break;
+    case Control::MenuSave:
+    case Control::Left:
+      note(control, choice);
+      showAsTakenUp();
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Buttons
 
 void GameScreen::menuAction(Screen* screen) {
   GameScreen* g = game(screen);
+  g->note(Control::MenuButton);
   if (g->finishPanel->state() != Hidden || g->gameOverBanner->state() != Hidden) {
     // the round is over: the menu has nothing to offer
   } else if (g->gameMenuPanel->state() == Shown) {
@@ -455,6 +495,7 @@ void GameScreen::menuAction(Screen* screen) {
 
 void GameScreen::pauseAction(Screen* screen) {
   GameScreen* g = game(screen);
+  g->note(Control::PauseButton);
   if (g->tileSetPanel->state() == Shown) {
     g->tileSetPanel->leave();
     g->pauseCover->start();
@@ -478,6 +519,7 @@ void GameScreen::pauseAction(Screen* screen) {
 
 void GameScreen::settingsAction(Screen* screen) {
   GameScreen* g = game(screen);
+  g->note(Control::SettingsButton);
   if (g->settingsPanel->state() == Hidden) {
     g->hideBoard();
     g->settingsPanel->start();
@@ -491,6 +533,7 @@ void GameScreen::settingsAction(Screen* screen) {
 
 void GameScreen::tileSetAction(Screen* screen) {
   GameScreen* g = game(screen);
+  g->note(Control::TileSetButton);
   if (g->tileSetPanel->state() == Hidden) {
     g->hideBoard();
     g->tileSetPanel->start();
@@ -518,19 +561,34 @@ void GameScreen::nextLevelAction(Screen* screen) { game(screen)->continueToNextL
 
 void GameScreen::finishAction(Screen* screen) { game(screen)->finishGame(); }
 
-void GameScreen::giveUpAction(Screen* screen) { game(screen)->abandonRound(); }
+void GameScreen::giveUpAction(Screen* screen) {
+  game(screen)->note(Control::MenuGiveUp);
+  game(screen)->abandonRound();
+}
 
 void GameScreen::saveAction(Screen* screen) {
   // A round that has ended (finish panel or game-over banner up) is not
   // worth resuming.
-  if (game(screen)->roundInProgress()) screen->host().saveRound();
+  if (!game(screen)->roundInProgress()) return;
+  game(screen)->note(Control::MenuSave);
+  screen->host().saveRound();
 }
 
-void GameScreen::resumeAction(Screen* screen) { game(screen)->showBoard(); }
+void GameScreen::resumeAction(Screen* screen) {
+  game(screen)->note(Control::MenuResume);
+  game(screen)->showBoard();
+}
 
-void GameScreen::tileSetAppliedAction(Screen* screen) { game(screen)->applyTileSet(); }
+void GameScreen::tileSetAppliedAction(Screen* screen) {
+  GameScreen* g = game(screen);
+  g->note(Control::TileSetChosen, g->context_.settings().tileSet);
+  g->applyTileSet();
+}
 
-void GameScreen::tileSetClosedAction(Screen* screen) { game(screen)->showBoard(); }
+void GameScreen::tileSetClosedAction(Screen* screen) {
+  game(screen)->note(Control::TileSetClosed);
+  game(screen)->showBoard();
+}
 
 bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
   for (const Element* e : elements) {

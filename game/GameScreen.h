@@ -91,6 +91,28 @@ class GameScreen : public Screen {
   // pause cover, as with the pause button, in the first frame it can; the
   // player resumes it with the pause button.
   void pauseWhileAway();
+
+  // The controls a round's replay keeps beside the round's own actions, so
+  // that a round shown again shows the panels this one showed: each press
+  // is kept as it is carried out, with its choice.
+  enum class Control : int32_t {
+    MenuButton,
+    PauseButton,
+    SettingsButton,
+    TileSetButton,
+    MenuResume,
+    MenuSave,       // the round kept and the game left
+    MenuGiveUp,
+    TileSetChosen,  // choice: the tile set
+    TileSetClosed,
+    Left,           // the window closed with the round kept
+  };
+  // A kept press made again, for a round shown again: what the control did.
+  // Leaving with the round kept leaves nothing: the round goes on as the
+  // next start took it up, paused behind the cover.
+  void pressAgain(Control control, int32_t choice);
+  // The window is closing and the round will be kept: noted in its replay.
+  void noteLeft();
   // The round after the flag byte of kelo.sav.
   void writeRound(std::ostream& file);
   // What the round needs beside kelo.sav to go on exactly (its generator
@@ -169,6 +191,11 @@ class GameScreen : public Screen {
  private:
   // Lost, finished and gone on from, or given up: nothing left to save.
   bool roundOver() const;
+  // A press of `control` kept in the round's replay.
+  void note(Control control, int32_t choice = 0);
+  // Where a round kept as the game was left stands at the next start:
+  // panels gone, the board hidden, the pause cover coming.
+  void showAsTakenUp();
   void loseRound();
   void clearLevel();
   // The displays that copy a value of the round: the level-done panel's

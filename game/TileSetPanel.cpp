@@ -56,6 +56,11 @@ void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
 
 void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
+  choose(screen, choice_);
+}
+
+void TileSetPanel::choose(Screen* screen, int32_t choice) {
+  choice_ = choice;
   if (choice_ >= 0) {
     context_.settings().tileSet = choice_;
     if (applied_) applied_(screen);

@@ -26,6 +26,9 @@ class TileSetPanel : public Button {
   // Only while Shown and on the panel (x 118..202, y 83..198): applies the
   // cell picked, if any, brings the board back and closes the chooser.
   void onClick(Screen* screen, Fixed penX, Fixed penY) override;
+  // Applies cell `choice` (0..5; -1 none), brings the board back and
+  // closes the chooser, as a release on the panel does.
+  void choose(Screen* screen, int32_t choice);
   // The keys reach the six cells, over everything else; the set in use comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
 

@@ -45,7 +45,8 @@ enum Code : uint8_t {
 // Format 2's actions of the view: they change nothing of the round, but a
 // round shown again must show them where they came.
 enum ViewCode : uint8_t {
-  kViewAway = 0,  // the window left
+  kViewAway = 0,   // the window left
+  kViewPress = 1,  // a control of the view: two bytes follow, the control and its choice
 };
 constexpr uint8_t kLongStep = 15;
 
@@ -65,7 +66,7 @@ uint8_t codeOf(const ReplayStep& step) {
     case Kind::ClockOff: return kClock;
     default: break;
   }
-  if (step.action.kind == Kind::Away) return kView;
+  if (step.action.kind == Kind::Away || step.action.kind == Kind::Press) return kView;
   for (std::size_t i = 0; i < std::size(kPlainKinds); ++i) {
     if (kPlainKinds[i] == step.action.kind) return static_cast<uint8_t>(kLetGo + i);
   }
@@ -156,8 +157,15 @@ class ReplayFile::StepReader {
           if (code == kView && formatVersion_ >= 2) {
             if (at_ >= in_.size()) return fail(reason, "an action of the view without its kind", start);
             const uint8_t view = in_[at_++];
-            if (view != kViewAway) return fail(reason, "an action of the view of unknown kind " + std::to_string(view), start);
-            if (!push({Kind::Away}, 0, false, reason, start)) return false;
+            if (view == kViewAway) {
+              if (!push({Kind::Away}, 0, false, reason, start)) return false;
+              break;
+            }
+            if (view != kViewPress) return fail(reason, "an action of the view of unknown kind " + std::to_string(view), start);
+            if (in_.size() - at_ < 2) return fail(reason, "a press of the view without its control", start);
+            const int control = in_[at_++];
+            const int choice = in_[at_++];
+            if (!push({Kind::Press, control, choice}, 0, false, reason, start)) return false;
             break;
           }
           if (!isPlain(code)) return fail(reason, "an action of unknown kind " + std::to_string(code), start);
@@ -276,8 +284,12 @@ std::vector<uint8_t> ReplayFile::encode() const {
     ++i;
     if (code == kTap) {
       out.push_back(static_cast<uint8_t>((step.action.column & 15) << 4 | (step.action.row & 15)));
-    } else if (code == kView) {
+    } else if (code == kView && step.action.kind == Kind::Away) {
       out.push_back(kViewAway);
+    } else if (code == kView) {
+      out.push_back(kViewPress);
+      out.push_back(static_cast<uint8_t>(step.action.column));
+      out.push_back(static_cast<uint8_t>(step.action.row));
     } else if (code == kPairLeaves) {
       pace.note(step.frame);
     } else if (code == kUpdates) {

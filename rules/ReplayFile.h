@@ -16,7 +16,8 @@
 // frames since the action before (15: the step minus 15 follows as a
 // varint), then: a tap, its cell (column * 16 + row); a run of board
 // updates or a repeat, their count (varint, 1..255); from format 2 on, an
-// action of the view (kind 15: the window left, ...), a byte naming it.
+// action of the view (kind 15), a byte naming it: 0 the window left; 1 a
+// press of a control, then the control and its choice (a byte each).
 //
 // The reader refuses whatever is not such a file with one line saying why;
 // it trusts no count or length in the bytes and never reads past them.

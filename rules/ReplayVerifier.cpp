@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr std::size_t kMostTapsWaiting = 32;
 // frames after the level was dealt; a level played with its clock standing
 // is not a round the game can record.
 constexpr uint64_t kComingIntoPlayFrames = 64;
+// Whenever else the board comes back (the pause cover, a panel or a shuffle
+// gone) it may show a frame before its clock runs: a tap with the clock
+// standing is taken when the clock starts within this many frames of it.
+constexpr uint64_t kBoardAheadFrames = 2;
 
 std::string kindName(Kind kind) {
   switch (kind) {
@@ -35,6 +40,7 @@ std::string kindName(Kind kind) {
     case Kind::Finish: return "the finish";
     case Kind::Lose: return "a loss";
     case Kind::Away: return "the window left";
+    case Kind::Press: return "a press of the view";
   }
   return "an action";
 }
@@ -77,6 +83,8 @@ class Replay {
   // After the last action.
   bool finish(std::string& reason) {
     if (!endFrame(reason)) return false;
+    // A file written right after such a tap holds no more frames to judge.
+    if (!clockCameInTime(std::max(file_.frames, round_.frame), reason)) return false;
     // A round still in play stood until the file was written: its time must
     // not have run out meanwhile.
     if (!ended_ && file_.frames > round_.frame && !pass(file_.frames - round_.frame, reason)) return false;
@@ -107,6 +115,7 @@ class Replay {
 
   // `frames` frames pass with nothing done in them but the last.
   bool pass(uint64_t frames, std::string& reason) {
+    if (!clockCameInTime(round_.frame + frames, reason)) return false;
     while (frames > 1) {
       const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(frames - 1, std::numeric_limits<uint32_t>::max()));
       noteClock();
@@ -129,8 +138,10 @@ class Replay {
     switch (action.kind) {
       case Kind::Tap: {
         if (round_.state != Round::State::Playing) return fail(reason, step, "comes with no level in play");
-        if (!round_.clockRunning && (clockRanThisLevel_ || round_.frame - levelDealtAt_ > kComingIntoPlayFrames)) {
-          return fail(reason, step, "comes while the board is out of play");
+        if (!round_.clockRunning && (clockRanThisLevel_ || round_.frame - levelDealtAt_ > kComingIntoPlayFrames) &&
+            !aheadTap_) {
+          // Taken if the clock starts in time (checked as frames pass).
+          aheadTap_ = step;
         }
         const CellPos tapped{action.column, action.row};
         if (!round_.board.inside(tapped)) return fail(reason, step, "is outside the board");
@@ -177,6 +188,18 @@ class Replay {
   // The frames about to pass run the clock when it runs.
   void noteClock() { clockRanThisLevel_ = clockRanThisLevel_ || round_.clockRunning; }
 
+  // A tap made with the clock standing, outside a level's first frames,
+  // needs the clock running by the frame `until`.
+  bool clockCameInTime(uint64_t until, std::string& reason) {
+    if (!aheadTap_) return true;
+    if (round_.clockRunning) {
+      aheadTap_.reset();
+      return true;
+    }
+    if (until <= aheadTap_->frame + kBoardAheadFrames) return true;
+    return fail(reason, *aheadTap_, "comes while the board is out of play");
+  }
+
   const ReplayFile& file_;
   Round round_;
   int updates_ = 0;             // board updates in the frame the round stands at
@@ -184,6 +207,7 @@ class Replay {
   bool ended_ = false;
   uint64_t endedAt_ = 0;
   bool clockPending_ = false;  // the last action set the clock: nothing may follow in its frame
+  std::optional<ReplayStep> aheadTap_;  // a tap waiting for the clock to start
   uint64_t levelDealtAt_ = 0;      // the frame the level in play was dealt at
   bool clockRanThisLevel_ = false; // its clock has run since
   ReplayStep clockStep_;

@@ -104,6 +104,7 @@ bool Round::apply(const RoundAction& action) {
     case Kind::Finish: return finish();
     case Kind::Lose: return lose();
     case Kind::Away: return away();
+    case Kind::Press: return press(action.column, action.row);
   }
   return false;
 }

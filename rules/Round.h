@@ -92,6 +92,15 @@ class Round {
   // stops the clock as it pauses), but a round shown again must pause where
   // this one did. Taken until the round has ended.
   bool away() { return noted({RoundAction::Kind::Away}, state == State::Playing || state == State::LevelCleared); }
+  // A control of the view pressed (a panel opened or closed, the pause,
+  // the round kept as the game was left): nothing of the round changes, but
+  // a round shown again shows what this one showed. Taken until the round
+  // has ended; the control and its choice are bytes (0..255).
+  bool press(int control, int choice) {
+    const bool ended = state == State::Lost || (state == State::Finished && remaining <= 0);
+    const bool fits = control >= 0 && control <= 255 && choice >= 0 && choice <= 255;
+    return noted({RoundAction::Kind::Press, control, choice}, !ended && fits);
+  }
 
   // `frames` game frames pass; the clock runs through them while it is
   // running. Each frame of the clock takes a frame off the current unit and

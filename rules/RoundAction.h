@@ -25,11 +25,12 @@ struct RoundAction {
     Finish,     // after the last level: the rest of the time straight into the score
     Lose,       // the time ran out, or a stuck board had no shuffle left
     Away,       // the player left the window (or the machine slept): play pauses where it can
+    Press,      // a control of the view (column: which, row: its choice): panels, pause, leaving with the round kept
   };
 
   Kind kind = Kind::StepBoard;
-  int32_t column = 0;  // Tap only
-  int32_t row = 0;     // Tap only
+  int32_t column = 0;  // Tap: the cell's; Press: the control
+  int32_t row = 0;     // Tap: the cell's; Press: its choice
 
   friend bool operator==(const RoundAction&, const RoundAction&) = default;
 };

@@ -4,7 +4,10 @@
 // it is played; shown again with --replay, every presented frame at every
 // game frame both runs reach is the recorded one, pixel for pixel, and the
 // program folder is left as it was. A replay that cannot be read or that
-// the rules refuse ends the program at once with one line and status 1.
+// the rules refuse ends the program at once with one line and status 1. A
+// restless player (taps anywhere, the game's keys, the window left and
+// regained, panels opened and chosen from) makes rounds that all verify and
+// all play back the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,9 @@
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
+#include "game/GameMenuPanel.h"
+#include "game/SettingsPanel.h"
+#include "game/TileSetPanel.h"
 #include "played_program.h"
 #include "rules/RecordingWatcher.h"
 #include "rules/ReplayFile.h"
@@ -448,16 +454,30 @@ Restless playRestlessly(const std::filesystem::path& home, uint32_t seed) {
 }
 
 TEST(RestlessPlayer, EveryRoundVerifiesAndPlaysBackTheSameWay) {
-  for (uint32_t seed : {3u, 17u, 41u, 99u, 123u, 2024u}) {
+  // Rounds end early when the player happens on "save and quit" or "main
+  // menu"; over all seeds it must have done much of everything.
+  int pairs = 0, taps = 0, keys = 0, leaves = 0, presses = 0;
+  for (uint32_t seed : {3u, 17u, 41u, 99u, 123u, 2024u, 7u, 555u, 9001u, 31337u, 65u, 808u}) {
     SCOPED_TRACE(seed);
     mediatest::ScratchFolder home;
     copyGameData(home.path());
     const Restless run = playRestlessly(home.path(), seed);
     ASSERT_FALSE(run.replay.empty());
-    EXPECT_GT(run.pairs + run.taps + run.keys + run.leaves, 50);
     const std::vector<uint8_t>& bytes = run.replay;
     const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(bytes);
     ASSERT_TRUE(verdict.valid) << verdict.reason;
+    std::string why;
+    const std::optional<ReplayFile> file = ReplayFile::decode(bytes, why);
+    ASSERT_TRUE(file) << why;
+    const auto kept = std::count_if(file->steps.begin(), file->steps.end(),
+                                    [](const ReplayStep& s) { return s.action.kind == RoundAction::Kind::Press; });
+    std::printf("seed %u: %d pairs, %d taps, %d keys, %d times away, %d presses kept, %zu bytes\n", seed, run.pairs,
+                run.taps, run.keys, run.leaves, static_cast<int>(kept), bytes.size());
+    pairs += run.pairs;
+    taps += run.taps;
+    keys += run.keys;
+    leaves += run.leaves;
+    presses += static_cast<int>(kept);
 
     mediatest::ScratchFolder elsewhere;
     copyGameData(elsewhere.path());
@@ -465,8 +485,12 @@ TEST(RestlessPlayer, EveryRoundVerifiesAndPlaysBackTheSameWay) {
     const Played shown = show(elsewhere.path(), elsewhere.path() / "round.krpl");
     ASSERT_EQ(shown.status, 0);
     EXPECT_TRUE(partedLines(shown.warnings).empty()) << partedLines(shown.warnings);
-    if (!partedLines(shown.warnings).empty()) { std::string w; auto f = ReplayFile::decode(bytes, w); for (auto& s : f->steps) fprintf(stderr, "STEP %llu %d %d %d\n", (unsigned long long)s.frame, (int)s.action.kind, s.action.column, s.action.row); }
   }
+  EXPECT_GT(pairs, 200);
+  EXPECT_GT(taps, 100);
+  EXPECT_GT(keys, 20);
+  EXPECT_GT(leaves, 5);
+  EXPECT_GT(presses, 20);
 }
 
 }  // namespace

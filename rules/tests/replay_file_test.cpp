@@ -80,7 +80,7 @@ TEST(ReplayFile, ARecordedRoundComesBackFromItsBytes) {
 // A file of the first format (before the window left was kept) is read as
 // it is, and written again in the newest.
 TEST(ReplayFile, AFileOfTheFirstFormatIsStillRead) {
-  const replayfixture::Played played = play(7, 0, {.pairEvery = 5, .pauseEvery = 400});
+  const replayfixture::Played played = play(7, 0, {.pairEvery = 5, .hintEvery = 300});  // nothing of format 2
   std::vector<uint8_t> old = played.bytes;
   old[4] = 1;
   refit(old);
@@ -155,6 +155,12 @@ const Malformed kMalformed[] = {
        refit(b);
      },
      "of the view of unknown kind 7"},
+    {"a press of the view without its control",
+     [](auto& b) {
+       b.insert(b.end() - 4, {0x0f, 0x01, 0x02});
+       refit(b);
+     },
+     "without its control"},
     {"an action of the view without its kind",
      [](auto& b) {
        b.insert(b.end() - 4, 0x0f);

@@ -100,6 +100,7 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
       if (style.hintEvery > 0 && turn % static_cast<uint64_t>(style.hintEvery) == 0) act(Kind::Hint);
       if (style.pauseEvery > 0 && turn % static_cast<uint64_t>(style.pauseEvery) == 0) {
         if (style.leaveWindow) act(Kind::Away);
+        else act(Kind::Press, 1, 0);  // the pause button
         paused = style.pauseFrames;
       }
     }
@@ -116,6 +117,7 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
         }
         if (paused > 0) {
           if (--paused == 0) {
+            act(Kind::Press, 1, 0);
             act(Kind::LetGo);
             entering = 12;
           }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,32 @@ const std::vector<Forgery>& forgeries() {
            while (after < f.steps.size() && f.steps[after].frame <= at + 1) ++after;
            const std::vector<ReplayStep> forged{{at + 1, {Kind::ClockOff}}, {at + 2, tap.action}};
            f.steps.insert(f.steps.begin() + static_cast<std::ptrdiff_t>(after), forged.begin(), forged.end());
+           // ... and the clock never started again: the file ends ten frames on.
+           f.steps.resize(after + forged.size());
+           f.frames = at + 12;
+           f.result = Result::InPlay;
+         });
+       },
+       "while the board is out of play"},
+      {"a tap with the clock standing, the clock not starting in the next frames",
+       [](const Played& p) {
+         return rewritten(p, [](ReplayFile& f) {
+           // A pause in the middle of the round: a tap made just before the
+           // clock starts again is one the game makes (the board shows a
+           // frame early); made a few frames earlier, it is not.
+           const std::size_t off = indexOf(
+               f, [](const ReplayStep& s) { return s.action.kind == Kind::ClockOff && s.frame > 1000; });
+           const std::size_t on = indexOf(f, [](const ReplayStep& s) { return s.action.kind == Kind::ClockOn; }, off);
+           const uint64_t at = f.steps[on].frame;
+           if (at < f.steps[off].frame + 10) ADD_FAILURE() << "a pause too short";
+           Round before = roundBefore(f, on);
+           std::optional<CellPos> tile;
+           for (int i = 0; i < BoardModel::kCellCount && !tile; ++i) {
+             const CellPos c{i % BoardModel::kGridColumns, i / BoardModel::kGridColumns};
+             if (before.board.inside(c) && before.board.at(c.column, c.row) >= 0) tile = c;
+           }
+           if (!tile) ADD_FAILURE() << "no tile";
+           f.steps.insert(f.steps.begin() + static_cast<std::ptrdiff_t>(on), {at - 3, {Kind::Tap, tile->column, tile->row}});
          });
        },
        "while the board is out of play"},
