@@ -1,0 +1,57 @@
+// The browser's entry point: the page has loaded kelo.data and the saves
+// kept in IndexedDB; the game runs as on the desktop, in the page's canvas,
+// and its exchange talks to the server the page came from. The page's
+// query may ask for the game's own options (?autoplay, ?portrait).
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "platform/web/WebPlatform.h"
+#include "scores/ScoreServer.h"
+
+namespace {
+
+platform::WebPlatform* gPage = nullptr;  // the page the tests read
+
+// The page's own choices: its shape picks the view unless the query names
+// one; its host:port is the score server.
+EM_JS(int, kelo_page_portrait, (), {
+  var query = new URLSearchParams(window.location.search);
+  if (query.has('portrait')) return 1;
+  if (query.has('landscape')) return 0;
+  return window.innerHeight > window.innerWidth ? 1 : 0;
+});
+EM_JS(int, kelo_page_autoplay, (), { return new URLSearchParams(window.location.search).has('autoplay') ? 1 : 0; });
+EM_JS(char*, kelo_page_host, (), {
+  var host = String(window.location.host);
+  var bytes = lengthBytesUTF8(host) + 1;
+  var out = _malloc(bytes);
+  stringToUTF8(host, out, bytes);
+  return out;
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const uint16_t* kelo_web_pixels(int first) {
+  if (!gPage) return nullptr;
+  return first ? gPage->firstPixels() : gPage->lastPixels();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t kelo_web_frames() { return gPage ? gPage->gameFrames() : 0; }
+
+int main() {
+  Options options;
+  options.checkData = true;
+  options.portrait = kelo_page_portrait() != 0;
+  options.autoplay = kelo_page_autoplay() != 0;
+  if (char* host = kelo_page_host()) {
+    if (*host) setScoreServer(host);
+    free(host);
+  }
+  static platform::WebPlatform page(options.portrait);
+  gPage = &page;
+  return runProgram(page, options);
+}

@@ -1,0 +1,152 @@
+// WebPlatform: see WebPlatform.h.
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/web/WebKeys.h"
+
+// The page side (kelo-library.js).
+extern "C" {
+int kelo_page_open(int viewWidth, int viewHeight);
+int kelo_page_poll(int* out, char* keyName, int keyNameBytes);
+void kelo_page_wait(int timeoutMs);
+void kelo_page_present(const uint16_t* view);
+void kelo_page_sync();
+void kelo_page_alert(const char* text);
+void kelo_page_load_effect(const char* path);
+void kelo_page_play_effect(const char* path);
+void kelo_page_volume(double volume);
+char* kelo_page_http_get(const char* url, int maxBytes, int timeoutMs, int* status, int* length);
+}
+
+namespace platform {
+
+namespace {
+
+constexpr int kCanvasPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeight;
+// The save folder is copied to IndexedDB at most this often while the game
+// runs (and at once when the page is hidden).
+constexpr uint32_t kSyncIntervalMs = 500;
+
+// Event kinds of the page's queue.
+enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown };
+
+}  // namespace
+
+WebPlatform::WebPlatform(bool portrait) : view_(portrait) {}
+
+bool WebPlatform::openWindow() {
+  view_.fit(view_.viewWidth(), view_.viewHeight());
+  viewPixels_.assign(static_cast<std::size_t>(view_.viewWidth()) * view_.viewHeight(), 0);
+  return kelo_page_open(view_.viewWidth(), view_.viewHeight()) != 0;
+}
+
+bool WebPlatform::pollEvent(Event& event) {
+  int raw[3];
+  char keyName[32];
+  while (kelo_page_poll(raw, keyName, sizeof keyName)) {
+    switch (raw[0]) {
+      case kPenDown:
+      case kPenMove:
+      case kPenUp:
+        event.kind = raw[0] == kPenDown ? EventKind::PenDown : raw[0] == kPenMove ? EventKind::PenMove : EventKind::PenUp;
+        event.value = 0;
+        view_.toCanvas(raw[1], raw[2], event.x, event.y);
+        return true;
+      case kKeyDown:
+      case kKeyUp: {
+        const Key key = WebKeys::turned(WebKeys::fromDom(keyName, raw[2] != 0), view_.portrait());
+        if (key == Key::None) continue;
+        // raw[1]: the browser's repeat of a held key.
+        if (raw[0] == kKeyDown && raw[1] != 0 && !WebKeys::repeats(key)) continue;
+        event = Event{raw[0] == kKeyDown ? EventKind::KeyDown : EventKind::KeyUp, static_cast<int>(key), 0, 0};
+        return true;
+      }
+      case kHidden:
+        event = Event{EventKind::FocusLost, 0, 0, 0};
+        return true;
+      case kShown:
+        event = Event{EventKind::FocusGained, 0, 0, 0};
+        return true;
+      default:
+        continue;
+    }
+  }
+  return false;
+}
+
+void WebPlatform::waitForEvent(uint32_t timeoutMs) {
+  kelo_page_wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
+}
+
+void WebPlatform::gameFrameDone() {
+  ++gameFrames_;
+  const uint32_t now = tick();
+  if (now - lastSyncTick_ >= kSyncIntervalMs) {
+    lastSyncTick_ = now;
+    kelo_page_sync();
+  }
+}
+
+uint32_t WebPlatform::tick() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+void WebPlatform::sleepMs(uint32_t ms) { emscripten_sleep(ms); }
+
+std::filesystem::path WebPlatform::executablePath() { return std::filesystem::path(kDataFolder) / "kelo"; }
+
+std::filesystem::path WebPlatform::dataFolder() { return kDataFolder; }
+
+std::filesystem::path WebPlatform::saveFolder() { return kSaveFolder; }
+
+void WebPlatform::warn(const std::string& line) { std::cerr << "kelo: " << line << "\n"; }
+
+void WebPlatform::messageBox(const std::string& text) { kelo_page_alert(text.c_str()); }
+
+void WebPlatform::present(const uint16_t* pixels) {
+  lastPixels_.assign(pixels, pixels + kCanvasPixels);
+  if (firstPixels_.empty()) firstPixels_ = lastPixels_;
+  view_.render(pixels, viewPixels_.data(), view_.viewWidth());
+  kelo_page_present(viewPixels_.data());
+}
+
+void WebPlatform::playEffect(const std::filesystem::path& file) { kelo_page_play_effect(file.c_str()); }
+
+void WebPlatform::loadEffect(const std::filesystem::path& file) { kelo_page_load_effect(file.c_str()); }
+
+std::unique_ptr<WaveOut> WebPlatform::openWaveOut(const WaveFormat&) { return nullptr; }
+
+void WebPlatform::setVolume(uint32_t volume) { kelo_page_volume(std::min<uint32_t>(volume, 0xffff) / 65535.0); }
+
+HttpResponse WebPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return httpGetWithin(url, maxBytes, HttpLimit{});
+}
+
+HttpResponse WebPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  using Clock = std::chrono::steady_clock;
+  int timeoutMs = 0;
+  if (limit.deadline != Clock::time_point::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit.deadline - Clock::now()).count();
+    if (left <= 0) return {};
+    timeoutMs = static_cast<int>(std::min<long long>(left, 60000));
+  }
+  if (limit.cancelled && limit.cancelled->load()) return {};
+  int status = 0;
+  int length = 0;
+  const int cap = static_cast<int>(std::min<std::size_t>(maxBytes, 1 << 24));
+  char* body = kelo_page_http_get(url.c_str(), cap, timeoutMs, &status, &length);
+  HttpResponse response;
+  response.status = status;
+  if (body) {
+    response.body.assign(body, static_cast<std::size_t>(length));
+    std::free(body);
+  }
+  if (limit.cancelled && limit.cancelled->load()) return {};
+  return response;
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// WebPlatform: the game in a browser page (WebAssembly). The canvas is
+// drawn into the page's <canvas>, turned and scaled by whole numbers as in
+// the desktop window; the pen comes from the mouse and the first finger,
+// keys as on the desktop; effects play through Web Audio; the save folder
+// is kept in the browser's IndexedDB; a hidden page is a lost focus. The
+// page side lives in kelo-library.js; this class holds what C++ decides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sdl/WindowView.h"
+
+namespace platform {
+
+class WebPlatform : public Platform {
+ public:
+  // The folders of the page's file system: the packed data, and the save
+  // folder backed by IndexedDB.
+  static constexpr const char* kDataFolder = "/kelo";
+  static constexpr const char* kSaveFolder = "/kelo-save";
+
+  explicit WebPlatform(bool portrait);
+
+  bool openWindow() override;
+  bool pollEvent(Event& event) override;
+  void waitForEvent(uint32_t timeoutMs) override;
+  void gameFrameDone() override;
+  uint32_t tick() override;
+  void sleepMs(uint32_t ms) override;
+  std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
+  void warn(const std::string& line) override;
+  std::string loginName() override { return {}; }
+  void messageBox(const std::string& text) override;
+  void present(const uint16_t* pixels) override;
+  void suspendDisplay() override {}
+  void resumeDisplay() override {}
+  bool pacesLogo() const override { return true; }
+  void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override;
+  std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
+  void setVolume(uint32_t volume) override;
+  HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+
+  // What the page's tests read: the canvas as first and as last presented
+  // (240 x 320 RGB565, unturned), and the game frames run so far.
+  const uint16_t* firstPixels() const { return firstPixels_.data(); }
+  const uint16_t* lastPixels() const { return lastPixels_.data(); }
+  uint32_t gameFrames() const { return gameFrames_; }
+
+ private:
+  WindowView view_;                 // turning and scale of the page's canvas
+  std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it
+  std::vector<uint16_t> firstPixels_;  // the first canvas presented (empty before)
+  std::vector<uint16_t> lastPixels_;   // the last canvas presented
+  uint32_t gameFrames_ = 0;         // game frames run, as the headless driver counts them
+  uint32_t lastSyncTick_ = 0;       // when the save folder was last copied to IndexedDB
+};
+
+}  // namespace platform
