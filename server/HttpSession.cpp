@@ -201,6 +201,11 @@ void HttpSession::dispatch() {
     answer(Reply{405, "submit with GET\n"}, close, true);
     return;
   }
+  // The browser game: files kept in memory, answered at once.
+  if (PlayFiles::isPlayPath(target)) {
+    answer(context_.play.serve(target, head_.ifNoneMatch(), head_.acceptsGzip()), close, headOnly);
+    return;
+  }
   RequestHandler &handler = context_.handler;
   if (handler.answersAtOnce(target)) {
     answer(handler.handle(target), close, headOnly);
@@ -231,9 +236,11 @@ void HttpSession::dispatch() {
 void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
   status_ = reply.status;
   closeAfter_ = close;
-  out_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +
-         "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-         "\r\nCache-Control: no-store\r\n";
+  out_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+  // A 304 only confirms the copy the browser holds: it has no body.
+  if (reply.status != 304)
+    out_ += "Content-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  out_ += "Cache-Control: " + reply.cacheControl + "\r\n" + reply.headers;
   if (reply.retryAfter > 0) out_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
   if (reply.status == 405) out_ += "Allow: GET, HEAD\r\n";
   if (close) {

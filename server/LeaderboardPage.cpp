@@ -84,7 +84,7 @@ std::string LeaderboardPage::records(const std::vector<ScoreRecord> &rows) {
   return answer;
 }
 
-std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows) {
+std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, bool playLink) {
   std::string page;
   page.reserve(4096 + rows.size() * 96);
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -94,8 +94,9 @@ std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows) {
   page += "</style>\n</head>\n<body>\n<main>\n<h1>KELO</h1>\n"
           "<p class=\"lead\">The best " +
           std::to_string(rows.size()) +
-          " scores shared by players</p>\n"
-          "<table>\n<caption>High scores</caption>\n"
+          " scores shared by players</p>\n";
+  if (playLink) page += "<p class=\"play\"><a href=\"/play/\">Play kelo in your browser</a></p>\n";
+  page += "<table>\n<caption>High scores</caption>\n"
           "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">Name</th>"
           "<th scope=\"col\">Score</th></tr></thead>\n<tbody>\n";
   int rank = 0;

@@ -13,7 +13,8 @@
 class LeaderboardPage {
 public:
   static std::string records(const std::vector<ScoreRecord> &rows);
-  static std::string html(const std::vector<ScoreRecord> &rows);
+  // With playLink, the page offers the browser game at /play/.
+  static std::string html(const std::vector<ScoreRecord> &rows, bool playLink = false);
   static std::string json(const std::vector<ScoreRecord> &rows);
 
   static std::string escapeHtml(std::string_view text);

@@ -36,6 +36,7 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   if (rows.empty()) return nullptr;
   auto fresh = std::make_shared<Table>();
   fresh->rows = std::move(rows);
+  fresh->playLink = playLink_;
   if (keep) {
     cached_ = fresh;
     cachedGeneration_ = generation;
@@ -47,7 +48,7 @@ const std::string &RequestHandler::Table::form(Form f) const {
   std::call_once(written[f], [this, f] {
     switch (f) {
     case Records: forms[f] = LeaderboardPage::records(rows); break;
-    case Html: forms[f] = LeaderboardPage::html(rows); break;
+    case Html: forms[f] = LeaderboardPage::html(rows, playLink); break;
     case Json: forms[f] = LeaderboardPage::json(rows); break;
     case kForms: break;
     }

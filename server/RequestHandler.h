@@ -31,6 +31,8 @@ struct Reply {
   std::string body;
   std::string contentType = "text/plain";
   int retryAfter = 0; // seconds, for 429; 0: no Retry-After
+  std::string cacheControl = "no-store";
+  std::string headers{}; // further header lines, each ending in CRLF
 };
 
 class RequestHandler {
@@ -44,6 +46,8 @@ public:
   explicit RequestHandler(ScoreStore &store);
   // The counters /metrics shows; without them /metrics is not found.
   void setMetrics(const ServerMetrics *metrics) { metrics_ = metrics; }
+  // The leaderboard page links to the browser game (served at /play/).
+  void setPlayLink(bool playLink) { playLink_ = playLink; }
 
   static Route route(std::string_view target);
 
@@ -61,6 +65,7 @@ private:
   struct Table {
     enum Form { Records, Html, Json, kForms };
     std::vector<ScoreRecord> rows;
+    bool playLink = false;
     mutable std::once_flag written[kForms];
     mutable std::string forms[kForms];
     const std::string &form(Form f) const;
@@ -69,6 +74,7 @@ private:
 
   ScoreStore &store_;
   const ServerMetrics *metrics_ = nullptr;
+  bool playLink_ = false;
   std::mutex cacheMutex_;
   std::shared_ptr<const Table> cached_; // the last table read, if it may be kept
   std::uint64_t cachedGeneration_ = 0;  // store generation it was read at

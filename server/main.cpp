@@ -8,6 +8,7 @@
 #include "server/ScoreStore.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +27,7 @@ namespace {
 const char *const kUsage =
     "usage: kelo-score-server [--listen ADDR:PORT] [--db FILE|URI] [--threads N]\n"
     "                         [--max-connections N] [--max-per-address N] [--submit-rate N]\n"
-    "                         [--version] [--help]\n"
+    "                         [--play DIR] [--version] [--help]\n"
     "  --listen ADDR:PORT     address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --db FILE|URI          SQLite file (default kelo-scores.db in the current folder) or a\n"
     "                         postgresql:// URI; created with the default table if missing\n"
@@ -35,6 +36,7 @@ const char *const kUsage =
     "  --max-per-address N    open connections from one client address (default 64; 0: no cap)\n"
     "  --submit-rate N        submissions per minute from one address, more are answered 429\n"
     "                         (default 120; 0: no limit)\n"
+    "  --play DIR             serve the browser game built into DIR at /play/\n"
     "  --version              print the version and exit\n"
     "  --help                 print this help and exit\n";
 
@@ -103,6 +105,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "kelo-score-server: bad --listen value\n%s", kUsage);
         return 2;
       }
+    } else if (arg == "--play" && hasValue && argv[i + 1][0] != '\0') {
+      options.playDir = argv[++i];
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(std::filesystem::path(options.playDir) / "kelo.html", error)) {
+        std::fprintf(stderr, "kelo-score-server: --play %s holds no kelo.html\n", options.playDir.c_str());
+        return 2;
+      }
     } else if (arg == "--db" && hasValue && argv[i + 1][0] != '\0') {
       db = argv[++i];
     } else if (arg == "--threads" && hasValue && parseCount(argv[i + 1], 1, 256, count)) {
@@ -143,6 +152,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   RequestHandler handler(store);
+  handler.setPlayLink(!options.playDir.empty());
   ScoreServer server(handler, options);
   if (!server.bind()) {
     std::fprintf(stderr, "kelo-score-server: %s\n", server.error().c_str());

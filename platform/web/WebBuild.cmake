@@ -73,10 +73,11 @@ endif()
 # loaded before the game starts. The music is large and loads afterwards.
 file(GLOB KELO_WEB_EFFECTS ${KELO_WEB_DATA_DIR}/sound/*.wav)
 list(FILTER KELO_WEB_EFFECTS EXCLUDE REGEX "/music\\.wav$")
-set(KELO_WEB_PRELOAD --preload-file ${KELO_WEB_DATA_DIR}/kelo.dat@/kelo/kelo.dat)
+# (SHELL: keeps each flag with its file: CMake drops repeated link options.)
+set(KELO_WEB_PRELOAD "SHELL:--preload-file ${KELO_WEB_DATA_DIR}/kelo.dat@/kelo/kelo.dat")
 foreach(effect ${KELO_WEB_EFFECTS})
   get_filename_component(name ${effect} NAME)
-  list(APPEND KELO_WEB_PRELOAD --preload-file ${effect}@/kelo/sound/${name})
+  list(APPEND KELO_WEB_PRELOAD "SHELL:--preload-file ${effect}@/kelo/sound/${name}")
 endforeach()
 
 file(GLOB KELO_WEB_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
@@ -108,4 +109,8 @@ set_property(TARGET kelo APPEND PROPERTY LINK_DEPENDS ${KELO_WEB_LIBRARY}
 add_custom_command(TARGET kelo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/platform/web/kelo.html ${CMAKE_BINARY_DIR}/kelo.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KELO_WEB_DATA_DIR}/sound/music.wav ${CMAKE_BINARY_DIR}/music.wav
+  # Compressed copies the score server sends to browsers that take gzip
+  # (-n: no name or time inside, so the same build gives the same bytes).
+  COMMAND gzip -9 -n -k -f kelo.html kelo.js kelo.worker.js kelo.wasm kelo.data music.wav
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)

@@ -1,0 +1,150 @@
+// The browser tests' parts: the real score server serving the web build,
+// Debian's Chromium driven through the DevTools protocol, the native game
+// run headless under a script, and a reader for the PNG shots it writes.
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+// The web build, and the desktop build whose kelo.dat it packs.
+export const webBuild = process.env.KELO_WEB_BUILD || path.join(root, 'build/web');
+export const nativeBuild = process.env.KELO_NATIVE_BUILD || path.join(root, 'build/asan');
+export const CANVAS_WIDTH = 240;
+export const CANVAS_HEIGHT = 320;
+
+export function tempFolder(tag) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `kelo-web-${tag}-`));
+}
+
+// kelo-score-server on a free loopback port with the web build at /play/.
+export async function startScoreServer() {
+  const folder = tempFolder('server');
+  const server = spawn(path.join(nativeBuild, 'kelo-score-server'),
+    ['--listen', '127.0.0.1:0', '--db', path.join(folder, 'scores.db'), '--play', webBuild],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const found = /listening on [0-9.]+:(\d+)/.exec(seen);
+      if (found) resolve(Number(found[1]));
+    });
+    server.on('exit', (code) => reject(new Error(`kelo-score-server ended (${code}) before listening`)));
+  });
+  return {
+    port,
+    url: `http://127.0.0.1:${port}`,
+    stop: () => new Promise((resolve) => {
+      server.once('exit', () => { fs.rmSync(folder, { recursive: true, force: true }); resolve(); });
+      server.kill('SIGTERM');
+    }),
+  };
+}
+
+// Headless Chromium from Debian, with nothing that reaches beyond loopback.
+export async function startBrowser() {
+  const profile = tempFolder('chromium');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.KELO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  return {
+    browser,
+    close: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); },
+  };
+}
+
+// Waits for the game's first presented canvas and reads it, with the
+// page's own timings.
+export async function firstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.keloFirstFrameMs > 0, { timeout: 60000 });
+  return page.evaluate((width, height) => {
+    const pointer = Module._kelo_web_pixels(1);
+    const pixels = Array.from(Module.HEAPU16.subarray(pointer >> 1, (pointer >> 1) + width * height));
+    const resources = performance.getEntriesByType('resource').map((entry) => ({
+      name: entry.name, transferred: entry.transferSize, encoded: entry.encodedBodySize, decoded: entry.decodedBodySize,
+    }));
+    return { pixels, firstFrameMs: Module.keloFirstFrameMs, resources };
+  }, CANVAS_WIDTH, CANVAS_HEIGHT);
+}
+
+// The native game run headless in a fresh program folder (kelo.dat and the
+// sounds linked in) under a script; answers the folder.
+export function runNative(scriptLines) {
+  const home = tempFolder('native');
+  fs.symlinkSync(path.join(nativeBuild, 'kelo.dat'), path.join(home, 'kelo.dat'));
+  fs.symlinkSync(path.join(nativeBuild, 'sound'), path.join(home, 'sound'));
+  fs.writeFileSync(path.join(home, 'script.txt'), scriptLines.join('\n') + '\n');
+  const run = spawnSync(path.join(nativeBuild, 'kelo'),
+    ['--headless', '--home', home, '--script', path.join(home, 'script.txt')],
+    { encoding: 'utf8', timeout: 120000 });
+  if (run.status !== 0) throw new Error(`native kelo ended ${run.status}: ${run.stderr}`);
+  return home;
+}
+
+// A PNG of 8-bit RGB (as the headless driver writes them) as RGB565
+// pixels: each 8-bit value widened from 5 or 6 bits, so the narrowing is
+// exact.
+export function readPng565(file) {
+  const bytes = fs.readFileSync(file);
+  if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error(`${file}: not a PNG`);
+  let offset = 8, width = 0, height = 0, colourType = -1, depth = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); depth = body[8]; colourType = body[9];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  if (depth !== 8 || (colourType !== 2 && colourType !== 6)) throw new Error(`${file}: not 8-bit RGB`);
+  const channels = colourType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + x] = value & 0xff;
+    }
+  }
+  const pixels = new Array(width * height);
+  for (let i = 0; i < width * height; ++i) {
+    const r = rows[i * channels], g = rows[i * channels + 1], b = rows[i * channels + 2];
+    pixels[i] = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+  }
+  return { width, height, pixels };
+}
+
+// Where two canvases differ first, for a readable failure.
+export function firstDifference(a, b) {
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+    if (a[i] !== b[i]) return { x: i % CANVAS_WIDTH, y: Math.floor(i / CANVAS_WIDTH), a: a[i], b: b[i] };
+  }
+  return null;
+}
