@@ -86,7 +86,7 @@ export function runNative(scriptLines) {
   fs.writeFileSync(path.join(home, 'script.txt'), scriptLines.join('\n') + '\n');
   const run = spawnSync(path.join(nativeBuild, 'kelo'),
     ['--headless', '--home', home, '--script', path.join(home, 'script.txt')],
-    { encoding: 'utf8', timeout: 120000 });
+    { cwd: home, encoding: 'utf8', timeout: 120000 });
   if (run.status !== 0) throw new Error(`native kelo ended ${run.status}: ${run.stderr}`);
   return home;
 }
