@@ -67,13 +67,17 @@ if ! compgen -G "$src/zlib-*/inflate.c" >/dev/null; then
   lists=/etc/apt/sources.list.d/kelo-web-src.sources
   if [[ ! -f $lists ]] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo[@]}" tee "$lists" >/dev/null
+      # The main archive's entry only (the first): its release's zlib is
+      # the one every mirror keeps.
+      awk 'NF == 0 { exit } { print }' /etc/apt/sources.list.d/debian.sources |
+        sed 's/^Types:.*/Types: deb-src/' | "${sudo[@]}" tee "$lists" >/dev/null
     else
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee "${lists%.sources}.list" >/dev/null
     fi
     "${sudo[@]}" apt-get update
   fi
   mkdir -p "$src"
-  (cd "$src" && apt-get source --download-only zlib >/dev/null && dpkg-source -x --skip-patches zlib_*.dsc >/dev/null)
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  (cd "$src" && apt-get source --download-only "zlib/$release" >/dev/null && dpkg-source -x --skip-patches zlib_*.dsc >/dev/null)
   compgen -G "$src/zlib-*/inflate.c" >/dev/null || { echo "setup: zlib's sources could not be unpacked" >&2; exit 1; }
 fi
