@@ -2,15 +2,37 @@
 // desktop, or headless under a script.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/Program.h"
+#include "platform/SettingsFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scores/ScoreServer.h"
+
+namespace {
+
+// The score server: the command line wins over the environment, which wins
+// over the settings file; with none of them there is none.
+void chooseScoreServer(const Options& options, const std::filesystem::path& settingsFile) {
+  clearScoreServer();
+  platform::SettingsFile settings(settingsFile);
+  if (!settingsFile.empty() && settings.load()) {
+    if (std::optional<std::string> server = settings.get("score-server"); server && !server->empty()) {
+      if (!setScoreServer(*server))
+        std::cerr << "kelo: " << settingsFile.string() << ": score-server takes HOST or HOST:PORT, not \""
+                  << *server << "\"; none is used\n";
+    }
+  }
+  scoreServerFromEnvironment();
+  if (!options.scoreServer.empty()) setScoreServer(options.scoreServer);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,14 +47,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "kelo " << KELO_VERSION << "\n";
+    std::cout << versionText();
     return 0;
   }
   options.checkData = true;
-  // The score server: the command line wins over the environment.
-  scoreServerFromEnvironment();
-  if (!options.scoreServer.empty()) setScoreServer(options.scoreServer);
   if (options.headless) {
+    // A headless run keeps its settings in its program folder.
+    const std::filesystem::path home =
+        options.home.empty() ? std::filesystem::read_symlink("/proc/self/exe").parent_path()
+                             : std::filesystem::path(options.home);
+    chooseScoreServer(options, home / "kelo.conf");
     platform::HeadlessConfig config;
     if (!options.script.empty()) {
       platform::HeadlessScript script;
@@ -55,5 +79,9 @@ int main(int argc, char** argv) {
   }
   platform::SdlPlatform desktop(options.scale, options.portrait);
   desktop.setSaveOnDisplayLoss(saveOnDisplayLoss);
+  chooseScoreServer(options, desktop.settingsFile());
+  // The game playing itself in the window is a show: its rounds and scores
+  // are not the player's (a headless run keeps using the folder --home names).
+  if (options.autoplay) desktop.keepSavesApart();
   return runProgram(desktop, options);
 }

@@ -12,8 +12,8 @@
 #include "game/LevelDonePanel.h"
 #include "game/SettingsPanel.h"
 #include "game/TileSetPanel.h"
-#include "game/TimeBar.h"
-#include "media/NumberImage.h"
+#include "rules/BoardModel.h"
+#include "rules/Round.h"
 #include "screens/MainMenuScreen.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
@@ -45,11 +45,12 @@ constexpr int kNameKeys = 8;  // enough deletes to empty any name typed before
 bool isShown(const Element* element) { return element && element->state() == Element::Shown; }
 
 // Both cells lie on the grid and hold the same kind of tile.
-bool holdsPair(const Board& board, const CellPos& a, const CellPos& b) {
+bool holdsPair(const BoardModel& board, const CellPos& a, const CellPos& b) {
   auto tileAt = [&board](const CellPos& cell) -> int32_t {
-    if (cell.column < 0 || cell.column >= Board::kGridColumns || cell.row < 0 || cell.row >= Board::kGridRows)
-      return Board::kEmpty;
-    return board.grid[cell.row * Board::kGridColumns + cell.column];
+    if (cell.column < 0 || cell.column >= BoardModel::kGridColumns || cell.row < 0 ||
+        cell.row >= BoardModel::kGridRows)
+      return BoardModel::kEmpty;
+    return board.at(cell.column, cell.row);
   };
   const int32_t kind = tileAt(a);
   return !(a == b) && kind >= 0 && kind == tileAt(b);
@@ -107,10 +108,10 @@ bool Autoplay::nextEvent(platform::Event& event) {
 void Autoplay::watchProgress(int screenIndex) {
   int64_t mark = 0;
   if (screenIndex == ScreenManager::kGame) {
-    GameScreen* game = gScreenManager->gameScreen();
-    mark = gScore ? gScore->value() : 0;
-    mark = mark * 16 + gLevel;
-    if (game->timeBar) mark = mark * 256 + game->timeBar->remaining();
+    const Round& round = gScreenManager->gameScreen()->round;
+    mark = round.score;
+    mark = mark * 16 + round.level;
+    mark = mark * 256 + round.remaining;
   }
   if (screenIndex != screenIndex_) {
     screenIndex_ = screenIndex;
@@ -202,14 +203,15 @@ bool Autoplay::planRound(GameScreen* game, Tap& tap) {
     tap = Tap{kPauseButtonX, kPauseButtonY};
     return true;
   }
-  const Board& board = *game->board;
-  if (board.state() != Element::Shown || board.pathTimer > 0 || board.cleared || board.stuck) return false;
-  if (board.selection.size() >= 2 || !holdsPair(board, board.hintA, board.hintB)) return false;
+  const Round& round = game->round;
+  const BoardModel& board = round.board;
+  if (game->board->state() != Element::Shown || round.pathTimer > 0 || board.cleared || board.stuck) return false;
+  if (round.selection.size() >= 2 || !holdsPair(board, board.hintA, board.hintB)) return false;
   // The hint's first tile, then its second; a tile picked that is not part
   // of the hint is tapped again to let it go.
   CellPos target = board.hintA;
-  if (board.selection.size() == 1) {
-    const CellPos& picked = board.selection.front();
+  if (round.selection.size() == 1) {
+    const CellPos& picked = round.selection.front();
     if (picked == board.hintA) {
       target = board.hintB;
     } else if (!(picked == board.hintB)) {

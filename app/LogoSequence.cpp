@@ -25,8 +25,8 @@ constexpr Fixed kSixteenth = 4096;  // 1/16 px
 }  // namespace
 
 LogoSequence::LogoSequence(Display* display)
-    : leftPicture_(std::make_unique<Image>(1, gArchive)),
-      rightPicture_(std::make_unique<Image>(2, gArchive)),
+    : leftPicture_(std::make_unique<Image>(1, appMedia())),
+      rightPicture_(std::make_unique<Image>(2, appMedia())),
       display_(display),
       canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))) {}
 

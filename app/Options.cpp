@@ -58,6 +58,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--script needs --headless";
     return false;
   }
+  // A headless run without a script would run nothing and still save, in
+  // the executable's folder.
+  if (options.headless && options.script.empty() && !options.help && !options.version) {
+    error = "--headless needs --script";
+    return false;
+  }
   if (!options.headless && !options.home.empty()) {
     error = "--home needs --headless";
     return false;
@@ -65,17 +71,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
+std::string versionText() {
+  return std::string("kelo ") + KELO_VERSION +
+         "\n"
+         "Copyright (c) 2026 the kelo developers\n"
+         "License: MIT\n";
+}
+
 std::string usageText() {
   return "usage: kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--scale N]\n"
          "            [--portrait] [--score-server HOST[:PORT]] [--version] [--help]\n"
          "\n"
-         "  --headless             run without a window, driven by --script\n"
-         "  --script FILE          headless commands, one a line (see README.md)\n"
+         "  --headless             run without a window, driven by --script (which it needs)\n"
+         "  --script FILE          headless commands, one a line (see kelo(6))\n"
          "  --home DIR             program folder of a headless run (kelo.dat, saves)\n"
-         "  --autoplay             the game plays itself\n"
+         "  --autoplay             the game plays itself (in the window, without touching\n"
+         "                         the player's saves)\n"
          "  --scale N              whole-number window scale 1-16, lowered to fit the screen\n"
          "                         (default: the largest that fits, at least 2)\n"
-         "  --portrait             show the board upright instead of turned for landscape\n"
+         "  --portrait             show the picture in the handheld's own orientation,\n"
+         "                         240 x 320 as stored: its words then read sideways\n"
          "  --score-server HOST[:PORT]  where high scores are exchanged\n"
          "  --version              print the version and exit\n"
          "  --help                 print this help and exit\n"
@@ -84,5 +99,6 @@ std::string usageText() {
          "In the window, F11 toggles full screen.\n"
          "Data is read from the program's folder, or from the installed share/kelo;\n"
          "saves stay beside a game that runs in place while that folder is writable,\n"
-         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n";
+         "else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo).\n"
+         "The keys, the files and the headless scripts are described in kelo(6).\n";
 }

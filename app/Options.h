@@ -28,3 +28,5 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 
 // The text --help prints.
 std::string usageText();
+// The text --version prints: the version, then the copyright and licence.
+std::string versionText();

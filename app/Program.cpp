@@ -19,7 +19,6 @@
 #include "media/FrameTimer.h"
 #include "media/VexomZip.h"
 #include "platform/Platform.h"
-#include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 
 namespace {
@@ -50,14 +49,15 @@ bool canvasPending = true;
 // The shell drives the screen manager through this.
 class ScreenManagerClient : public ShellClient {
  public:
-  void onPenDown() override { gScreenManager->onPenDown(); }
-  void onPenUp() override { gScreenManager->onPenUp(); }
-  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onPenDown(Fixed x, Fixed y) override { gScreenManager->onPenDown(x, y); }
+  void onPenUp(Fixed x, Fixed y) override { gScreenManager->onPenUp(x, y); }
+  void onPenMove(Fixed x, Fixed y) override { gScreenManager->onPenMove(x, y); }
   void onDeactivate() override { gScreenManager->onDeactivate(); }
   void onKeyDown(platform::Key key) override { gScreenManager->onKeyDown(key); }
   void onKeyUp(platform::Key key) override { gScreenManager->onKeyUp(key); }
   void onFocusLost() override { gScreenManager->onFocusLost(); }
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
+  void framesSkipped(uint32_t count) override { gScreenManager->framesSkipped(count); }
   void draw() override { gScreenManager->draw(); }
   Canvas& canvas() override { return gScreenManager->canvas(); }
   bool atRest() override { return gScreenManager->atRest(); }
@@ -73,15 +73,13 @@ std::vector<platform::Event> initialise() {
   gRunning = true;
   gVolume = 0xffff;
   gTileSet = 0;
-  gClockRunning = false;
-  gLevel = 0;
 
   gLastTick = gInstance->tick();
   platform::seedRandom(gInstance->tick());
 
   gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(kFrameInterval);
-  gArchive = new VexomZip(getDataFolder() / "kelo.dat");
+  gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
 
   // The pictures and screens load between the logo's two halves, while its
   // last fade-in frame stays on the screen.
@@ -122,14 +120,12 @@ void resetSharedState() {
   gPenX = 0;
   gPenY = 0;
   gDifficulty = 0;
-  gLevel = 0;
   gTileSet = 0;
   gSoundOn = false;
   gMusicOn = false;
   gVolume = 0;
   gNextScreen = 0;
   gScreenChangePending = false;
-  gClockRunning = false;
   gLastTick = 0;
   canvasPending = true;
 }
@@ -137,11 +133,9 @@ void resetSharedState() {
 void saveOnDisplayLoss() {
   // Before the screens exist nothing of the player's is held yet.
   if (!gScreenManager) return;
-  // What closing the window saves: the round, when one is in progress...
+  // What closing the window saves: the round, when one is in progress,
+  // then whatever of the scores and the settings is not on the disk yet.
   gScreenManager->onDeactivate();
-  // ...then whatever of the scores and the settings is not on the disk yet
-  // (deactivating has written it already unless that write failed).
-  if (HighScoreScreen* scores = gScreenManager->highScoreScreen()) scores->table().saveIfPending();
 }
 
 void allowResting(bool allowed) { restingAllowed = allowed; }
@@ -191,17 +185,17 @@ void handleEvent(const platform::Event& event, ShellClient& client) {
     case EventKind::PenDown:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenDown();
+      client.onPenDown(gPenX, gPenY);
       break;
     case EventKind::PenMove:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenMove();
+      client.onPenMove(gPenX, gPenY);
       break;
     case EventKind::PenUp:
       gPenX = penCoordinate(event.x);
       gPenY = penCoordinate(event.y);
-      client.onPenUp();
+      client.onPenUp(gPenX, gPenY);
       break;
   }
 }
@@ -237,13 +231,15 @@ namespace {
 
 // Sleeps while the game is at rest, then counts the frames whose time came
 // meanwhile as run: each would have changed nothing, so the next frame
-// comes when it would have come, measured from the last of them.
-void rest() {
+// comes when it would have come, measured from the last of them. The client
+// hears of them: a round counts them among its game frames.
+void rest(ShellClient& client) {
   const uint32_t period = gFrameTimer->interval() + 1;
   gInstance->restUntilEvent(gFrameTimer->msUntilDue(), period, kRestTimeout);
   const uint32_t skipped = gFrameTimer->skipDueFrames();
   if (skipped == 0) return;
   gLastTick = gFrameTimer->lastTick();
+  client.framesSkipped(skipped);
   gInstance->gameFramesSkipped(skipped);
 }
 
@@ -269,7 +265,7 @@ void frameLoop(ShellClient& client) {
     // the loop sleeps until then instead of asking the timer in a spin.
     if (!gRunning || frameRan) continue;
     if (resting && gActive && !canvasPending) {
-      rest();
+      rest(client);
       continue;
     }
     uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/GameScreen.h"
 #include "media/Canvas.h"
@@ -28,11 +29,15 @@ namespace {
 
 constexpr uint32_t kBackgroundPicture = 101;
 constexpr char kSaveName[] = "kelo.sav";
+// Beside it: what the round needs to go on exactly and kelo.sav's fixed
+// layout has no room for (the round's generator, the current time unit).
+constexpr char kResumeName[] = "kelo.sav.round";
+// The longest resume record read; the round decides whether it fits.
+constexpr std::size_t kResumeReadLimit = 256;
 
-// The round clock takes at most this much of one game frame's time, a few
-// frames' worth: a frame that comes late costs the player no more time than
-// the frames it stands for would have.
-constexpr uint32_t kLongestClockStep = 50;
+// A new round's seed: the platform's millisecond tick when the round starts.
+uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
+
 // A gap this long between two game frames means nobody could play
 // meanwhile (the program was stopped, the desktop froze): the round pauses
 // as it does when the window is left.
@@ -42,7 +47,7 @@ constexpr uint32_t kAwayGap = 1000;
 
 ScreenManager::ScreenManager()
     : canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))),
-      background_(std::make_unique<Image>(kBackgroundPicture, gArchive)) {
+      background_(std::make_unique<Image>(kBackgroundPicture, appMedia())) {
   canvas_->blit(0, 0, 0, 0, background_.get(), 0, 0, kNoKey);
 }
 
@@ -71,13 +76,15 @@ Canvas& ScreenManager::canvas() { return *canvas_; }
 void ScreenManager::createScreens() {
   // Index order: the constructors load their pictures, the high-score
   // screen also the settings and score file.
-  screens_[kMainMenu] = std::make_unique<MainMenuScreen>();
-  screens_[kTabs] = std::make_unique<TabScreen>();
-  screens_[kCover] = std::make_unique<CoverScreen>();
-  screens_[kNameEntry] = std::make_unique<NameEntryScreen>();
-  screens_[kHighScores] = std::make_unique<HighScoreScreen>();
-  screens_[kGame] = std::make_unique<GameScreen>();
-  screens_[kPager] = std::make_unique<PagerScreen>();
+  screens_[kMainMenu] = std::make_unique<MainMenuScreen>(appContext());
+  screens_[kTabs] = std::make_unique<TabScreen>(appContext());
+  screens_[kCover] = std::make_unique<CoverScreen>(appContext());
+  screens_[kNameEntry] = std::make_unique<NameEntryScreen>(appContext());
+  screens_[kHighScores] = std::make_unique<HighScoreScreen>(appContext());
+  screens_[kGame] = std::make_unique<GameScreen>(appContext());
+  screens_[kPager] = std::make_unique<PagerScreen>(appContext());
+  gameScreen()->setSeedSource(roundSeed);
+  for (auto& screen : screens_) screen->setHost(&host_);
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
@@ -121,9 +128,15 @@ void ScreenManager::tick(uint32_t elapsed) {
   // spaced while they keep changing.
   gameTime_ += elapsed;
   if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveSettingsWhenDue(gameTime_);
-  // The clock runs only in frames in which the game screen has just
-  // declared the board playable.
-  if (inGame && gClockRunning) gameScreen()->advanceClock(std::min(elapsed, kLongestClockStep));
+  // This game frame passes for the round, however long it took: a round
+  // is the same at every frame on a machine that keeps the 11 ms grid and
+  // on one that falls behind it. Its clock runs through the frame only if
+  // the game screen has just declared the board in play.
+  if (inGame) gameScreen()->passFrames(1);
+}
+
+void ScreenManager::framesSkipped(uint32_t count) {
+  if (current_ && current_ == screens_[kGame].get()) gameScreen()->passFrames(count);
 }
 
 void ScreenManager::draw() {
@@ -138,19 +151,19 @@ bool ScreenManager::atRest() const {
   return current_ && !gScreenChangePending && current_->state() == Screen::Shown && current_->atRest();
 }
 
-void ScreenManager::onPenDown() {
+void ScreenManager::onPenDown(Fixed x, Fixed y) {
   // Back to the pen: the key focus goes out of sight.
   keysInUse_ = false;
   if (current_) current_->setFocusShown(false);
-  if (current_) current_->onPenDown();
+  if (current_) current_->onPenDown(x, y);
 }
 
-void ScreenManager::onPenUp() {
-  if (current_) current_->onPenUp();
+void ScreenManager::onPenUp(Fixed x, Fixed y) {
+  if (current_) current_->onPenUp(x, y);
 }
 
-void ScreenManager::onPenMove() {
-  if (current_) current_->onPenMove();
+void ScreenManager::onPenMove(Fixed x, Fixed y) {
+  if (current_) current_->onPenMove(x, y);
 }
 
 void ScreenManager::onKeyDown(platform::Key key) {
@@ -183,7 +196,7 @@ bool ScreenManager::resumeSavedRound() {
   const std::span<const uint8_t> round(bytes.data() + 1, bytes.size() - 1);
   // A round that cannot be played is not dealt out half saved, half new:
   // the player starts at the menu and the file stays for them to keep.
-  if (const std::string fault = GameScreen::savedRoundFault(round); !fault.empty()) {
+  if (const std::string fault = Round::savedRoundFault(round); !fault.empty()) {
     if (gInstance) {
       gInstance->warn(std::string(kSaveName) + " is not resumed: " + fault + "; the file is left as it is");
     }
@@ -193,7 +206,7 @@ bool ScreenManager::resumeSavedRound() {
   // replaced whole, as a save does) before the round is taken up.
   std::vector<uint8_t> cleared = bytes;
   cleared[0] = 0;
-  if (const std::string why = replaceSaveFile(cleared); !why.empty()) {
+  if (const std::string why = replaceSaveFile(kSaveName, cleared); !why.empty()) {
     if (gInstance) gInstance->warn(std::string(kSaveName) + " is not resumed: it cannot be marked as taken up: " + why);
     return false;
   }
@@ -201,17 +214,22 @@ bool ScreenManager::resumeSavedRound() {
   gNextScreen = kGame;
   game->start();  // a fresh round, which the saved one then overwrites
   std::istringstream saved(std::string(round.begin(), round.end()));
-  game->readRound(saved);
+  // Missing, damaged or left from another save: the round goes on all the
+  // same, with the fresh round's seed and a whole time unit.
+  // Read as kelo.sav is: a plain file only, never past the limit.
+  platform::SaveFileRead resume = platform::readSaveFile(folder / kResumeName, kResumeReadLimit);
+  if (resume.kind != platform::SaveFileRead::Kind::Read) resume.bytes.clear();
+  game->readRound(saved, resume.bytes);
   return true;
 }
 
-std::string ScreenManager::replaceSaveFile(const std::vector<uint8_t>& bytes) {
+std::string ScreenManager::replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path folder = getSaveFolder();
   if (folder.empty()) return "there is no folder to save it in";
   // The old file is replaced only by a complete new one that is on the
   // disk, so a crash or a full disk mid-save keeps the old round; a link
   // to it stays a link and its target gets the round.
-  return platform::replaceSaveFile(folder / kSaveName, bytes);
+  return platform::replaceSaveFile(folder / name, bytes);
 }
 
 void ScreenManager::saveRound() {
@@ -232,10 +250,20 @@ void ScreenManager::saveRound() {
   const std::string text = round.str();
   // Said once, with the reason, whenever the round could not be kept; the
   // old file stays as it was and the game goes on.
-  if (const std::string why = replaceSaveFile(std::vector<uint8_t>(text.begin(), text.end())); !why.empty()) {
+  if (const std::string why = replaceSaveFile(kSaveName, std::vector<uint8_t>(text.begin(), text.end()));
+      !why.empty()) {
     if (gInstance) {
       gInstance->warn("cannot save the round to " + (folder / kSaveName).string() + ": " + why +
                       "; the old file is kept");
+    }
+    return;
+  }
+  // The record beside it names the round it belongs to: an old one left by
+  // a failed write is not taken for this round's.
+  if (const std::string why = replaceSaveFile(kResumeName, game->resumeRecord()); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save " + (folder / kResumeName).string() + ": " + why +
+                      "; the round will resume with a fresh seed");
     }
   }
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppScreenHost.h"
+#include "media/Fixed.h"
 #include "platform/Platform.h"
 
 class Canvas;
@@ -23,15 +25,16 @@ struct ScoreEntry;
 
 class ScreenManager {
  public:
-  // Screen indices; -1 in a request ends the program.
+  // Screen indices (the screens' own, see ScreenHost); -1 in a request ends
+  // the program.
   static constexpr int kScreenCount = 7;
-  static constexpr int kMainMenu = 0;
-  static constexpr int kTabs = 1;
-  static constexpr int kCover = 2;
-  static constexpr int kNameEntry = 3;
-  static constexpr int kHighScores = 4;
-  static constexpr int kGame = 5;
-  static constexpr int kPager = 6;
+  static constexpr int kMainMenu = ScreenHost::kMainMenu;
+  static constexpr int kTabs = ScreenHost::kTabs;
+  static constexpr int kCover = ScreenHost::kCover;
+  static constexpr int kNameEntry = ScreenHost::kNameEntry;
+  static constexpr int kHighScores = ScreenHost::kHighScores;
+  static constexpr int kGame = ScreenHost::kGame;
+  static constexpr int kPager = ScreenHost::kPager;
 
   ScreenManager();  // canvas 240 x 320, background picture 101 drawn once
   virtual ~ScreenManager();
@@ -41,19 +44,24 @@ class ScreenManager {
   // Builds the seven screens; resumes a saved round or starts the main menu.
   void createScreens();
   void tick(uint32_t elapsed);
+  // Game frames the loop slept through at rest: a round on the screen
+  // counts them.
+  void framesSkipped(uint32_t count);
   void draw();
-  void onPenDown();
-  void onPenUp();
-  void onPenMove();
+  // The pen at canvas position (x, y), whole pixels as Fixed.
+  void onPenDown(Fixed x, Fixed y);
+  void onPenUp(Fixed x, Fixed y);
+  void onPenMove(Fixed x, Fixed y);
   void onKeyDown(platform::Key key);
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
-  // replacing the file). A file too short for a round, or with a board that
-  // cannot be played, or anything but a plain file, is left alone and said
-  // so on stderr.
+  // replacing the file), with its generator and time unit from
+  // kelo.sav.round beside it when that file is there and belongs to it. A
+  // kelo.sav too short for a round, or with a board that cannot be played,
+  // or anything but a plain file, is left alone and said so on stderr.
   bool resumeSavedRound();
-  // Writes kelo.sav with the running round, unless the round turns out to
-  // be over.
+  // Writes kelo.sav with the running round, then kelo.sav.round with what
+  // the round needs to go on exactly, unless the round turns out to be over.
   void saveRound();
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
@@ -81,21 +89,23 @@ class ScreenManager {
   HighScoreScreen* highScoreScreen() const;
 
  private:
-  // Replaces kelo.sav whole through a synced temporary file (a link's
-  // target, when kelo.sav is a link); empty, or why not, with the old file
-  // untouched.
-  std::string replaceSaveFile(const std::vector<uint8_t>& bytes);
+  // Replaces the save file `name` whole through a synced temporary file
+  // beside it (a link's target, when the name is a link); empty, or why
+  // not, with the old file untouched.
+  std::string replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes);
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
   std::array<std::unique_ptr<Screen>, kScreenCount> screens_;  // by index
   Screen* current_ = nullptr;                              // one of screens_
+  AppScreenHost host_;                                     // what every screen asks
   bool keysInUse_ = false;                                 // a key came after the last pen down
   uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
   ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
 };
 
-// Forwards callable from anywhere.
+// The program's forwards (the shell's and the tests'); the screens ask
+// their ScreenHost, which comes here.
 void requestScreen(int index);
 void saveRound();
 void hideBoard();

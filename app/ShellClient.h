@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "media/Fixed.h"
 #include "platform/Platform.h"
 
 class Canvas;
@@ -12,9 +13,10 @@ class Canvas;
 class ShellClient {
  public:
   virtual ~ShellClient() = default;
-  virtual void onPenDown() = 0;
-  virtual void onPenUp() = 0;
-  virtual void onPenMove() = 0;
+  // The pen at canvas position (x, y), whole pixels as Fixed.
+  virtual void onPenDown(Fixed x, Fixed y) = 0;
+  virtual void onPenUp(Fixed x, Fixed y) = 0;
+  virtual void onPenMove(Fixed x, Fixed y) = 0;
   virtual void onDeactivate() = 0;
   // The game's keys, on top of the pen (a client without keys ignores them).
   virtual void onKeyDown(platform::Key) {}
@@ -22,6 +24,9 @@ class ShellClient {
   // The window lost the focus or was minimised.
   virtual void onFocusLost() {}
   virtual void tick(uint32_t elapsed) = 0;
+  // The loop slept through `count` game frames at rest, each of which would
+  // have changed nothing; they count as run.
+  virtual void framesSkipped(uint32_t /*count*/) {}
   virtual void draw() = 0;
   virtual Canvas& canvas() = 0;
   // True when game frames would change nothing until the next event, so

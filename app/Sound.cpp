@@ -32,7 +32,7 @@ void setUpMedia() {
   const std::filesystem::path folder = getDataFolder();
   // Queued on a paused device: silent until the first resume, which then
   // starts the music from its beginning.
-  gMusic = new MusicPlayer(folder / "sound/music.wav", true);
+  gMusic = new MusicPlayer(gInstance, folder / "sound/music.wav", true);
   gMusic->pause();
   gMusic->play();
   // Decoded once, now, so a tap never waits for a file.
@@ -40,7 +40,7 @@ void setUpMedia() {
     effectPaths[i] = folder / kEffectFiles[i];
     if (gInstance) gInstance->loadEffect(effectPaths[i]);
   }
-  gScore = new NumberImage(316, gArchive, 1);
+  gScore = new NumberImage(316, appMedia(), 1);
 }
 
 void shutDownMedia() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
@@ -49,7 +50,7 @@ void BM_HeaviestGameFrame(benchmark::State& state) {
   gDifficulty = 2;
   Canvas canvas(0, 0);
   {
-    GameScreen screen;
+    GameScreen screen(appContext());
     screen.start();
     for (int i = 0; i < 40; ++i) screen.update();
     Board& board = *screen.board;
@@ -60,8 +61,9 @@ void BM_HeaviestGameFrame(benchmark::State& state) {
         board.becomeEntering();
         screen.levelDonePanel->becomeHidden();
         screen.levelDonePanel->start();
-        board.firstBlast.start(board.originX + toFixed(40), board.originY + toFixed(40), 8);
-        board.secondBlast.start(board.originX + toFixed(120), board.originY + toFixed(200), 8);
+        const BoardModel& grid = screen.round.board;
+        board.firstBlast.start(grid.originX + toFixed(40), grid.originY + toFixed(40), 8);
+        board.secondBlast.start(grid.originX + toFixed(120), grid.originY + toFixed(200), 8);
       }
       ++frame;
       screen.update();

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/Globals.h"
-#include "game/Board.h"
+#include "rules/BoardModel.h"
+#include "rules/Pcg32.h"
 
 namespace {
 
@@ -19,23 +19,21 @@ void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-int tileCount(const Board& board) {
+int tileCount(const BoardModel& board) {
   int count = 0;
   for (int r = 0; r < board.rows; ++r)
-    for (int c = 0; c < board.columns; ++c) count += board.grid[r * Board::kGridColumns + c] >= 0;
+    for (int c = 0; c < board.columns; ++c) count += board.grid[r * BoardModel::kGridColumns + c] >= 0;
   return count;
 }
 
 // The record of a fresh deal at each difficulty.
-const std::array<uint8_t, Board::kRecordSize>& freshDeal(int difficulty) {
-  static const std::array<std::array<uint8_t, Board::kRecordSize>, 3> deals = [] {
-    std::array<std::array<uint8_t, Board::kRecordSize>, 3> records{};
+const std::array<uint8_t, BoardModel::kRecordSize>& freshDeal(int difficulty) {
+  static const std::array<std::array<uint8_t, BoardModel::kRecordSize>, 3> deals = [] {
+    std::array<std::array<uint8_t, BoardModel::kRecordSize>, 3> records{};
     for (int d = 0; d < 3; ++d) {
-      gDifficulty = d;
-      gLevel = 0;
-      Board board;
-      board.setTickSource([t = 1u]() mutable { return t++; });
-      board.deal();
+      BoardModel board;
+      Pcg32 random(1);
+      board.deal(d, random);
       if (!board.saveTo(records[d])) __builtin_trap();
     }
     return records;
@@ -52,27 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> record(data + 1, size - 1);
 
   const auto& fresh = freshDeal(control % 3);
-  gDifficulty = control % 3;
-  gLevel = 0;
-  Board board;
-  board.setTickSource([t = 1u]() mutable { return t++; });
+  BoardModel board;
+  Pcg32 random(1);
   board.loadFrom(fresh);
   board.loadFrom(record);
-  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
-  check(board.rows >= 0 && board.rows <= Board::kGridRows);
+  check(board.columns >= 0 && board.columns <= BoardModel::kGridColumns);
+  check(board.rows >= 0 && board.rows <= BoardModel::kGridRows);
 
   // What was loaded saves back to the same board.
-  std::array<uint8_t, Board::kRecordSize> saved{};
+  std::array<uint8_t, BoardModel::kRecordSize> saved{};
   check(board.saveTo(saved));
-  Board again;
+  BoardModel again;
   again.loadFrom(saved);
   check(again.grid == board.grid && again.columns == board.columns && again.rows == board.rows &&
         again.originX == board.originX && again.originY == board.originY);
 
   // Movement keeps every tile.
-  gLevel = (control / 3) % 12;
   const int tiles = tileCount(board);
-  board.slideTiles();
+  board.slideTiles((control / 3) % 12);
   check(tileCount(board) == tiles);
 
   // Connection searches between cells named by the record's bytes, some of
@@ -88,12 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   board.findMove();
-  board.shuffle();
+  board.shuffle(random);
   check(tileCount(board) == tiles);
 
   // A deal with no known difficulty keeps the loaded layout.
-  gDifficulty = 3;
-  board.deal();
-  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
+  board.deal(3, random);
+  check(board.columns >= 0 && board.columns <= BoardModel::kGridColumns);
   return 0;
 }

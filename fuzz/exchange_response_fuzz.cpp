@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "platform/Platform.h"
 #include "scores/NameText.h"
@@ -61,7 +62,7 @@ std::string percentDecode(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzPlatform fuzzPlatform;
   gInstance = &fuzzPlatform;
-  ScoreTable table;
+  ScoreTable table(appContext());
   std::string_view text(reinterpret_cast<const char*>(data), size);
   int taken = OnlineExchange::applyResponse(text, table);
   check(taken >= 0 && taken <= 100);

@@ -51,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The environment's setting, as the program takes it at start.
-  check(setScoreServer(kDefaultScoreServer));
+  clearScoreServer();
   setenv(kScoreServerVariable, args[0].c_str(), 1);
   const bool taken = scoreServerFromEnvironment();
   check(taken == isValidScoreServer(args[0]));
-  check(scoreServer() == (taken ? args[0] : std::string(kDefaultScoreServer)));
-  checkUrl();
+  check(scoreServer() == (taken ? args[0] : std::string()));
+  if (taken) checkUrl();
+  else check(scoreServerBaseUrl().empty());
 
   Options options;
   std::string error;
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(options.scale >= 0 && options.scale <= 16);
   check(options.headless || (options.script.empty() && options.home.empty()));
+  // A headless run has something to run, or only prints and ends.
+  check(!options.headless || !options.script.empty() || options.help || options.version);
   if (!options.scoreServer.empty()) {
     check(isValidScoreServer(options.scoreServer));
     check(setScoreServer(options.scoreServer));

@@ -7,12 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
-#include "game/HintButton.h"
-#include "game/ShuffleButton.h"
-#include "game/TimeBar.h"
 #include "media/Canvas.h"
 #include "media/NumberImage.h"
 
@@ -29,17 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Canvas canvas(0, 0);
   gScore = &score;
   gDifficulty = size > 0 ? data[0] % 3 : 0;
-  GameScreen screen;
+  GameScreen screen(appContext());
   screen.start();
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
   screen.readRound(file);
 
-  const Board& board = *screen.board;
-  check(board.columns >= 0 && board.columns <= Board::kGridColumns);
-  check(board.rows >= 0 && board.rows <= Board::kGridRows);
-  check(gLevel >= 0 && gLevel <= 10);
-  check(screen.timeBar->remaining() >= 0 && screen.timeBar->remaining() <= 142);
-  check(screen.hintButton->count().value() >= 0 && screen.shuffleButton->count().value() >= 0);
+  const Round& round = screen.round;
+  const BoardModel& board = round.board;
+  check(board.columns >= 0 && board.columns <= BoardModel::kGridColumns);
+  check(board.rows >= 0 && board.rows <= BoardModel::kGridRows);
+  check(round.level >= 0 && round.level <= 10);
+  check(round.remaining >= 0 && round.remaining <= 142);
+  check(round.hints >= 0 && round.shuffles >= 0);
 
   // Resume and play: unpause, then frames in which the hint pair is taken.
   screen.pauseAction(&screen);
@@ -47,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it and shuffles before, during and after the fade.
   for (int frame = 0; frame < 36; ++frame) {
     screen.update();
-    if (gClockRunning) screen.advanceClock(11);
-    if (frame % 4 == 0 && screen.board->state() == Element::Shown && screen.board->findMove()) {
-      screen.board->selection = {screen.board->hintA, screen.board->hintB};
+    screen.passFrames(1);
+    if (frame % 4 == 0 && screen.board->state() == Element::Shown && screen.round.board.findMove()) {
+      screen.round.selection = {screen.round.board.hintA, screen.round.board.hintB};
     }
     if (frame % 15 == 0) screen.shuffleAction(&screen);
   }

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "scores/ScoreTable.h"
 
@@ -28,7 +29,7 @@ void check(bool condition) {
 ScoreTable& table() {
   static ScoreTable* shared = [] {
     gInstance = nullptr;
-    return new ScoreTable();
+    return new ScoreTable(appContext());
   }();
   return *shared;
 }

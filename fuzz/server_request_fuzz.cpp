@@ -3,11 +3,19 @@
 // (or, to reach the query rules with any bytes, the input itself) through
 // routing, validation and, when they pass, into an in-memory store. No input
 // may crash, read out of bounds, or get anything into the table that the
-// game could not send; every answer is one of the documented statuses.
+// game could not send; every answer is one of the documented statuses. A
+// request with a body goes through Beast's request parser with the server's
+// limits, as the server reads it, and a body posted to /api/rounds through
+// the verifier into the store: only a replay that holds up is stored.
 #include "server/HttpRequestHead.h"
 #include "server/RequestHandler.h"
 #include "server/ScoreRequest.h"
 #include "server/ScoreStore.h"
+
+#include "rules/ReplayVerifier.h"
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +52,34 @@ void checkHead(std::string_view bytes, std::string &target) {
   }
 }
 
+// The body as the server reads it: Content-Length or chunked, at most a
+// replay's size. True with `body` when the bytes hold a whole POST to
+// /api/rounds.
+bool postedBody(std::string_view bytes, std::string &body) {
+  namespace http = boost::beast::http;
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(20 * 1024);
+  parser.body_limit(RequestHandler::kMaxReplayBytes);
+  parser.eager(true);
+  boost::beast::error_code ec;
+  std::size_t used = 0;
+  while (used < bytes.size() && !parser.is_done()) {
+    std::size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
+    used += n;
+    if (ec || n == 0) break;
+  }
+  if (used > bytes.size()) std::abort();
+  if (!parser.is_done() || ec) return false;
+  if (parser.get().body().size() > RequestHandler::kMaxReplayBytes) std::abort();
+  // Routed as the server routes a POST: by the path, whatever the query.
+  const auto target = parser.get().target();
+  if (parser.get().method() != http::verb::post ||
+      RequestHandler::route(std::string_view(target.data(), target.size())) != RequestHandler::Route::Rounds)
+    return false;
+  body = std::move(parser.get().body());
+  return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -64,22 +100,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   static RequestHandler handler(store());
   RequestHandler::Route route = RequestHandler::route(target);
+  // An Allow header names methods for every target the server has, and for
+  // no other.
+  if (RequestHandler::allowedMethods(target).empty() != (route == RequestHandler::Route::NotFound)) std::abort();
   // Every other input finds its address over the rate.
   bool allowed = size % 2 == 0;
   Reply reply = handler.handle(target, [allowed](int &retryAfter) {
     retryAfter = 1;
     return allowed;
   });
+  std::string body;
+  if (postedBody(bytes, body)) {
+    Reply posted = handler.submitRound(body, [allowed](int &retryAfter) {
+      retryAfter = 1;
+      return allowed;
+    });
+    const bool holdsUp = ReplayVerifier::verify(std::span<const std::uint8_t>(
+                                                    reinterpret_cast<const std::uint8_t *>(body.data()), body.size()))
+                             .valid;
+    switch (posted.status) {
+    case 200:
+    case 201:
+      if (!holdsUp || !allowed) std::abort();
+      break;
+    case 422:
+      if (!allowed) std::abort();
+      break;
+    case 429:
+      if (allowed) std::abort();
+      break;
+    default:
+      std::abort();
+    }
+  }
   switch (reply.status) {
   case 200:
     if (route == RequestHandler::Route::Invalid || route == RequestHandler::Route::NotFound) std::abort();
     if (request.kind == ScoreRequest::Kind::Submit && !store().contains(request.name, request.score)) std::abort();
     break;
+  case 301:
+    // Only "/Kelo" is sent on, and only to "/Kelo/" with its query.
+    if (route != RequestHandler::Route::Redirect || reply.location.rfind("/Kelo/", 0) != 0) std::abort();
+    break;
   case 400:
     if (request.kind != ScoreRequest::Kind::Invalid || route != RequestHandler::Route::Invalid) std::abort();
     break;
+  case 405:
+    // Nothing is fetched from where replays are posted.
+    if (route != RequestHandler::Route::Rounds || reply.allow != "POST") std::abort();
+    break;
   case 404:
-    if (route != RequestHandler::Route::NotFound && route != RequestHandler::Route::Metrics) std::abort();
+    if (route != RequestHandler::Route::NotFound && route != RequestHandler::Route::Metrics &&
+        route != RequestHandler::Route::Replay)
+      std::abort();
     break;
   case 429:
     if (route != RequestHandler::Route::Submit || allowed) std::abort();

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless.playEffect(scratchFile());
   headless.audio().mix(kMixFrames);
   {
-    MusicPlayer music(scratchFile(), true);
+    MusicPlayer music(gInstance, scratchFile(), true);
     music.play();
     headless.audio().mix(kMixFrames);
     music.pause();

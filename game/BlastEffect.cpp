@@ -1,7 +1,6 @@
 // BlastEffect: see BlastEffect.h.
 #include "game/BlastEffect.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "platform/Platform.h"
 
@@ -10,7 +9,7 @@ BlastEffect::~BlastEffect() = default;
 void BlastEffect::start(Fixed x, Fixed y, int32_t duration) {
   life_ = duration * 2;
   // Seeded from the clock, so every burst looks a little different.
-  platform::seedRandom(gInstance != nullptr ? gInstance->tick() : 0u);
+  platform::seedRandom(clock_ != nullptr ? clock_->tick() : 0u);
   for (int i = 0; i < kParticleCount; ++i) {
     const Fixed dx = toFixed((i % kGridSide) * 3);
     const Fixed dy = toFixed((i / kGridSide) * 3);

@@ -11,6 +11,9 @@
 #include "media/Fixed.h"
 
 class Canvas;
+namespace platform {
+class Platform;
+}
 
 class BlastEffect {
  public:
@@ -25,7 +28,8 @@ class BlastEffect {
   static constexpr int kGridSide = 7;
   static constexpr int kParticleCount = kGridSide * kGridSide;
 
-  BlastEffect() = default;  // idle
+  // Idle; each burst seeds its sparks' push from `clock`'s tick (none: 0).
+  explicit BlastEffect(platform::Platform* clock = nullptr) : clock_(clock) {}
   virtual ~BlastEffect();
 
   // Begins a burst whose top-left spark sits at (x, y); it lasts
@@ -39,6 +43,7 @@ class BlastEffect {
   const std::array<Particle, kParticleCount>& particles() const { return particles_; }
 
  private:
+  platform::Platform* clock_ = nullptr;  // the seed of every burst; not owned
   int32_t life_ = 0;  // updates left; 0 idle; also the cross's opacity
   std::array<Particle, kParticleCount> particles_{};  // index = row x 7 + column of the start grid
 };

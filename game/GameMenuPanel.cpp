@@ -1,12 +1,9 @@
 // GameMenuPanel: see GameMenuPanel.h.
 #include "game/GameMenuPanel.h"
 
-#include "app/Globals.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
+#include "ui/Screen.h"
 
 namespace {
 constexpr int32_t kPicture = 328;
@@ -19,17 +16,19 @@ constexpr int kChoicesTop = 89;
 constexpr int kChoiceWidth = 28;
 constexpr int kChoiceHeight = 133;
 
-bool penOnChoices() {
-  return penInArea(kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
+bool penOnChoices(Fixed penX, Fixed penY) {
+  return penInArea(penX, penY, kChoicesLeft, kChoicesLeft + 3 * kChoiceWidth - 1, kChoicesTop, kChoicesTop + kChoiceHeight - 1);
 }
 
-int32_t choiceUnderPen() { return (penPixelX() - kChoicesLeft) / kChoiceWidth; }
+int32_t choiceUnderPen(Fixed penX) { return (fixedToInt(penX) - kChoicesLeft) / kChoiceWidth; }
 }  // namespace
 
-GameMenuPanel::GameMenuPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+GameMenuPanel::GameMenuPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, Actions actions)
+    : Button(context.media(), toFixed(-105), toFixed(38), toFixed(-105), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
              toFixed(237), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      highlight_(kHighlight, gArchive) {}
+      context_(context),
+      highlight_(kHighlight, context.media()),
+      actions_(actions) {}
 
 GameMenuPanel::~GameMenuPanel() = default;
 
@@ -60,37 +59,34 @@ void GameMenuPanel::focusTargets(std::vector<FocusTarget>& out) const {
 // The choices are taken only from a menu that stands: a choice made while
 // the menu still slides in (or out) would be half carried out, since the
 // game screen cannot leave while one of its panels is still entering.
-void GameMenuPanel::onPress(Screen*) {
+void GameMenuPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   if (state_ != Shown) return;
-  if (penOnChoices()) choice_ = choiceUnderPen();
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
 }
 
-void GameMenuPanel::onClick(Screen* screen) {
+void GameMenuPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
   if (state_ != Shown) {
     choice_ = -1;
     return;
   }
   // Released beside the choices, the choice made at the press stands.
-  if (penOnChoices()) choice_ = choiceUnderPen();
-  auto* game = dynamic_cast<GameScreen*>(screen);
+  if (penOnChoices(penX, penY)) choice_ = choiceUnderPen(penX);
   switch (choice_) {
     case kMainMenu:
       // Given up: a window closed while the screen leaves saves nothing.
-      if (game) game->abandonRound();
-      requestScreen(ScreenManager::kMainMenu);
-      playSound(kButtonSound);
+      if (actions_.giveUp) actions_.giveUp(screen);
+      screen->host().requestScreen(ScreenHost::kMainMenu);
+      context_.playSound(kButtonSound);
       break;
     case kSaveAndQuit:
-      // A round that has ended (finish panel or game-over banner up) is
-      // not worth resuming.
-      if (game && game->roundInProgress()) saveRound();
-      requestScreen(-1);
-      playSound(kButtonSound);
+      if (actions_.save) actions_.save(screen);
+      screen->host().requestScreen(ScreenHost::kQuit);
+      context_.playSound(kButtonSound);
       break;
     case kResume:
       leave();
-      if (game) game->showBoard();
-      playSound(kButtonSound);
+      if (actions_.resume) actions_.resume(screen);
+      context_.playSound(kButtonSound);
       break;
     default:
       break;  // nothing chosen: no sound either

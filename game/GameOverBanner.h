@@ -10,5 +10,5 @@ class GameOverBanner : public SlideImage {
  public:
   // Picture 327 through mask 330, 105 x 237, from (-105, 38) to rest at
   // (61, 38), leaving to (240, 38).
-  GameOverBanner(int32_t firstFrame, int32_t lastFrame);
+  GameOverBanner(Media media, int32_t firstFrame, int32_t lastFrame);
 };

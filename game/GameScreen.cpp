@@ -1,24 +1,21 @@
-// GameScreen: the round — levels, clock, score, hints, shuffles, panels and
-// the saved round. See GameScreen.h.
+// GameScreen: the round on the screen — its displays, its panels, the
+// moments at which the player's actions reach it, and the saved round. See
+// GameScreen.h.
 #include "game/GameScreen.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
-#include <string>
+#include <utility>
 
-#include "app/Globals.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
+#include "game/AidButton.h"
 #include "game/Board.h"
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
 #include "game/GameOverBanner.h"
-#include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
 #include "game/PauseCover.h"
 #include "game/SettingsPanel.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TileSetPanel.h"
 #include "game/TimeBar.h"
@@ -28,7 +25,7 @@
 
 namespace {
 
-// Effects of playSound.
+// The sound effects.
 constexpr int kButtonSound = 1;
 constexpr int kHintSound = 4;
 constexpr int kShuffleSound = 5;
@@ -40,101 +37,67 @@ constexpr int kSmallButtonMask = 335;
 constexpr int kSmallButtonSide = 31;
 constexpr int kSmallButtonRestX = 212;
 
-Button* smallButton(int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
-  return new Button(toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
+Button* smallButton(Media media, int y, int pictureId, int lastFrame, ClickAction action, PressPredicate allowed) {
+  return new Button(media, toFixed(240), toFixed(y), toFixed(240), toFixed(y), toFixed(kSmallButtonRestX), toFixed(y),
                     toFixed(kSmallButtonSide), toFixed(kSmallButtonSide), 0, lastFrame, pictureId, kSmallButtonMask,
                     action, allowed);
 }
 
 GameScreen* game(Screen* screen) { return static_cast<GameScreen*>(screen); }
 
-void pauseMusic() {
-  if (gMusic) gMusic->pause();
-}
-
-void resumeMusicIfOn() {
-  if (gMusicOn && gMusic) gMusic->resume();
-}
-
-// The length of one time unit in milliseconds at the current difficulty.
-int32_t unitMilliseconds() {
-  switch (gDifficulty) {
-    case 0: return 500;
-    case 1: return 600;
-    case 2: return 900;
-    default: return 600;
-  }
-}
-
-// Saved values are little-endian 32-bit.
-void putInt(std::ostream& file, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  const char bytes[4] = {static_cast<char>(bits & 0xff), static_cast<char>((bits >> 8) & 0xff),
-                         static_cast<char>((bits >> 16) & 0xff), static_cast<char>((bits >> 24) & 0xff)};
-  file.write(bytes, 4);
-}
-
-bool getInt(std::istream& file, int32_t& value) {
-  unsigned char bytes[4];
-  if (!file.read(reinterpret_cast<char*>(bytes), 4)) return false;
-  value = static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
-  return true;
-}
-
-// Limits a resumed round is held to. The file is ours, but a damaged or
-// edited one must not carry values that later arithmetic overflows on, or a
-// board drawn thousands of pixels off the screen.
-constexpr int32_t kLastLevelIndex = GameScreen::kLevelCount - 1;
-constexpr int32_t kMaxAids = 9999;
-constexpr int32_t kMaxScore = 999999999;
-constexpr int32_t kMaxOriginPixels = 320;
-
 }  // namespace
 
-GameScreen::GameScreen() {
+GameScreen::GameScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
   // Added so that each of the three lists comes out in its own order:
   // children draw side bar, board, time bar, small buttons, then the
   // panels; the pen visits the buttons in the order added.
-  sideBar = addChild(new SideBar(0, 20), true);
-  board = addChild(new Board(0, 20), true);
-  timeBar = addChild(new TimeBar(0, 20), true);
-  tileSetPanel = addButton(new TileSetPanel(0, 30), false);
-  pauseCover = addChild(new PauseCover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
+  sideBar = addChild(new SideBar(media, 0, 20, round), true);
+  board = addChild(new Board(context, 0, 20, round), true);
+  timeBar = addChild(new TimeBar(media, 0, 20, round), true);
+  tileSetPanel = addButton(new TileSetPanel(context, 0, 30, tileSetAppliedAction, tileSetClosedAction), false);
+  pauseCover = addChild(new PauseCover(media, toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
                                        toFixed(105), toFixed(237), 0, 40, 323, 330),
                         false);
-  settingsButton = addButton(smallButton(137, 320, 20, settingsAction, panelPressAllowed), true);
-  pauseButton = addButton(smallButton(114, 317, 20, pauseAction, pausePressAllowed), true);
-  tileSetButton = addButton(smallButton(91, 333, 20, tileSetAction, panelPressAllowed), true);
-  settingsPanel = addButton(new SettingsPanel(0, 40), false);
-  menuButton = addButton(smallButton(5, 318, 10, menuAction, nullptr), true);
-  levelDonePanel = addButton(new LevelDonePanel(0, 40), false);
-  finishPanel = addButton(new FinishPanel(0, 40), false);
-  gameOverBanner = addChild(new GameOverBanner(0, 40), false);
-  gameMenuPanel = addButton(new GameMenuPanel(0, 40), false);
-  hintButton = addButton(new HintButton(0, 20, hintAction, aidPressAllowed), true);
-  shuffleButton = addButton(new ShuffleButton(0, 20, shuffleAction, aidPressAllowed), true);
+  settingsButton = addButton(smallButton(media, 137, 320, 20, settingsAction, panelPressAllowed), true);
+  pauseButton = addButton(smallButton(media, 114, 317, 20, pauseAction, pausePressAllowed), true);
+  tileSetButton = addButton(smallButton(media, 91, 333, 20, tileSetAction, panelPressAllowed), true);
+  settingsPanel = addButton(new SettingsPanel(context, 0, 40), false);
+  menuButton = addButton(smallButton(media, 5, 318, 10, menuAction, nullptr), true);
+  levelDonePanel = addButton(new LevelDonePanel(context, 0, 40, nextLevelAction), false);
+  finishPanel = addButton(new FinishPanel(context, 0, 40, finishAction), false);
+  gameOverBanner = addChild(new GameOverBanner(media, 0, 40), false);
+  gameMenuPanel = addButton(new GameMenuPanel(context, 0, 40, {giveUpAction, saveAction, resumeAction}), false);
+  hintButton = addButton(new AidButton(media, AidButton::Aid::Hint, 0, 20, hintAction, aidPressAllowed, round.hints), true);
+  shuffleButton =
+      addButton(new AidButton(media, AidButton::Aid::Shuffle, 0, 20, shuffleAction, aidPressAllowed, round.shuffles), true);
   playing = true;
-  reshufflePending = 0;
   endCountdown = 0;
 }
 
 GameScreen::~GameScreen() = default;
 
+void GameScreen::pauseMusic() {
+  if (MusicPlayer* music = context_.music()) music->pause();
+}
+
+void GameScreen::resumeMusicIfOn() {
+  MusicPlayer* music = context_.music();
+  if (music && context_.settings().musicOn) music->resume();
+}
+
 // ---------------------------------------------------------------------------
 // Round flow
 
+void GameScreen::setSeedSource(std::function<uint64_t()> source) { seedSource_ = std::move(source); }
+
 void GameScreen::start() {
-  shuffleButton->count().setValue(kStartAids);
-  hintButton->count().setValue(kStartAids);
-  if (gScore) gScore->setValue(0);
-  gLevel = 0;
-  sideBar->levelNumber().setValue(1);
-  timeBar->setRemaining(kFullTime);
-  board->deal();
+  // The round's one seed: every deal and shuffle of the round draws from it.
+  // Nothing of the round before carries over, not even a shuffle it owed.
+  round.start(seedSource_ ? seedSource_() : nextSeed_++, context_.settings().difficulty);
+  mirrorScore();
   playing = true;
-  // A shuffle still owed by the last round has nothing to do with this one.
-  reshufflePending = 0;
-  roundOver = false;
+  givenUp = false;
   scoreEntered = false;
   scoreQualified = false;
   awayPausePending = false;
@@ -147,10 +110,10 @@ void GameScreen::leave() {
   pauseMusic();
 }
 
-void GameScreen::onPenDown() {
+void GameScreen::onPenDown(Fixed x, Fixed y) {
   // A board under a panel takes no tap, even one caught Shown behind it.
-  if (!boardCovered() && board->containsPen()) board->onPenDown();
-  Screen::onPenDown();
+  if (!boardCovered() && board->containsPen(x, y)) board->onPenDown(x, y);
+  Screen::onPenDown(x, y);
 }
 
 void GameScreen::stepEntering() {
@@ -170,63 +133,58 @@ void GameScreen::stepEntering() {
 
 void GameScreen::stepShown() {
   Screen::stepShown();
-  gClockRunning = false;
+  // The clock runs in this frame only if the board turns out to be in play.
+  round.setClockRunning(false);
   if (endCountdown > 0) --endCountdown;
   if (finishPanel->state() != Hidden) return;
   if (gameOverBanner->state() != Hidden) {
     if (endCountdown > 0) return;
     gameOverBanner->leave();
-    requestScreen(screenAfterRound());
+    host().requestScreen(screenAfterRound());
     return;
   }
   switch (levelDonePanel->state()) {
     case Shown:
-      if (timeBar->remaining() > 0) moveUnitToTotal();
+      if (round.moveUnitToTotal()) showTotal();
       break;
     case Hidden:
-      if (timeBar->remaining() <= 0) {
+      if (round.remaining <= 0) {
         loseRound();
-      } else if (board->cleared && board->pathTimer == 0 && board->state() == Shown) {
+      } else if (round.board.cleared && round.pathTimer == 0 && board->state() == Shown) {
         // Seen by the player first: a resumed round whose board came back
         // empty ends its level once play goes on, not behind the pause cover.
         clearLevel();
       } else if (board->state() == Shown) {
-        if (board->stuck && board->pathTimer == 0) {
-          if (shuffleButton->count().value() == 0) {
+        if (round.board.stuck && round.pathTimer == 0) {
+          if (round.shuffles == 0) {
             loseRound();
           } else {
-            shuffleButton->count().setValue(shuffleButton->count().value() - 1);
-            reshufflePending = 1;
+            round.askShuffle();
             board->leave();
-            playSound(kShuffleSound);
+            context_.playSound(kShuffleSound);
           }
         } else {
           // In play, unless a panel is over the board (it may have come up
           // while the board was still fading in).
-          gClockRunning = !boardCovered();
+          round.setClockRunning(!boardCovered());
         }
       }
       break;
     default:
       break;
   }
-  if (board->pairRemoved) {
-    board->pairRemoved = false;
-    timeBar->setRemaining(std::min(timeBar->remaining() + kTimePerPair, kFullTime));
-  }
+  round.creditPairTime();
   // Before the shuffled board could come back: a window left is paused
   // first, so the pause cover is already on its way.
   pauseIfAway();
-  if (reshufflePending != 0 && board->state() == Hidden) {
-    reshufflePending = 0;
-    // A shuffle asked for just as the last pair went finds nothing to
-    // shuffle; the board comes back empty and the level ends as usual.
-    if (!board->isEmpty()) board->shuffle();
+  if (round.reshufflePending && board->state() == Hidden) {
+    round.reshuffle();
     // Shuffled behind a panel (the menu, the pause cover, the settings or
     // the chooser came while it faded out), the board stays away: whatever
     // takes the panel away brings it back.
     if (!boardCovered() && !awayPausePending) board->start();
   }
+  mirrorScore();
 }
 
 bool GameScreen::boardCovered() const {
@@ -239,15 +197,15 @@ bool GameScreen::boardCovered() const {
 }
 
 void GameScreen::pauseWhileAway() {
-  if (!roundOver) awayPausePending = true;
+  if (!roundOver()) awayPausePending = true;
 }
 
 void GameScreen::pauseIfAway() {
   if (!awayPausePending) return;
   // Whatever comes of it, the clock does not run for a player who is away.
-  gClockRunning = false;
+  round.setClockRunning(false);
   const bool levelDoneUp = levelDonePanel->state() == Entering || levelDonePanel->state() == Shown;
-  if (roundOver || finishPanel->state() != Hidden || gameOverBanner->state() != Hidden || levelDoneUp ||
+  if (roundOver() || finishPanel->state() != Hidden || gameOverBanner->state() != Hidden || levelDoneUp ||
       boardCovered()) {
     // Nothing runs that the player could miss: the end panels and the
     // level-done panel wait for a tap, and a panel over the board already
@@ -265,80 +223,67 @@ void GameScreen::pauseIfAway() {
 }
 
 bool GameScreen::atRest() const {
-  if (!Screen::atRest() || gClockRunning || endCountdown > 0 || reshufflePending != 0 || board->pairRemoved) return false;
+  if (!Screen::atRest() || round.clockRunning || endCountdown > 0 || round.reshufflePending || round.pairRemoved)
+    return false;
   // Leaving the window pauses at the next frame that can.
   if (awayPausePending) return false;
   if (gameOverBanner->state() != Hidden) return false;
   if (finishPanel->state() != Hidden) return true;
   switch (levelDonePanel->state()) {
     case Shown:
-      return timeBar->remaining() <= 0;
+      return round.remaining <= 0;
     case Hidden:
       // A playable board runs the clock; an empty or lost one ends the level.
-      return timeBar->remaining() > 0 && !board->cleared && board->state() != Shown;
+      return round.remaining > 0 && !round.board.cleared && board->state() != Shown;
     default:
       return false;
   }
 }
 
 void GameScreen::clearLevel() {
-  addScore(10 * shuffleButton->count().value());
-  addScore(10 * hintButton->count().value());
-  if (sideBar->levelNumber().value() >= kLevelCount) {
+  round.endLevel();
+  if (round.state == Round::State::Finished) {
     // The round is won: its score, with the time bonus the finish panel's
     // button will add, is kept from now on.
-    enterScore(currentScore() + timeBar->remaining() * timeBonusPerUnit());
+    enterScore(round.score + round.remaining * round.timeBonusPerUnit());
     finishPanel->start();
-    playSound(kLevelSound);
+    context_.playSound(kLevelSound);
     return;
   }
-  levelDonePanel->total().setValue(currentScore());
+  showTotal();
   levelDonePanel->start();
   board->leave();
-  shuffleButton->count().setValue(shuffleButton->count().value() + 1);
-  hintButton->count().setValue(hintButton->count().value() + 1);
-  playSound(kLevelSound);
+  context_.playSound(kLevelSound);
 }
 
 void GameScreen::enterScore(int32_t finalScore) {
   if (scoreEntered) return;
   scoreEntered = true;
   enteredScore = finalScore;
-  scoreQualified = finalScore > 0 && enterRoundScore(static_cast<uint32_t>(finalScore));
+  scoreQualified = finalScore > 0 && host().enterRoundScore(static_cast<uint32_t>(finalScore));
 }
 
 int GameScreen::screenAfterRound() const {
-  if (scoreEntered) return scoreQualified ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
-  return currentScore() > lowestHighScore() ? ScreenManager::kNameEntry : ScreenManager::kMainMenu;
+  if (scoreEntered) return scoreQualified ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
+  return round.score > host().lowestHighScore() ? ScreenHost::kNameEntry : ScreenHost::kMainMenu;
 }
 
 void GameScreen::loseRound() {
-  roundOver = true;
-  enterScore(currentScore());
-  playSound(kLostSound);
+  round.lose();
+  enterScore(round.score);
+  context_.playSound(kLostSound);
   gameOverBanner->start();
   board->leave();
   endCountdown = kEndFrames;
 }
 
-void GameScreen::moveUnitToTotal() {
-  timeBar->setRemaining(timeBar->remaining() - 1);
-  timeBar->setFlashOn(true);
-  levelDonePanel->total().setValue(levelDonePanel->total().value() + timeBonusPerUnit());
+void GameScreen::showTotal() { levelDonePanel->total().setValue(round.total); }
+
+void GameScreen::mirrorScore() {
+  context_.showRoundScore(round.score);
 }
 
-void GameScreen::advanceClock(uint32_t elapsed) {
-  if (timeBar->remaining() <= 0) return;
-  const int32_t unit = unitMilliseconds();
-  if (timeBar->unitLeft() > 0) {
-    const int32_t left = timeBar->unitLeft() - static_cast<int32_t>(std::min<uint32_t>(elapsed, 1u << 30));
-    timeBar->setUnitLeft(left);
-    timeBar->setFlashOn(left / (unit / 2) != 0);
-  } else {
-    timeBar->setRemaining(timeBar->remaining() - 1);
-    timeBar->setUnitLeft(timeBar->unitLeft() + unit);
-  }
-}
+void GameScreen::passFrames(uint32_t frames) { round.advance(frames); }
 
 void GameScreen::continueToNextLevel() {
   if (levelDonePanel->state() != Shown) return;
@@ -346,58 +291,55 @@ void GameScreen::continueToNextLevel() {
 }
 
 void GameScreen::nextLevel() {
-  while (timeBar->remaining() > 0) moveUnitToTotal();
-  if (gScore) gScore->setValue(levelDonePanel->total().value());
+  round.nextLevel();
+  showTotal();
+  mirrorScore();
   levelDonePanel->leave();
   board->start();
-  gLevel += 1;
-  sideBar->levelNumber().setValue(gLevel + 1);
-  board->deal();
-  timeBar->setRemaining(kFullTime);
 }
 
 void GameScreen::finishGame() {
-  roundOver = true;
-  while (timeBar->remaining() > 0) {
-    timeBar->setRemaining(timeBar->remaining() - 1);
-    timeBar->setFlashOn(true);
-    addScore(timeBonusPerUnit());
-  }
+  round.finish();
+  mirrorScore();
   finishPanel->leave();
-  enterScore(currentScore());  // already in the table, unless the round came back finished
-  requestScreen(screenAfterRound());
+  enterScore(round.score);  // already in the table, unless the round came back finished
+  host().requestScreen(screenAfterRound());
+}
+
+bool GameScreen::roundOver() const {
+  if (givenUp || round.state == Round::State::Lost) return true;
+  // A finished round is over once the player has gone on from the finish
+  // panel.
+  return round.state == Round::State::Finished && finishPanel->state() != Entering && finishPanel->state() != Shown;
 }
 
 bool GameScreen::roundInProgress() const {
-  return !roundOver && finishPanel->state() == Hidden && gameOverBanner->state() == Hidden;
+  return !roundOver() && finishPanel->state() == Hidden && gameOverBanner->state() == Hidden;
 }
 
 void GameScreen::settleForSave() {
-  if (roundOver) return;
+  if (roundOver()) return;
   if (gameOverBanner->state() != Hidden) {
-    roundOver = true;
-    enterScore(currentScore());
+    round.lose();
+    enterScore(round.score);
     return;
   }
   if (finishPanel->state() == Hidden && levelDonePanel->state() == Hidden) {
     // What the next update would find; see stepShown. A round that ends
     // here keeps its score in the table.
-    if (timeBar->remaining() <= 0) {
-      roundOver = true;  // lost as the time ran out
-      enterScore(currentScore());
+    if (round.remaining <= 0) {
+      round.lose();  // lost as the time ran out
+      enterScore(round.score);
       return;
     }
-    if (board->cleared) {
+    if (round.board.cleared) {
       clearLevel();  // the blast of the last pair may still be playing
-    } else if (board->stuck) {
-      NumberImage& shuffles = shuffleButton->count();
-      if (shuffles.value() == 0) {
-        roundOver = true;  // lost: stuck with no shuffle left
-        enterScore(currentScore());
+    } else if (round.board.stuck) {
+      if (!round.askShuffle()) {
+        round.lose();  // lost: stuck with no shuffle left
+        enterScore(round.score);
         return;
       }
-      shuffles.setValue(shuffles.value() - 1);
-      reshufflePending = 1;
     }
   }
   // Whatever this starts is put away at once: the program ends as soon as
@@ -417,13 +359,10 @@ void GameScreen::settleForSave() {
     playing = false;
   }
   // A board saved before its owed shuffle might come back without a move.
-  if (reshufflePending != 0 && !board->isEmpty()) {
-    board->shuffle();
-    reshufflePending = 0;
-  }
+  if (round.reshufflePending && !round.board.isEmpty()) round.reshuffle();
 }
 
-void GameScreen::abandonRound() { roundOver = true; }
+void GameScreen::abandonRound() { givenUp = true; }
 
 void GameScreen::hideBoard() {
   playing = false;
@@ -450,102 +389,29 @@ void GameScreen::applyTileSet() { board->applyTileSet(); }
 // Saved round
 
 void GameScreen::writeRound(std::ostream& file) {
-  putInt(file, gLevel);
-  putInt(file, timeBar->remaining());
-  putInt(file, currentScore());
-  putInt(file, shuffleButton->count().value());
-  putInt(file, hintButton->count().value());
-  std::array<uint8_t, Board::kRecordSize> record{};
-  board->saveTo(record);
-  file.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  std::array<uint8_t, Round::kRoundSize> bytes{};
+  round.saveTo(bytes);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void GameScreen::readRound(std::istream& file) {
-  int32_t level = 0;
-  int32_t remaining = kFullTime;
-  int32_t score = 0;
-  int32_t shuffles = kStartAids;
-  int32_t hints = kStartAids;
-  // A field the file does not hold takes the fresh round's value.
-  if (!getInt(file, level)) level = 0;
-  if (!getInt(file, remaining)) remaining = kFullTime;
-  if (!getInt(file, score)) score = 0;
-  if (!getInt(file, shuffles)) shuffles = kStartAids;
-  if (!getInt(file, hints)) hints = kStartAids;
+std::vector<uint8_t> GameScreen::resumeRecord() const {
+  std::array<uint8_t, Round::kRoundSize> bytes{};
+  round.saveTo(bytes);
+  return round.saveResume(bytes);
+}
 
-  gLevel = std::clamp(level, 0, kLastLevelIndex);
-  sideBar->levelNumber().setValue(gLevel + 1);
-  if (gScore) gScore->setValue(std::clamp(score, 0, kMaxScore));
-  timeBar->setRemaining(std::clamp(remaining, 0, kFullTime));
-  shuffleButton->count().setValue(std::clamp(shuffles, 0, kMaxAids));
-  hintButton->count().setValue(std::clamp(hints, 0, kMaxAids));
-
-  std::array<uint8_t, Board::kRecordSize> record{};
-  file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+void GameScreen::readRound(std::istream& file, std::span<const uint8_t> resume) {
+  std::array<uint8_t, Round::kRoundSize> bytes{};
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
-  // An origin far off the screen keeps the fresh deal's; the board checks
-  // the layout and the cells itself.
-  const auto originOk = [&](std::size_t at) {
-    if (got < at + 4) return true;
-    const int32_t v = static_cast<int32_t>(record[at] | (record[at + 1] << 8) | (record[at + 2] << 16) |
-                                           (static_cast<uint32_t>(record[at + 3]) << 24));
-    return v >= toFixed(-kMaxOriginPixels) && v <= toFixed(kMaxOriginPixels);
-  };
-  if (originOk(0) && originOk(4)) board->loadFrom(std::span<const uint8_t>(record.data(), got));
-  // The file keeps no difficulty, but each difficulty has its own layout:
-  // the round goes on with its own points, time units and next layouts.
-  if (const int difficulty = Board::difficultyOfLayout(board->columns, board->rows); difficulty >= 0) {
-    gDifficulty = difficulty;
-  }
-  // An empty board is a level cleared just before the save: the level's
-  // end comes once play goes on. A board without a move gets the shuffle it
-  // was owed.
-  board->cleared = board->isEmpty();
-  board->stuck = false;
-  if (!board->cleared && !board->findMove()) board->shuffle();
-  // The file keeps no part of a unit: the unit under way starts whole, so
-  // the round goes on with the units it was saved with.
-  timeBar->setUnitLeft(unitMilliseconds());
+  round.loadFrom(std::span<const uint8_t>(bytes.data(), got), resume);
+  mirrorScore();
 
   // Shown paused: the player picks up with the pause button.
   board->becomeHidden();
   pauseCover->start();
   pauseMusic();
   playing = false;
-}
-
-std::string GameScreen::savedRoundFault(std::span<const uint8_t> round) {
-  if (round.size() < kRoundSize) {
-    return "it is cut short (" + std::to_string(round.size() + 1) + " of " + std::to_string(kRoundSize + 1) +
-           " bytes)";
-  }
-  const auto at = [&](std::size_t offset) {
-    return static_cast<int32_t>(round[offset] | (round[offset + 1] << 8) | (round[offset + 2] << 16) |
-                                (static_cast<uint32_t>(round[offset + 3]) << 24));
-  };
-  constexpr std::size_t kBoardAt = Board::kRecordOffset - 1;  // the round starts after the flag
-  const int32_t columns = at(kBoardAt + 8);
-  const int32_t rows = at(kBoardAt + 12);
-  if (Board::difficultyOfLayout(columns, rows) < 0) {
-    return "its board of " + std::to_string(columns) + " x " + std::to_string(rows) + " cells is none of the game's";
-  }
-  // Every kind is dealt four times and leaves in pairs.
-  std::array<int, Board::kKindCount> counts{};
-  for (int32_t row = 0; row < rows; ++row) {
-    for (int32_t column = 0; column < columns; ++column) {
-      const int32_t kind = at(kBoardAt + 16 + 4 * static_cast<std::size_t>(row * Board::kGridColumns + column));
-      if (kind < 0) continue;
-      if (kind >= Board::kKindCount) return "it holds a tile of unknown kind " + std::to_string(kind);
-      ++counts[kind];
-    }
-  }
-  for (int kind = 0; kind < Board::kKindCount; ++kind) {
-    if (counts[kind] % 2 != 0 || counts[kind] > 4) {
-      return "its tiles of kind " + std::to_string(kind) + " number " + std::to_string(counts[kind]) +
-             ", not 0, 2 or 4";
-    }
-  }
-  return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -575,7 +441,7 @@ void GameScreen::menuAction(Screen* screen) {
       g->hideBoard();
     }
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::pauseAction(Screen* screen) {
@@ -583,22 +449,22 @@ void GameScreen::pauseAction(Screen* screen) {
   if (g->tileSetPanel->state() == Shown) {
     g->tileSetPanel->leave();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else if (g->settingsPanel->state() == Shown) {
     g->settingsPanel->leave();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else if (g->playing) {
     g->hideBoard();
     g->pauseCover->start();
-    pauseMusic();
+    g->pauseMusic();
   } else {
     // The cover goes first, so that nothing is left over the board.
     g->pauseCover->leave();
     g->showBoard();
-    resumeMusicIfOn();
+    g->resumeMusicIfOn();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::settingsAction(Screen* screen) {
@@ -611,7 +477,7 @@ void GameScreen::settingsAction(Screen* screen) {
     g->settingsPanel->leave();
     g->showBoard();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::tileSetAction(Screen* screen) {
@@ -624,28 +490,38 @@ void GameScreen::tileSetAction(Screen* screen) {
     g->tileSetPanel->leave();
     g->showBoard();
   }
-  playSound(kButtonSound);
+  g->context_.playSound(kButtonSound);
 }
 
 void GameScreen::hintAction(Screen* screen) {
-  GameScreen* g = game(screen);
-  NumberImage& count = g->hintButton->count();
-  if (count.value() != 0 && !g->board->hintShown) {
-    count.setValue(count.value() - 1);
-    g->board->hintShown = true;
-  }
-  playSound(kHintSound);
+  game(screen)->round.useHint();
+  game(screen)->context_.playSound(kHintSound);
 }
 
 void GameScreen::shuffleAction(Screen* screen) {
   GameScreen* g = game(screen);
-  NumberImage& count = g->shuffleButton->count();
-  if (count.value() == 0) return;
-  count.setValue(count.value() - 1);
-  g->reshufflePending = 1;
-  playSound(kShuffleSound);
+  if (!g->round.askShuffle()) return;
+  g->context_.playSound(kShuffleSound);
   g->board->leave();
 }
+
+void GameScreen::nextLevelAction(Screen* screen) { game(screen)->continueToNextLevel(); }
+
+void GameScreen::finishAction(Screen* screen) { game(screen)->finishGame(); }
+
+void GameScreen::giveUpAction(Screen* screen) { game(screen)->abandonRound(); }
+
+void GameScreen::saveAction(Screen* screen) {
+  // A round that has ended (finish panel or game-over banner up) is not
+  // worth resuming.
+  if (game(screen)->roundInProgress()) screen->host().saveRound();
+}
+
+void GameScreen::resumeAction(Screen* screen) { game(screen)->showBoard(); }
+
+void GameScreen::tileSetAppliedAction(Screen* screen) { game(screen)->applyTileSet(); }
+
+void GameScreen::tileSetClosedAction(Screen* screen) { game(screen)->showBoard(); }
 
 bool GameScreen::allHidden(std::initializer_list<const Element*> elements) const {
   for (const Element* e : elements) {
@@ -677,13 +553,14 @@ bool GameScreen::aidPressAllowed(Screen* screen) {
 void GameScreen::collectFocusTargets(std::vector<FocusTarget>& out) {
   if (board->state() == Shown) {
     // The cursor walks the cells inside the ring, where tiles lie.
-    const int left = fixedToInt(board->originX);
-    const int top = fixedToInt(board->originY);
-    for (int row = 1; row + 1 < board->rows && row < Board::kGridRows; ++row) {
-      for (int column = 1; column + 1 < board->columns && column < Board::kGridColumns; ++column) {
+    const BoardModel& grid = round.board;
+    const int left = fixedToInt(grid.originX);
+    const int top = fixedToInt(grid.originY);
+    for (int row = 1; row + 1 < grid.rows && row < BoardModel::kGridRows; ++row) {
+      for (int column = 1; column + 1 < grid.columns && column < BoardModel::kGridColumns; ++column) {
         FocusTarget cell;
         cell.owner = board;
-        cell.index = row * Board::kGridColumns + column;
+        cell.index = row * BoardModel::kGridColumns + column;
         cell.x = left + Board::kCellPixels * column;
         cell.y = top + Board::kCellPixels * row;
         cell.width = Board::kCellPixels;

@@ -1,25 +1,29 @@
-// GameScreen: the puzzle itself (screen 5). Owns the board and the displays
-// around and over it, runs a round of up to eleven levels with its clock,
-// score, hints and shuffles, and ends it with the finish panel or the
-// game-over banner. The round can be written to and read back from the
-// saved-round file when the program is left in the middle of it.
+// GameScreen: the puzzle itself (screen 5). Owns the round (rules/Round.h)
+// and shows it: the board and the displays around and over it read the
+// round, and the screen hands the player's actions to it at the moments its
+// panels allow — the level's end with the level-done or finish panel, the
+// loss with the game-over banner, the shuffle once the board has left. The
+// round can be written to and read back from the saved-round file when the
+// program is left in the middle of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <span>
-#include <string>
+#include <vector>
 
+#include "game/GameContext.h"
+#include "rules/Round.h"
 #include "ui/Screen.h"
 
 class Board;
 class Button;
 class SlideImage;
-class ShuffleButton;
-class HintButton;
+class AidButton;
 class TileSetPanel;
 class SettingsPanel;
 class GameMenuPanel;
@@ -31,20 +35,20 @@ class TimeBar;
 
 class GameScreen : public Screen {
  public:
-  static constexpr int32_t kLevelCount = 11;
-  static constexpr int32_t kStartAids = 5;          // hints and shuffles at the start of a round
-  static constexpr int32_t kFullTime = 142;         // time units of a full bar
-  static constexpr int32_t kTimePerPair = 5;        // units given back by each removed pair
+  static constexpr int32_t kLevelCount = Round::kLevelCount;
+  static constexpr int32_t kStartAids = Round::kStartAids;
+  static constexpr int32_t kFullTime = Round::kFullTime;
   static constexpr int32_t kEndFrames = 70;         // game frames the game-over banner stays
   // The saved round after its flag byte: five values, then the board.
-  static constexpr std::size_t kRoundSize = 20 + 656;
+  static constexpr std::size_t kRoundSize = Round::kRoundSize;
 
-  GameScreen();
+  // Everything it shows and plays comes through `context`.
+  explicit GameScreen(GameContext& context);
   ~GameScreen() override;
 
   void start() override;
   void leave() override;
-  void onPenDown() override;
+  void onPenDown(Fixed x, Fixed y) override;
   // The Screen's entering; a board hidden on purpose (a resumed round waits
   // paused, or the menu came up as the round began) does not hold it back.
   void stepEntering() override;
@@ -62,8 +66,13 @@ class GameScreen : public Screen {
   // cells inside the board's ring while it is in play, then the buttons.
   void collectFocusTargets(std::vector<FocusTarget>& out) override;
 
-  // Runs the round clock by the milliseconds of one game frame.
-  void advanceClock(uint32_t elapsed);
+  // Game frames pass for the round: each frame the loop runs, after the
+  // screen's update, and the frames it slept through at rest. Its clock runs
+  // through them while the board is in play; the milliseconds they took do
+  // not count.
+  void passFrames(uint32_t frames);
+  // Where each new round takes its seed from; without one, 1, 2, 3 ...
+  void setSeedSource(std::function<uint64_t()> source);
   // True while a round can be saved: no end-of-round panel is showing and
   // the round has not been lost, finished or given up.
   bool roundInProgress() const;
@@ -82,13 +91,13 @@ class GameScreen : public Screen {
   void pauseWhileAway();
   // The round after the flag byte of kelo.sav.
   void writeRound(std::ostream& file);
-  // Reads that round over the fresh one start() has just set up.
-  void readRound(std::istream& file);
-  // Why a saved round (the file's bytes after the flag) cannot be played,
-  // or empty when it can: the file ends before the whole round, the board
-  // has none of the three layouts, or its tiles are not what pairs taken
-  // from four of each kind leave behind.
-  static std::string savedRoundFault(std::span<const uint8_t> round);
+  // What the round needs beside kelo.sav to go on exactly (its generator
+  // and the current time unit), tied to the round writeRound writes now.
+  std::vector<uint8_t> resumeRecord() const;
+  // Reads that round over the fresh one start() has just set up, with the
+  // record resumeRecord gave when it was saved (missing or not fitting: the
+  // fresh round's seed and a whole time unit), and shows it paused.
+  void readRound(std::istream& file, std::span<const uint8_t> resume = {});
   // Takes the board away at once / brings it back (the in-game menu); it
   // comes back only once no other panel stands over it, and until then the
   // round stays paused.
@@ -100,8 +109,11 @@ class GameScreen : public Screen {
   // The finish panel's button: the rest of the time bonus, then the round
   // ends.
   void finishGame();
-  // The tile-set chooser picked gTileSet: the board reloads its tiles.
+  // The tile-set chooser picked a tile set: the board reloads its tiles.
   void applyTileSet();
+
+  // The round being played; everything the screen shows of it is read here.
+  Round round;
 
   // The button actions and press predicates of the screen's buttons.
   static void menuAction(Screen* screen);
@@ -110,27 +122,33 @@ class GameScreen : public Screen {
   static void tileSetAction(Screen* screen);
   static void hintAction(Screen* screen);
   static void shuffleAction(Screen* screen);
+  static void nextLevelAction(Screen* screen);  // the level-done panel's
+  static void finishAction(Screen* screen);     // the finish panel's
+  static void giveUpAction(Screen* screen);     // the in-game menu's
+  static void saveAction(Screen* screen);
+  static void resumeAction(Screen* screen);
+  static void tileSetAppliedAction(Screen* screen);  // the tile-set chooser's
+  static void tileSetClosedAction(Screen* screen);
   static bool panelPressAllowed(Screen* screen);
   static bool pausePressAllowed(Screen* screen);
   static bool aidPressAllowed(Screen* screen);
 
   // The children, for the screen's owner and the tests; owned by the Screen.
   Board* board = nullptr;
-  ShuffleButton* shuffleButton = nullptr;  // its count: shuffles left
-  HintButton* hintButton = nullptr;        // its count: hints left
+  AidButton* shuffleButton = nullptr;      // shows the round's shuffles left
+  AidButton* hintButton = nullptr;         // shows the round's hints left
   SlideImage* pauseCover = nullptr;        // covers the board while paused
   TileSetPanel* tileSetPanel = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameMenuPanel* gameMenuPanel = nullptr;
-  LevelDonePanel* levelDonePanel = nullptr;  // its total: the score with the time bonus
+  LevelDonePanel* levelDonePanel = nullptr;  // its total: the round's total with the time bonus
   FinishPanel* finishPanel = nullptr;
   GameOverBanner* gameOverBanner = nullptr;
-  SideBar* sideBar = nullptr;              // its levelNumber: the level shown to the player
-  TimeBar* timeBar = nullptr;              // remaining units, the current unit's milliseconds, flash
+  SideBar* sideBar = nullptr;              // the round's score and level
+  TimeBar* timeBar = nullptr;              // the round's time
   bool playing = true;                     // the board is meant to be in play (read by the pause button)
-  int32_t reshufflePending = 0;            // 1: shuffle once the board has left
   int32_t endCountdown = 0;                // game frames left before the game-over banner leaves
-  bool roundOver = false;                  // lost, finished or given up: nothing left to save
+  bool givenUp = false;                    // the player left for the main menu: nothing left to save
   bool scoreEntered = false;               // the round's final score has been offered to the table
   bool scoreQualified = false;             // ... and it made the table: the name entry comes next
   int32_t enteredScore = 0;                // the final score offered
@@ -142,15 +160,19 @@ class GameScreen : public Screen {
   Button* settingsButton = nullptr;
 
  private:
+  // Lost, finished and gone on from, or given up: nothing left to save.
+  bool roundOver() const;
   void loseRound();
   void clearLevel();
+  // The displays that copy a value of the round: the level-done panel's
+  // total and the program's copy of the score, which the name entry takes.
+  void showTotal();
+  void mirrorScore();
   // The round has ended with `finalScore`: it goes into the high-score
   // table at once (once a round), so no way of leaving loses it.
   void enterScore(int32_t finalScore);
   // Where the round's end leads: the name entry when its score made the table.
   int screenAfterRound() const;
-  // One time unit moves from the bar to the level-done panel's total.
-  void moveUnitToTotal();
   // The rest of the time bonus into the total, the score, then the next
   // level dealt (the level-done panel's button, without its checks).
   void nextLevel();
@@ -160,4 +182,11 @@ class GameScreen : public Screen {
   // Carries out a pending pause for a window left, when it can.
   void pauseIfAway();
   bool allHidden(std::initializer_list<const Element*> elements) const;
+  void pauseMusic();
+  // Only while the music is on.
+  void resumeMusicIfOn();
+
+  GameContext& context_;                  // the program's media, settings, sounds and music
+  std::function<uint64_t()> seedSource_;  // empty: nextSeed_
+  uint64_t nextSeed_ = 1;
 };

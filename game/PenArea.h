@@ -3,18 +3,14 @@
 // rectangles at their rest points, given with both edges included.
 #pragma once
 
-#include "app/Globals.h"
 #include "media/Fixed.h"
 #include "ui/FocusTarget.h"
 
-// The pen's whole-pixel position.
-inline int penPixelX() { return fixedToInt(gPenX); }
-inline int penPixelY() { return fixedToInt(gPenY); }
-
-// True when the pen lies in left..right, top..bottom, edges included.
-inline bool penInArea(int left, int right, int top, int bottom) {
-  const int x = penPixelX();
-  const int y = penPixelY();
+// True when the pen at (penX, penY) lies in left..right, top..bottom, in
+// whole pixels, edges included.
+inline bool penInArea(Fixed penX, Fixed penY, int left, int right, int top, int bottom) {
+  const int x = fixedToInt(penX);
+  const int y = fixedToInt(penY);
   return left <= x && x <= right && top <= y && y <= bottom;
 }
 

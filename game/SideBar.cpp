@@ -1,8 +1,8 @@
 // SideBar: see SideBar.h.
 #include "game/SideBar.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
+#include "rules/Round.h"
 
 namespace {
 constexpr int32_t kPicture = 321;
@@ -14,18 +14,27 @@ constexpr Fixed kScoreY = toFixed(31);
 constexpr Fixed kLevelY = toFixed(268);
 }  // namespace
 
-SideBar::SideBar(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
+SideBar::SideBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round)
+    : SlideImage(media, toFixed(-37), 0, toFixed(-37), 0, 0, 0, toFixed(37), toFixed(320), firstFrame, lastFrame, kPicture,
                  kMask),
-      levelNumber_(kDigits, gArchive, 1) {
-  gLevel = 0;
-  levelNumber_.setValue(1);
-}
+      round_(round),
+      score_(kDigits, media, 1),
+      levelNumber_(kDigits, media, 1) {}
 
 SideBar::~SideBar() = default;
 
+const NumberImage& SideBar::score() const {
+  score_.setValue(round_.score);
+  return score_;
+}
+
+const NumberImage& SideBar::levelNumber() const {
+  levelNumber_.setValue(round_.level + 1);
+  return levelNumber_;
+}
+
 void SideBar::draw(Canvas& canvas) {
   SlideImage::draw(canvas);
-  canvas.drawNumber(x_ + kNumberInset, kScoreY, gScore, kBlueKey, 1);
-  canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber_, kBlueKey, 1);
+  canvas.drawNumber(x_ + kNumberInset, kScoreY, &score(), kBlueKey, 1);
+  canvas.drawNumber(x_ + kNumberInset, kLevelY, &levelNumber(), kBlueKey, 1);
 }

@@ -1,8 +1,6 @@
 // TileSetPanel: see TileSetPanel.h.
 #include "game/TileSetPanel.h"
 
-#include "app/Globals.h"
-#include "game/GameScreen.h"
 #include "game/PenArea.h"
 #include "media/Canvas.h"
 
@@ -17,10 +15,13 @@ constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 29;
 }  // namespace
 
-TileSetPanel::TileSetPanel(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
+TileSetPanel::TileSetPanel(GameContext& context, int32_t firstFrame, int32_t lastFrame, ClickAction applied, ClickAction closed)
+    : Button(context.media(), toFixed(240), toFixed(83), toFixed(240), toFixed(83), toFixed(118), toFixed(83), toFixed(85),
              toFixed(116), firstFrame, lastFrame, kPicture, kMask, nullptr, nullptr),
-      cells_(kCells, gArchive) {}
+      context_(context),
+      cells_(kCells, context.media()),
+      applied_(applied),
+      closed_(closed) {}
 
 TileSetPanel::~TileSetPanel() = default;
 
@@ -34,7 +35,8 @@ void TileSetPanel::draw(Canvas& canvas) {
 }
 
 void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
-  const int inUse = gTileSet >= 0 && gTileSet < 6 ? gTileSet : 0;
+  const int tileSet = context_.settings().tileSet;
+  const int inUse = tileSet >= 0 && tileSet < 6 ? tileSet : 0;
   for (int i = 0; i < 6; ++i) {
     const int cell = (inUse + i) % 6;
     const int left = kCellsLeft + kCellWidth * (cell % 2);
@@ -43,23 +45,23 @@ void TileSetPanel::focusTargets(std::vector<FocusTarget>& out) const {
   }
 }
 
-void TileSetPanel::onPress(Screen*) {
+void TileSetPanel::onPress(Screen*, Fixed penX, Fixed penY) {
   // The cells are fixed places on the screen: a chooser on its way in or
   // out does not lie under them.
   if (state_ != Shown) return;
-  if (!penInArea(kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1)) return;
-  choice_ = ((penPixelY() - kCellsTop) / kCellHeight) * 2 + (penPixelX() - kCellsLeft) / kCellWidth;
+  if (!penInArea(penX, penY, kCellsLeft, kCellsLeft + 2 * kCellWidth - 1, kCellsTop, kCellsTop + 3 * kCellHeight - 1))
+    return;
+  choice_ = ((fixedToInt(penY) - kCellsTop) / kCellHeight) * 2 + (fixedToInt(penX) - kCellsLeft) / kCellWidth;
 }
 
-void TileSetPanel::onClick(Screen* screen) {
-  if (state_ != Shown || !penInArea(118, 202, 83, 198)) return;
-  auto* game = dynamic_cast<GameScreen*>(screen);
+void TileSetPanel::onClick(Screen* screen, Fixed penX, Fixed penY) {
+  if (state_ != Shown || !penInArea(penX, penY, 118, 202, 83, 198)) return;
   if (choice_ >= 0) {
-    gTileSet = choice_;
-    if (game) game->applyTileSet();
+    context_.settings().tileSet = choice_;
+    if (applied_) applied_(screen);
   }
   choice_ = -1;
   // Gone first, so that the board sees nothing left over it.
   leave();
-  if (game) game->showBoard();
+  if (closed_) closed_(screen);
 }

@@ -1,8 +1,8 @@
 // TimeBar: see TimeBar.h.
 #include "game/TimeBar.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
+#include "rules/Round.h"
 
 namespace {
 constexpr int32_t kBarPicture = 322;
@@ -14,21 +14,24 @@ constexpr int32_t kMiddleUnits = 71;
 constexpr int32_t kLowUnits = 35;
 }  // namespace
 
-TimeBar::TimeBar(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
+TimeBar::TimeBar(Media media, int32_t firstFrame, int32_t lastFrame, const Round& round)
+    : SlideImage(media, toFixed(-32), toFixed(106), toFixed(-32), toFixed(106), toFixed(5), toFixed(106),
                  toFixed(kColumnWidth), toFixed(kFullTime), firstFrame, lastFrame, -1, -1),
-      bar_(kBarPicture, gArchive) {}
+      bar_(kBarPicture, media),
+      round_(round) {}
 
 TimeBar::~TimeBar() = default;
 
 void TimeBar::draw(Canvas& canvas) {
-  if (remaining_ <= 0) return;
+  const int32_t remaining = round_.remaining;
+  const bool flashOn = round_.flashOn;
+  if (remaining <= 0) return;
   int column = 0;
-  if (remaining_ > kMiddleUnits) {
+  if (remaining > kMiddleUnits) {
     column = 0;
-  } else if (remaining_ > kLowUnits) {
+  } else if (remaining > kLowUnits) {
     column = 1;
-  } else if (flashOn_) {
+  } else if (flashOn) {
     column = 2;
   } else {
     return;  // the dark half of the flash
@@ -36,6 +39,6 @@ void TimeBar::draw(Canvas& canvas) {
   // The column's lowest rows: each row of the picture keeps its place on
   // the screen as the bar shrinks. A value beyond a full bar does not fit
   // the picture and the canvas refuses it.
-  canvas.blit(x_, toFixed(kFoot - remaining_), toFixed(kColumnWidth), toFixed(remaining_), &bar_,
-              toFixed(kColumnWidth * column), toFixed(kFullTime - remaining_), kBlueKey);
+  canvas.blit(x_, toFixed(kFoot - remaining), toFixed(kColumnWidth), toFixed(remaining), &bar_,
+              toFixed(kColumnWidth * column), toFixed(kFullTime - remaining), kBlueKey);
 }

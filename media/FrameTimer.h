@@ -6,10 +6,15 @@
 
 #include <cstdint>
 
+namespace platform {
+class Platform;
+}
+
 class FrameTimer {
  public:
-  // Remembers the interval and takes the current tick as the last frame's.
-  explicit FrameTimer(uint32_t interval);
+  // Remembers the interval and takes the platform's current tick as the
+  // last frame's.
+  FrameTimer(platform::Platform& platform, uint32_t interval);
   ~FrameTimer() = default;
 
   // True once more than `interval` ms have passed since the last true
@@ -28,6 +33,7 @@ class FrameTimer {
   uint32_t lastTick() const { return lastTick_; }
 
  private:
+  platform::Platform* platform_;  // the tick's source; not owned
   uint32_t interval_ = 0;  // minimum ms between two true answers
   uint32_t lastTick_ = 0;  // tick of the last true answer, or of construction
 };

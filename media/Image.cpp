@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "app/Globals.h"
+#include "media/Media.h"
 #include "media/VexomZip.h"
 #include "platform/Platform.h"
 
@@ -53,9 +53,12 @@ Image& Image::operator=(Image&& other) noexcept {
   return *this;
 }
 
-Image::Image(uint32_t id, const VexomZip* reader) {
+Image::Image(uint32_t id, const VexomZip* reader) : Image(id, Media{nullptr, reader}) {}
+
+Image::Image(uint32_t id, const Media& media) {
+  const VexomZip* reader = media.archive;
   if (!reader) {
-    if (gInstance) gInstance->messageBox("INVALID VEXOMZIP OBJECT");
+    if (media.platform) media.platform->messageBox("INVALID VEXOMZIP OBJECT");
     return;
   }
   const DirectoryEntry* entry = reader->findEntry(id);

@@ -11,13 +11,16 @@
 #include <vector>
 
 class VexomZip;
+struct Media;
 
 class Image {
  public:
   Image() = default;  // empty picture
-  // From entry `id` (cut to 16 bits) of `reader`. No reader: the message
-  // "INVALID VEXOMZIP OBJECT" and an empty picture. Absent or damaged
-  // entry: an empty picture.
+  // From entry `id` (cut to 16 bits) of the media's archive. No archive:
+  // the message "INVALID VEXOMZIP OBJECT" on the media's platform and an
+  // empty picture. Absent or damaged entry: an empty picture.
+  Image(uint32_t id, const Media& media);
+  // The same from a reader alone; no reader: an empty picture, said nowhere.
   Image(uint32_t id, const VexomZip* reader);
   // A picture made in memory (tests, tools, generated assets).
   Image(int width, int height, std::vector<uint16_t> pixels);

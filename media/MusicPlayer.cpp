@@ -3,7 +3,6 @@
 
 #include <fstream>
 
-#include "app/Globals.h"
 
 namespace {
 
@@ -15,7 +14,8 @@ uint32_t read32(const uint8_t* p) {
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
+MusicPlayer::MusicPlayer(platform::Platform* platform, const std::filesystem::path& path, bool loop)
+    : platform_(platform) {
   // A folder, a pipe or a device is no music: opening one could block or
   // read without end. Nor is anything past kMaxFileBytes.
   std::error_code error;
@@ -48,7 +48,7 @@ MusicPlayer::MusicPlayer(const std::filesystem::path& path, bool loop) {
   header_.loops = loop ? 0xFFFFFFFFu : 0;
 
   // The device refuses a format it cannot play; the player then stays silent.
-  if (gInstance) device_ = gInstance->openWaveOut(format_);
+  if (platform_) device_ = platform_->openWaveOut(format_);
 }
 
 MusicPlayer::~MusicPlayer() { stop(); }
@@ -70,7 +70,7 @@ void MusicPlayer::stop() {
   device_->reset();
   // The player may only go once the device has given the sound back.
   while (device_->stillPlaying()) {
-    if (gInstance) gInstance->sleepMs(10);
+    if (platform_) platform_->sleepMs(10);
   }
   device_.reset();
 }

@@ -3,7 +3,7 @@
 // device the rest of the file, marked to repeat, and from then on only
 // pauses and resumes the device. The device reads the sound from the file a
 // little ahead of playing, so the music is never held whole in memory. The
-// game's one player is gMusic, for sound/music.wav. A file that cannot be
+// game's one player is for sound/music.wav. A file that cannot be
 // read, is no regular file, is larger than kMaxFileBytes or too short to
 // hold the header, leaves the player silent: every operation then does
 // nothing.
@@ -35,7 +35,8 @@ class MusicPlayer {
   static constexpr uint32_t kBeginLoop = 4;
   static constexpr uint32_t kEndLoop = 8;
 
-  MusicPlayer(const std::filesystem::path& path, bool loop);
+  // The device is opened on `platform`; none: the player is silent.
+  MusicPlayer(platform::Platform* platform, const std::filesystem::path& path, bool loop);
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -54,6 +55,7 @@ class MusicPlayer {
   const WaveBufferHeader& header() const { return header_; }
 
  private:
+  platform::Platform* platform_ = nullptr;     // the device's and the waiting's; not owned
   std::filesystem::path path_;                 // the file, read by the device as it plays
   uint32_t size_ = 0;                          // file size in bytes
   platform::WaveFormat format_;                // copied from the file's header

@@ -1,8 +1,13 @@
 // NumberImage: a number drawn from a digit strip; see NumberImage.h.
 #include "media/NumberImage.h"
 
+#include "media/Media.h"
+
 NumberImage::NumberImage(uint32_t pictureId, const VexomZip* reader, int vertical)
-    : picture_(pictureId, reader), vertical_(vertical) {
+    : NumberImage(pictureId, Media{nullptr, reader}, vertical) {}
+
+NumberImage::NumberImage(uint32_t pictureId, const Media& media, int vertical)
+    : picture_(pictureId, media), vertical_(vertical) {
   cellWidth_ = picture_.width() / 10;
   cellHeight_ = picture_.height();
 }

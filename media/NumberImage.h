@@ -1,6 +1,6 @@
 // NumberImage: a whole number shown with a strip of ten digit cells
 // (0..9 left to right). Keeps the value and its decimal digits ready for
-// Canvas::drawNumber. The running score, gScore, is one.
+// Canvas::drawNumber. The running score is one.
 #pragma once
 
 #include <array>
@@ -12,6 +12,8 @@ class NumberImage {
  public:
   // vertical 1: digits stack upward, most significant at the bottom;
   // 0: left to right; anything else draws nothing.
+  NumberImage(uint32_t pictureId, const Media& media, int vertical);
+  // The strip from a reader alone (see Image).
   NumberImage(uint32_t pictureId, const VexomZip* reader, int vertical);
 
   int value() const { return value_; }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -33,10 +32,10 @@ uint64_t fileLength(std::ifstream& file) {
 
 }  // namespace
 
-VexomZip::VexomZip(const std::filesystem::path& path) {
+VexomZip::VexomZip(const std::filesystem::path& path, platform::Platform* platform) {
   file_.open(path, std::ios::binary);
   if (!file_.is_open()) {
-    if (gInstance) gInstance->messageBox("can't open data ");
+    if (platform) platform->messageBox("can't open data ");
     return;
   }
   length_ = fileLength(file_);

@@ -11,6 +11,10 @@
 #include <span>
 #include <vector>
 
+namespace platform {
+class Platform;
+}
+
 struct DirectoryEntry {
   uint32_t id = 0;             // looked up with a 16-bit id
   uint32_t offset = 0;         // of the packed data, from the file's start
@@ -21,8 +25,8 @@ struct DirectoryEntry {
 class VexomZip {
  public:
   // Opens the file and reads its directory; on failure shows
-  // "can't open data " and holds no entries.
-  explicit VexomZip(const std::filesystem::path& path);
+  // "can't open data " on `platform` (when given) and holds no entries.
+  explicit VexomZip(const std::filesystem::path& path, platform::Platform* platform = nullptr);
   // The same data from a copy of its bytes, as if read from a file.
   explicit VexomZip(std::span<const uint8_t> bytes);
 

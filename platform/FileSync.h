@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Flushes the file's data and size to the disk; false when it cannot.
-bool syncFile(const std::filesystem::path& file);
+// Flushes an open file's data and size to the disk; false when it cannot.
+bool syncDescriptor(int fd);
 // Flushes the folder's entries (a rename into it) to the disk.
 bool syncFolder(const std::filesystem::path& folder);
 

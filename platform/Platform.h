@@ -213,7 +213,9 @@ class Platform {
   virtual bool virtualClock() const { return false; }
 };
 
-// The game's seedable pseudo-random numbers: non-negative, 0..0x7fff.
+// The game's seedable pseudo-random numbers for looks alone (the sparks of a
+// blast): non-negative, 0..0x7fff. A round's deals and shuffles never draw
+// from them; they draw from the round's own generator (rules/Pcg32.h).
 void seedRandom(uint32_t seed);
 int nextRandom();
 

@@ -1,5 +1,6 @@
-// The game's seedable pseudo-random numbers: a small linear congruential
-// generator, the same sequence on every machine for a given seed.
+// The game's seedable pseudo-random numbers for looks alone: a small linear
+// congruential generator, the same sequence on every machine for a given
+// seed.
 #include "platform/Platform.h"
 
 namespace platform {

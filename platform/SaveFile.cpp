@@ -51,14 +51,6 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-bool syncRetrying(int fd) {
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
-}
-
 // Removes a temporary file a killed save left behind, whatever it has
 // become since: it is never opened, and a link in its place is never
 // followed. A folder of that name is left to make the save fail.
@@ -163,7 +155,7 @@ std::string replaceSaveFile(const std::filesystem::path& file, std::span<const u
   // The new file keeps the permissions the player gave the old one,
   // whatever the umask says.
   if (existed) (void)::fchmod(fd, mode);
-  bool written = writeAll(fd, bytes) && syncRetrying(fd);
+  bool written = writeAll(fd, bytes) && syncDescriptor(fd);
   int error = errno;
   if (::close(fd) != 0 && written) {
     written = false;

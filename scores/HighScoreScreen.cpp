@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 
-#include "app/Globals.h"
 #include "platform/Platform.h"
 #include "scores/ExchangeBanner.h"
 #include "scores/ExchangeButton.h"
@@ -19,30 +18,31 @@
 
 namespace {
 
-SlideImage* slide(int startX, int startY, int restX, int restY, int width, int height, int lastFrame, int picture,
+SlideImage* slide(Media media, int startX, int startY, int restX, int restY, int width, int height, int lastFrame, int picture,
                   int mask) {
   // Every picture of this screen leaves the way it came.
-  return new SlideImage(toFixed(startX), toFixed(startY), toFixed(startX), toFixed(startY), toFixed(restX),
+  return new SlideImage(media, toFixed(startX), toFixed(startY), toFixed(startX), toFixed(startY), toFixed(restX),
                         toFixed(restY), toFixed(width), toFixed(height), 0, lastFrame, picture, mask);
 }
 
 }  // namespace
 
-HighScoreScreen::HighScoreScreen() {
-  scrollUpButton_ = new ScrollUpButton(0, 30);
-  scrollDownButton_ = new ScrollDownButton(0, 30);
-  closeButton_ = new ScoresCloseButton(0, 30);
-  exchangeButton_ = new ExchangeButton(0, 30);
-  table_ = std::make_unique<ScoreTable>();
-  addChild(slide(36, 320, 36, 21, 169, 279, 50, 906, 907), true);   // the table panel, from below
-  addChild(slide(-27, 151, 0, 151, 27, 170, 20, 914, 915), true);   // left strip
-  addChild(slide(240, 105, 214, 105, 26, 215, 20, 903, 904), true); // right strip
+HighScoreScreen::HighScoreScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
+  scrollUpButton_ = new ScrollUpButton(context, 0, 30);
+  scrollDownButton_ = new ScrollDownButton(context, 0, 30);
+  closeButton_ = new ScoresCloseButton(context, 0, 30);
+  exchangeButton_ = new ExchangeButton(context, 0, 30);
+  table_ = std::make_unique<ScoreTable>(context);
+  addChild(slide(media, 36, 320, 36, 21, 169, 279, 50, 906, 907), true);   // the table panel, from below
+  addChild(slide(media, -27, 151, 0, 151, 27, 170, 20, 914, 915), true);   // left strip
+  addChild(slide(media, 240, 105, 214, 105, 26, 215, 20, 903, 904), true); // right strip
   addButton(scrollUpButton_, true);
   addButton(scrollDownButton_, true);
   addButton(exchangeButton_, true);
   addButton(closeButton_, true);
   // In from the left edge, out to the right one.
-  exchangeBanner_ = std::make_unique<ExchangeBanner>();
+  exchangeBanner_ = std::make_unique<ExchangeBanner>(media);
   exchange_ = std::make_unique<ExchangeWorker>();
 }
 
@@ -65,16 +65,23 @@ void HighScoreScreen::update() {
 void HighScoreScreen::stepExchange() {
   if (exchangeBanner_->waiting() && !exchangeStarted_) {
     // The platform is the HTTP client; without it nothing can be shared.
-    if (gInstance == nullptr) {
+    platform::Platform* platform = context_.media().platform;
+    if (platform == nullptr) {
       exchangeBanner_->showResult(false);
+      return;
+    }
+    // Nobody named a server: nothing is asked, and the banner says why.
+    if (scoreServer().empty()) {
+      exchangeBanner_->showNoServer();
       return;
     }
     // A cancelled exchange of an earlier visit may still be ending: then
     // the start waits for a later frame.
-    exchangeStarted_ = exchange_->start(*gInstance, OnlineExchange(scoreServerBaseUrl()).plan(*table_));
+    exchangeStarted_ = exchange_->start(*platform, OnlineExchange(scoreServerBaseUrl()).plan(*table_));
   }
   if (!exchangeStarted_) return;
-  std::optional<OnlineExchange::Result> result = exchange_->poll(gInstance != nullptr && gInstance->virtualClock());
+  platform::Platform* platform = context_.media().platform;
+  std::optional<OnlineExchange::Result> result = exchange_->poll(platform != nullptr && platform->virtualClock());
   if (!result) return;
   exchangeStarted_ = false;
   if (OnlineExchange::apply(*result, *table_)) table_->saveIfPending();

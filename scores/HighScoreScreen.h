@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/GameContext.h"
 #include "ui/Screen.h"
 
 class Canvas;
@@ -26,7 +27,7 @@ class HighScoreScreen : public Screen {
  public:
   // The buttons, the table (which reads ScoreList.sav), the panel and the
   // two strips, then the banner outside the screen's lists.
-  HighScoreScreen();
+  explicit HighScoreScreen(GameContext& context);
   // The table first (it writes ScoreList.sav), then the banner, then the children.
   ~HighScoreScreen() override;
 
@@ -65,6 +66,7 @@ class HighScoreScreen : public Screen {
   // The screen is leaving or gone: the exchange is dropped and the banner goes.
   void endVisit();
 
+  GameContext& context_;                          // the media, the platform (HTTP), the table's settings
   ScrollUpButton* scrollUpButton_ = nullptr;      // children, owned by the Screen's lists
   ScrollDownButton* scrollDownButton_ = nullptr;
   ScoresCloseButton* closeButton_ = nullptr;

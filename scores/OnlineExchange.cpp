@@ -8,7 +8,6 @@
 #include <limits>
 #include <utility>
 
-#include "app/Globals.h"
 #include "platform/Platform.h"
 #include "scores/NameText.h"
 #include "scores/ScoreTable.h"
@@ -86,12 +85,11 @@ bool OnlineExchange::apply(const Result& result, ScoreTable& table) {
   return changed;
 }
 
-OnlineExchange::Outcome OnlineExchange::run(ScoreTable& table) const {
-  // The platform is the HTTP client; without it nothing is sent or changed.
-  if (gInstance == nullptr) return Outcome::NotShared;
+OnlineExchange::Outcome OnlineExchange::run(platform::Platform* platform, ScoreTable& table) const {
+  if (platform == nullptr) return Outcome::NotShared;
   platform::HttpLimit limit;
   limit.deadline = std::chrono::steady_clock::now() + kDeadline;
-  Result result = perform(*gInstance, plan(table), limit);
+  Result result = perform(*platform, plan(table), limit);
   apply(result, table);
   return result.outcome;
 }

@@ -68,9 +68,9 @@ class OnlineExchange {
   // table changed.
   static bool apply(const Result& result, ScoreTable& table);
 
-  // The three steps at once on the calling thread, within kDeadline.
-  // Without a platform nothing is sent or changed.
-  Outcome run(ScoreTable& table) const;
+  // The three steps at once on the calling thread, within kDeadline, with
+  // `platform` as the HTTP client. Without one nothing is sent or changed.
+  Outcome run(platform::Platform* platform, ScoreTable& table) const;
 
   // The submission URL of an entry: base "?myname=" name "&myscore=" score.
   std::string submissionUrl(const ScoreEntry& entry) const;

@@ -8,7 +8,7 @@
 namespace {
 
 std::string& currentServer() {
-  static std::string server = kDefaultScoreServer;
+  static std::string server;
   return server;
 }
 
@@ -93,9 +93,12 @@ bool setScoreServer(std::string_view server) {
 
 const std::string& scoreServer() { return currentServer(); }
 
+void clearScoreServer() { currentServer().clear(); }
+
 bool scoreServerFromEnvironment() {
   const char* value = std::getenv(kScoreServerVariable);
   return value != nullptr && setScoreServer(value);
 }
 
-std::string scoreServerBaseUrl() { return "http://" + currentServer() + "/Kelo/updateScore_ppc.php"; }
+std::string scoreServerBaseUrl() {
+  if (currentServer().empty()) return {}; return "http://" + currentServer() + "/Kelo/updateScore_ppc.php"; }

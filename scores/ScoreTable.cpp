@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "platform/Platform.h"
 #include "platform/SaveFile.h"
-#include "scores/OnlineExchange.h"
-#include "scores/ScoreServer.h"
 
 namespace {
 
@@ -92,13 +89,14 @@ uint8_t* put32(uint8_t* out, uint32_t value) {
   return out;
 }
 
-// The file's bytes for the current settings and entries.
-std::vector<uint8_t> encodeFile(const ScoreTable& table) {
+// The file's bytes for the settings (tile set, sound, music, volume) and
+// the table's entries.
+std::vector<uint8_t> encodeFile(const std::array<uint32_t, 4>& settings, const ScoreTable& table) {
   std::vector<uint8_t> file(ScoreTable::kFileSize);
-  uint8_t* out = put32(file.data(), static_cast<uint32_t>(gTileSet));
-  *out++ = gSoundOn ? 1 : 0;
-  *out++ = gMusicOn ? 1 : 0;
-  out = put32(out, gVolume);
+  uint8_t* out = put32(file.data(), settings[0]);
+  *out++ = static_cast<uint8_t>(settings[1]);
+  *out++ = static_cast<uint8_t>(settings[2]);
+  out = put32(out, settings[3]);
   for (int k = 0; k < ScoreTable::kRows; ++k) {
     const ScoreEntry& e = table.entry(k);
     *out++ = e.unsent;
@@ -113,7 +111,7 @@ std::vector<uint8_t> encodeFile(const ScoreTable& table) {
 
 }  // namespace
 
-ScoreTable::ScoreTable() {
+ScoreTable::ScoreTable(GameContext& context) : context_(context) {
   for (int k = 0; k < kRows; ++k) {
     auto e = std::make_unique<ScoreEntry>();
     std::memcpy(e->name, kDefaultName, sizeof kDefaultName);
@@ -123,8 +121,8 @@ ScoreTable::ScoreTable() {
     entries_[k] = std::move(e);
     for (auto& digit : rankDigits_[k]) digit = -1;
   }
-  smallLetters_ = Image(kLettersPicture, gArchive);
-  smallDigits_ = Image(kDigitsPicture, gArchive);
+  smallLetters_ = Image(kLettersPicture, context.media());
+  smallDigits_ = Image(kDigitsPicture, context.media());
   load();
   writtenSettings_ = currentSettings();
   loadLastName();
@@ -133,8 +131,14 @@ ScoreTable::ScoreTable() {
 
 ScoreTable::~ScoreTable() { saveIfPending(); }
 
-std::array<uint32_t, 4> ScoreTable::currentSettings() {
-  return {static_cast<uint32_t>(gTileSet), gSoundOn ? 1u : 0u, gMusicOn ? 1u : 0u, gVolume};
+void ScoreTable::warn(const std::string& line) const {
+  if (platform::Platform* platform = context_.media().platform) platform->warn(line);
+}
+
+std::array<uint32_t, 4> ScoreTable::currentSettings() const {
+  const GameContext::Settings settings = context_.settings();
+  return {static_cast<uint32_t>(settings.tileSet), settings.soundOn ? 1u : 0u, settings.musicOn ? 1u : 0u,
+          settings.volume};
 }
 
 bool ScoreTable::pending() const { return entriesChanged_ || currentSettings() != writtenSettings_; }
@@ -157,18 +161,19 @@ void ScoreTable::saveSettingsWhenDue(uint32_t now) {
 }
 
 void ScoreTable::rebuildFilePath() {
-  std::filesystem::path folder = getSaveFolder();
+  std::filesystem::path folder = context_.saveFolder();
   // Without a save folder there is no file of ours: never fall back on
   // whatever folder the program happens to run in.
   filePath_ = folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
 
 void ScoreTable::setDefaults() {
-  gTileSet = 0;
-  gSoundOn = true;
-  gMusicOn = true;
-  gVolume = kDefaultVolume;
-  if (gInstance) gInstance->setVolume(kDefaultVolume);
+  const GameContext::Settings settings = context_.settings();
+  settings.tileSet = 0;
+  settings.soundOn = true;
+  settings.musicOn = true;
+  settings.volume = kDefaultVolume;
+  if (platform::Platform* platform = context_.media().platform) platform->setVolume(kDefaultVolume);
   for (int k = 0; k < kRows; ++k) {
     ScoreEntry& e = *entries_[k];
     e.unsent = 0;
@@ -203,10 +208,8 @@ bool ScoreTable::load() {
       entriesChanged_ = true;  // written whole at the first save
       return loadBytes({});
     case platform::SaveFileRead::Kind::NotPlain:
-      if (gInstance) {
-        gInstance->warn(filePath_.string() + ": " + file.why +
-                        "; the default scores and settings are used and nothing is written over it");
-      }
+      warn(filePath_.string() + ": " + file.why +
+           "; the default scores and settings are used and nothing is written over it");
       setDefaults();
       return false;
     case platform::SaveFileRead::Kind::Failed:
@@ -219,16 +222,15 @@ bool ScoreTable::load() {
     // The player's file is not lost to the repair: it stays as it was
     // under a name of its own, said once.
     const std::filesystem::path kept = platform::keepSaveFileAs(filePath_, ".bad", file.bytes);
-    if (gInstance) gInstance->warn(filePath_.string() + ": " + repaired_ + "; the table is put right and " +
-                                   (kept.empty() ? "the file as it was could not be kept"
-                                                 : "the file as it was is kept as " + kept.string()));
+    warn(filePath_.string() + ": " + repaired_ + "; the table is put right and " +
+         (kept.empty() ? "the file as it was could not be kept" : "the file as it was is kept as " + kept.string()));
   }
   // A file that is short, or held what the table had to mend (a tile set
   // that does not exist, a name cut at its ninth unit, entries put right),
   // is written whole at the next save, even when nothing changes meanwhile.
-  const std::span<const uint8_t> head = std::span<const uint8_t>(file.bytes).first(std::min(file.bytes.size(), kFileSize));
-  const std::vector<uint8_t> encoded = encodeFile(*this);
-  if (!std::equal(encoded.begin(), encoded.end(), head.begin(), head.end())) entriesChanged_ = true;
+  const std::vector<uint8_t> encoded = encodeFile(currentSettings(), *this);
+  const auto headEnd = file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(file.bytes.size(), kFileSize));
+  if (!std::equal(encoded.begin(), encoded.end(), file.bytes.begin(), headEnd)) entriesChanged_ = true;
   return settingsRead;
 }
 
@@ -236,18 +238,19 @@ bool ScoreTable::loadBytes(std::span<const uint8_t> file, bool endsInError) {
   setDefaults();
   const FileBytes bytes(file, endsInError);
 
-  uint32_t tileSet = static_cast<uint32_t>(gTileSet);
+  const GameContext::Settings settings = context_.settings();
+  uint32_t tileSet = static_cast<uint32_t>(settings.tileSet);
   bool settingsRead = bytes.read32(0, tileSet);
-  gTileSet = static_cast<int>(tileSet);
-  settingsRead = settingsRead && bytes.readFlag(4, gSoundOn) && bytes.readFlag(5, gMusicOn) &&
-                 bytes.read32(6, gVolume);
+  settings.tileSet = static_cast<int>(tileSet);
+  settingsRead = settingsRead && bytes.readFlag(4, settings.soundOn) && bytes.readFlag(5, settings.musicOn) &&
+                 bytes.read32(6, settings.volume);
   // A damaged file must not name a tile set that does not exist, nor a
   // volume the sound device and the settings panel read differently.
-  if (tileSet > kLastTileSet) gTileSet = 0;
-  if (gVolume > kDefaultVolume) gVolume = kDefaultVolume;
+  if (tileSet > kLastTileSet) settings.tileSet = 0;
+  if (settings.volume > kDefaultVolume) settings.volume = kDefaultVolume;
   repaired_.clear();
   if (!settingsRead) return false;
-  if (gInstance) gInstance->setVolume(gVolume);
+  if (platform::Platform* platform = context_.media().platform) platform->setVolume(settings.volume);
 
   for (int k = 0; k < kRows; ++k) {
     ScoreEntry& e = *entries_[k];
@@ -299,7 +302,7 @@ std::string ScoreTable::repairEntries() {
 }
 
 std::vector<uint8_t> ScoreTable::saveBytes(std::span<const uint8_t> oldFile) const {
-  std::vector<uint8_t> image = encodeFile(*this);
+  std::vector<uint8_t> image = encodeFile(currentSettings(), *this);
   if (oldFile.size() > kFileSize) image.insert(image.end(), oldFile.begin() + kFileSize, oldFile.end());
   return image;
 }
@@ -312,7 +315,7 @@ bool ScoreTable::save() {
   auto failed = [this](const std::string& why) {
     saveFailed_ = true;
     failedSettings_ = currentSettings();
-    if (gInstance) gInstance->warn("cannot save the high scores to " + filePath_.string() + ": " + why);
+    warn("cannot save the high scores to " + filePath_.string() + ": " + why);
     return false;
   };
   if (!fileReady_) return failed("the file could not be opened at start");
@@ -326,10 +329,8 @@ bool ScoreTable::save() {
   std::span<const uint8_t> oldFile = old.bytes;
   if (old.size > kFileSize + kKeptTail) {
     oldFile = oldFile.first(std::min(oldFile.size(), kFileSize));
-    if (gInstance) {
-      gInstance->warn(filePath_.string() + " held " + std::to_string(old.size - kFileSize) +
-                      " bytes past the high scores, too many to keep: they are left out");
-    }
+    warn(filePath_.string() + " held " + std::to_string(old.size - kFileSize) +
+         " bytes past the high scores, too many to keep: they are left out");
   }
   // The new contents replace the old file in one rename, so a crash or a
   // kill mid-save leaves the old file whole.
@@ -394,7 +395,7 @@ std::u16string ScoreTable::nameFromLogin(std::string_view login) {
 
 void ScoreTable::loadLastName() {
   lastName_.clear();
-  const std::filesystem::path folder = getSaveFolder();
+  const std::filesystem::path folder = context_.saveFolder();
   if (!folder.empty()) {
     // One line of at most eight name characters; anything else is not a
     // name this game wrote, and the login name stands in.
@@ -407,7 +408,8 @@ void ScoreTable::loadLastName() {
       if (!name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), isNameCharacter)) lastName_ = name;
     }
   }
-  if (lastName_.empty()) lastName_ = nameFromLogin(gInstance ? gInstance->loginName() : std::string());
+  platform::Platform* platform = context_.media().platform;
+  if (lastName_.empty()) lastName_ = nameFromLogin(platform ? platform->loginName() : std::string());
 }
 
 void ScoreTable::setLastName(std::u16string_view name) {
@@ -417,12 +419,12 @@ void ScoreTable::setLastName(std::u16string_view name) {
   }
   if (kept.empty() || kept == lastName_) return;
   lastName_ = kept;
-  const std::filesystem::path folder = getSaveFolder();
+  const std::filesystem::path folder = context_.saveFolder();
   if (folder.empty()) return;
   std::vector<uint8_t> bytes(kept.begin(), kept.end());
   bytes.push_back('\n');
-  if (const std::string why = platform::replaceSaveFile(folder / kLastNameFile, bytes); !why.empty() && gInstance) {
-    gInstance->warn("cannot keep the player's name in " + (folder / kLastNameFile).string() + ": " + why);
+  if (const std::string why = platform::replaceSaveFile(folder / kLastNameFile, bytes); !why.empty()) {
+    warn("cannot keep the player's name in " + (folder / kLastNameFile).string() + ": " + why);
   }
 }
 
@@ -513,5 +515,3 @@ void ScoreTable::drawRows(Canvas& canvas) const {
     }
   }
 }
-
-void ScoreTable::exchangeOnline() { OnlineExchange(scoreServerBaseUrl()).run(*this); }

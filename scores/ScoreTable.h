@@ -4,8 +4,8 @@
 // a score or a name enters it and when the settings change (at most once a
 // second while they keep changing), and at program end only when something
 // is still unwritten. It also keeps the name the player used last, the
-// drawing caches and the scroll position of the high-score list, and runs
-// the online exchange.
+// drawing caches and the scroll position of the high-score list; the online
+// exchange reads and fills it.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
 #include "scores/ScoreEntry.h"
 
@@ -42,8 +43,9 @@ class ScoreTable {
 
   enum ScrollMode : int32_t { ScrollUp = 0, ScrollDown = 1, ScrollStop = 2 };
 
-  // Default table, fonts 902 and 905, then "ScoreList.sav" and the caches.
-  ScoreTable();
+  // Default table, fonts 902 and 905, then "ScoreList.sav" (in the save
+  // folder of `context`, whose settings it reads and writes) and the caches.
+  explicit ScoreTable(GameContext& context);
   // Saves the file if anything is still unwritten; the records and
   // pictures go with the table.
   virtual ~ScoreTable();
@@ -125,11 +127,6 @@ class ScoreTable {
   // The ten visible rows, from the caches only.
   void drawRows(Canvas& canvas) const;
 
-  // Sends the unsent entries to the score server and takes its table, on
-  // the calling thread and within the exchange's deadline (the high-score
-  // screen runs the same steps on a thread of its own).
-  void exchangeOnline();
-
   ScoreEntry& entry(int index) { return *entries_[index]; }
   const ScoreEntry& entry(int index) const { return *entries_[index]; }
   int32_t rankDigit(int row, int cell) const { return rankDigits_[row][cell]; }
@@ -142,12 +139,15 @@ class ScoreTable {
   void rebuildFilePath();
   // Settings and entries as on a first start.
   void setDefaults();
-  // The four settings as they stand in the globals, packed for comparing.
-  static std::array<uint32_t, 4> currentSettings();
+  // The four settings as they stand now, packed for comparing and writing.
+  std::array<uint32_t, 4> currentSettings() const;
   void loadLastName();
+  // Says `line` on the platform's error stream, if there is a platform.
+  void warn(const std::string& line) const;
   // Holds the entries as read to what the game writes; why, or empty.
   std::string repairEntries();
 
+  GameContext& context_;                                    // the settings, the save folder, the platform
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
   std::array<std::unique_ptr<ScoreEntry>, kRows> entries_;  // index 0 = best; moved by pointer
   int32_t rankDigits_[kRows][3];                            // per row position: hundreds, tens, units, -1 = blank

@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "ui/Button.h"
 
 class ScrollUpButton : public Button {
  public:
   // Takes only its motion window; the picture, the path and the size are fixed.
-  ScrollUpButton(int32_t firstFrame, int32_t lastFrame);
-  void onPress(Screen* screen) override;
-  void onClick(Screen* screen) override;
+  ScrollUpButton(GameContext& context, int32_t firstFrame, int32_t lastFrame);
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
+
+ private:
+  GameContext& context_;  // the click's sound
 };

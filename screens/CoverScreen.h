@@ -5,14 +5,21 @@
 // it is the Screen's.
 #pragma once
 
+#include "game/GameContext.h"
 #include "ui/Screen.h"
 
 class CoverScreen : public Screen {
  public:
   // Builds the thirteen children, all entering with the screen.
-  CoverScreen();
+  explicit CoverScreen(GameContext& context);
   ~CoverScreen() override;
 
   // Escape goes back to the main menu, the way the cover was opened.
   void onKey(platform::Key key, bool down) override;
+
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
+ private:
+  GameContext& context_;
 };

@@ -1,21 +1,20 @@
 // KeyPad: see KeyPad.h.
 #include "screens/KeyPad.h"
 
-#include "app/Globals.h"
-#include "app/Sound.h"
 #include "media/Canvas.h"
-#include "screens/NameEntryScreen.h"
 
-KeyPad::KeyPad(int32_t firstFrame, int32_t lastFrame)
-    : Button(toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
+KeyPad::KeyPad(GameContext& context, KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame)
+    : Button(context.media(), toFixed(240), toFixed(23), toFixed(240), toFixed(23), toFixed(106), toFixed(23), toFixed(94), toFixed(269),
              firstFrame, lastFrame, 603, 604, nullptr, nullptr),
-      keyHighlights_(601, gArchive) {}
+      context_(context),
+      listener_(&listener),
+      keyHighlights_(601, context.media()) {}
 
 KeyPad::~KeyPad() = default;
 
-bool KeyPad::keyUnderPen(int32_t& column, int32_t& row) {
-  int x = fixedToInt(gPenX);
-  int y = fixedToInt(gPenY);
+bool KeyPad::keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row) {
+  int x = fixedToInt(penX);
+  int y = fixedToInt(penY);
   if (x < kFieldLeft || x >= kFieldLeft + kColumns * kKeySize || y < kFieldTop || y >= kFieldTop + kRows * kKeySize) {
     return false;
   }
@@ -43,29 +42,28 @@ void KeyPad::focusTargets(std::vector<FocusTarget>& out) const {
   }
 }
 
-void KeyPad::onPress(Screen*) {
+void KeyPad::onPress(Screen*, Fixed penX, Fixed penY) {
   int32_t column, row;
-  if (keyUnderPen(column, row)) {
+  if (keyUnderPen(penX, penY, column, row)) {
     highlightColumn_ = column;
     highlightRow_ = row;
   }
 }
 
-void KeyPad::onClick(Screen* screen) {
+void KeyPad::onClick(Screen*, Fixed penX, Fixed penY) {
   int32_t column, row;
-  if (!keyUnderPen(column, row)) return;
-  auto* entry = static_cast<NameEntryScreen*>(screen);
+  if (!keyUnderPen(penX, penY, column, row)) return;
   int code = 10 * column - row;
   if (code == kOkCode) {
-    entry->commitName();
+    listener_->commitName();
   } else if (code == kDeleteCode) {
-    entry->deleteLastKey();
+    listener_->deleteLastKey();
   } else {
-    entry->appendKey(column, row);
+    listener_->appendKey(column, row);
   }
   highlightColumn_ = -1;
   highlightRow_ = -1;
-  playSound(1);
+  context_.playSound(1);
 }
 
 void KeyPad::draw(Canvas& canvas) {

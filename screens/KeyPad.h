@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
 #include "media/Image.h"
+#include "screens/KeyPadListener.h"
 #include "ui/Button.h"
 
 class KeyPad : public Button {
@@ -20,14 +22,15 @@ class KeyPad : public Button {
   static constexpr int kDeleteCode = 19;  // code 10 column - row of (2, 1)
   static constexpr int kOkCode = 20;      // of (2, 0)
 
-  // Takes only its motion window; picture 603 / 604 enters from the right edge.
-  KeyPad(int32_t firstFrame, int32_t lastFrame);
+  // Tells `listener` of the keys typed; picture 603 / 604 enters from the
+  // right edge within the motion window.
+  KeyPad(GameContext& context, KeyPadListener& listener, int32_t firstFrame, int32_t lastFrame);
   ~KeyPad() override;
 
   // Normal face; while pressed the normal face again with the touched key lit.
   void draw(Canvas& canvas) override;
-  void onPress(Screen* screen) override;
-  void onClick(Screen* screen) override;
+  void onPress(Screen* screen, Fixed penX, Fixed penY) override;
+  void onClick(Screen* screen, Fixed penX, Fixed penY) override;
   // The keys reach the 30 keys; OK comes first.
   void focusTargets(std::vector<FocusTarget>& out) const override;
   // The middle of a key's square on the canvas.
@@ -38,9 +41,12 @@ class KeyPad : public Button {
   int32_t highlightRow() const { return highlightRow_; }
 
  private:
-  // The key under the pen, false when the pen is outside the key field.
-  static bool keyUnderPen(int32_t& column, int32_t& row);
+  // The key under the pen at (penX, penY), false when the pen is outside
+  // the key field.
+  static bool keyUnderPen(Fixed penX, Fixed penY, int32_t& column, int32_t& row);
 
+  GameContext& context_;         // the key's sound
+  KeyPadListener* listener_;     // told of every key; not owned
   Image keyHighlights_;          // picture 601: the key field with every key pressed
   int32_t highlightColumn_ = -1; // key lit while pressed, -1 = none
   int32_t highlightRow_ = -1;

@@ -2,9 +2,6 @@
 // difficulty choice.
 #include "screens/MainMenuScreen.h"
 
-#include "app/Globals.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
 #include "ui/Button.h"
 #include "ui/LinearSlideImage.h"
 
@@ -12,63 +9,66 @@ namespace {
 
 constexpr int kButtonSound = 1;
 
+GameContext& contextOf(Screen* screen) { return static_cast<MainMenuScreen*>(screen)->context(); }
+
 // Every menu button plays the button sound after its work; a screen change
 // is asked for first.
-void goTo(int index) {
-  requestScreen(index);
-  playSound(kButtonSound);
+void goTo(Screen* screen, int index) {
+  screen->host().requestScreen(index);
+  contextOf(screen).playSound(kButtonSound);
 }
 
 // A difficulty sets the round's board size and starts the round. If its
 // neighbours are still rising the menu refuses to leave and the request is
 // lost: the player clicks again.
 template <int difficulty>
-void chooseDifficulty(Screen*) {
-  gDifficulty = difficulty;
-  goTo(ScreenManager::kGame);
+void chooseDifficulty(Screen* screen) {
+  contextOf(screen).settings().difficulty = difficulty;
+  goTo(screen, ScreenHost::kGame);
 }
 
 void openChoice(Screen* screen) {
   MainMenuScreen::toggleDifficultyChoice(screen);
-  playSound(kButtonSound);
+  contextOf(screen).playSound(kButtonSound);
 }
 
-void openCover(Screen*) { goTo(ScreenManager::kCover); }
-void openTabs(Screen*) { goTo(ScreenManager::kTabs); }
-void openHighScores(Screen*) { goTo(ScreenManager::kHighScores); }
-void quit(Screen*) { goTo(-1); }
+void openCover(Screen* screen) { goTo(screen, ScreenHost::kCover); }
+void openTabs(Screen* screen) { goTo(screen, ScreenHost::kTabs); }
+void openHighScores(Screen* screen) { goTo(screen, ScreenHost::kHighScores); }
+void quit(Screen* screen) { goTo(screen, ScreenHost::kQuit); }
 
 // A button whose three points share one x or one y, given in pixels: it
 // comes from `from`, rests at `rest` and goes back to `from`.
-Button* menuButton(int fromX, int fromY, int restX, int restY, int width, int height, int firstFrame,
+Button* menuButton(Media media, int fromX, int fromY, int restX, int restY, int width, int height, int firstFrame,
                    int lastFrame, int picture, int mask, ClickAction action) {
-  return new Button(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+  return new Button(media, toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                     toFixed(restY), toFixed(width), toFixed(height), firstFrame, lastFrame, picture, mask, action,
                     nullptr);
 }
 
-LinearSlideImage* strip(int fromX, int fromY, int restX, int restY, int width, int height, int picture, int mask) {
-  return new LinearSlideImage(toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
+LinearSlideImage* strip(Media media, int fromX, int fromY, int restX, int restY, int width, int height, int picture, int mask) {
+  return new LinearSlideImage(media, toFixed(fromX), toFixed(fromY), toFixed(fromX), toFixed(fromY), toFixed(restX),
                               toFixed(restY), toFixed(width), toFixed(height), 0, 20, picture, mask);
 }
 
 }  // namespace
 
-MainMenuScreen::MainMenuScreen() {
+MainMenuScreen::MainMenuScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
   // The difficulties rise from below the canvas, staggered, and wait there
   // (out of the pen's reach) until the choice opens.
-  difficultyButtons_[0] = addButton(menuButton(60, 320, 60, 120, 30, 87, 0, 50, 511, 502, chooseDifficulty<0>), false);
-  difficultyButtons_[1] = addButton(menuButton(92, 320, 92, 129, 30, 87, 10, 60, 513, 502, chooseDifficulty<1>), false);
+  difficultyButtons_[0] = addButton(menuButton(media, 60, 320, 60, 120, 30, 87, 0, 50, 511, 502, chooseDifficulty<0>), false);
+  difficultyButtons_[1] = addButton(menuButton(media, 92, 320, 92, 129, 30, 87, 10, 60, 513, 502, chooseDifficulty<1>), false);
   difficultyButtons_[2] =
-      addButton(menuButton(122, 320, 122, 145, 30, 87, 20, 70, 515, 502, chooseDifficulty<2>), false);
+      addButton(menuButton(media, 122, 320, 122, 145, 30, 87, 20, 70, 515, 502, chooseDifficulty<2>), false);
   // The four menu buttons come down from the top edge one after the other.
-  choiceButton_ = addButton(menuButton(60, -87, 60, 14, 30, 87, 0, 40, 501, 502, openChoice), true);
-  addButton(menuButton(100, -99, 100, 14, 30, 99, 10, 50, 505, 506, openCover), true);
-  addButton(menuButton(140, -118, 140, 14, 30, 118, 20, 60, 507, 508, openTabs), true);
-  addButton(menuButton(180, -141, 180, 14, 30, 141, 30, 70, 503, 504, openHighScores), true);
-  addButton(menuButton(240, 12, 208, 12, 29, 31, 0, 20, 509, 510, quit), true);
-  addChild(strip(-27, 151, 0, 151, 27, 170, 517, 518), true);
-  addChild(strip(240, 105, 214, 105, 26, 215, 519, 520), true);
+  choiceButton_ = addButton(menuButton(media, 60, -87, 60, 14, 30, 87, 0, 40, 501, 502, openChoice), true);
+  addButton(menuButton(media, 100, -99, 100, 14, 30, 99, 10, 50, 505, 506, openCover), true);
+  addButton(menuButton(media, 140, -118, 140, 14, 30, 118, 20, 60, 507, 508, openTabs), true);
+  addButton(menuButton(media, 180, -141, 180, 14, 30, 141, 30, 70, 503, 504, openHighScores), true);
+  addButton(menuButton(media, 240, 12, 208, 12, 29, 31, 0, 20, 509, 510, quit), true);
+  addChild(strip(media, -27, 151, 0, 151, 27, 170, 517, 518), true);
+  addChild(strip(media, 240, 105, 214, 105, 26, 215, 519, 520), true);
 }
 
 MainMenuScreen::~MainMenuScreen() = default;

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "game/GameContext.h"
 #include "ui/Screen.h"
 
 class Button;
@@ -16,7 +17,7 @@ class MainMenuScreen : public Screen {
   // Builds the ten children: the three difficulty buttons (started only by
   // the choice), the choice, cover, tabs, high-score and quit buttons, and
   // the two strips.
-  MainMenuScreen();
+  explicit MainMenuScreen(GameContext& context);
   ~MainMenuScreen() override;
 
   // The choice button's click: sends a shown choice away or brings a hidden
@@ -30,7 +31,11 @@ class MainMenuScreen : public Screen {
   // Difficulty button 0 (easy), 1 or 2 (hard).
   Button* difficultyButton(int index) const { return difficultyButtons_[index]; }
 
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
  private:
+  GameContext& context_;
   // Children of the screen like the others; kept at hand for the choice.
   std::array<Button*, 3> difficultyButtons_{};
   Button* choiceButton_ = nullptr;  // opens and closes the choice

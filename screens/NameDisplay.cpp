@@ -1,13 +1,12 @@
 // NameDisplay: see NameDisplay.h.
 #include "screens/NameDisplay.h"
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 
-NameDisplay::NameDisplay(int32_t firstFrame, int32_t lastFrame)
-    : SlideImage(toFixed(-49), toFixed(56), toFixed(-49), toFixed(56), toFixed(44), toFixed(56), toFixed(49),
+NameDisplay::NameDisplay(Media media, int32_t firstFrame, int32_t lastFrame)
+    : SlideImage(media, toFixed(-49), toFixed(56), toFixed(-49), toFixed(56), toFixed(44), toFixed(56), toFixed(49),
                  toFixed(204), firstFrame, lastFrame, 609, 610),
-      letterFont_(602, gArchive) {}
+      letterFont_(602, media) {}
 
 NameDisplay::~NameDisplay() = default;
 

@@ -14,7 +14,7 @@ class NameDisplay : public SlideImage {
   static constexpr int kMaxKeys = 8;
 
   // Takes only its motion window; picture 609 / 610 enters from the left edge.
-  NameDisplay(int32_t firstFrame, int32_t lastFrame);
+  NameDisplay(Media media, int32_t firstFrame, int32_t lastFrame);
   ~NameDisplay() override;
 
   // The display, then the typed letters stacked upward from y 221.

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
 #include "screens/KeyPad.h"
 #include "screens/NameDisplay.h"
 #include "ui/Button.h"
@@ -12,25 +10,26 @@
 
 namespace {
 
-void closeAction(Screen*) {
-  requestScreen(ScreenManager::kHighScores);
-  playSound(1);
+void closeAction(Screen* screen) {
+  screen->host().requestScreen(ScreenHost::kHighScores);
+  static_cast<NameEntryScreen*>(screen)->context().playSound(1);
 }
 
 }  // namespace
 
-NameEntryScreen::NameEntryScreen() {
-  addChild(new SlideImage(toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
+NameEntryScreen::NameEntryScreen(GameContext& context) : context_(context) {
+  const Media media = context.media();
+  addChild(new SlideImage(media, toFixed(-27), toFixed(151), toFixed(-27), toFixed(151), toFixed(0), toFixed(151), toFixed(27),
                           toFixed(170), 0, 20, 611, 612),
            true);
-  addChild(new SlideImage(toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
+  addChild(new SlideImage(media, toFixed(240), toFixed(105), toFixed(240), toFixed(105), toFixed(214), toFixed(105),
                           toFixed(26), toFixed(215), 0, 20, 605, 606),
            true);
-  closeButton_ = addButton(new Button(toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
+  closeButton_ = addButton(new Button(media, toFixed(240), toFixed(12), toFixed(240), toFixed(12), toFixed(208), toFixed(12),
                                       toFixed(29), toFixed(31), 0, 20, 607, 608, closeAction, nullptr),
                            true);
-  nameDisplay_ = addChild(new NameDisplay(0, 50), true);
-  keyPad_ = addButton(new KeyPad(0, 50), true);
+  nameDisplay_ = addChild(new NameDisplay(media, 0, 50), true);
+  keyPad_ = addButton(new KeyPad(context, *this, 0, 50), true);
 }
 
 NameEntryScreen::~NameEntryScreen() = default;
@@ -38,7 +37,7 @@ NameEntryScreen::~NameEntryScreen() = default;
 void NameEntryScreen::start() {
   if (state() == Hidden) {
     roundStored_ = false;
-    nameDisplay_->setName(lastPlayerName());
+    nameDisplay_->setName(host().lastPlayerName());
   }
   Screen::start();
 }
@@ -79,15 +78,15 @@ void NameEntryScreen::commitName() {
   // one whose change of screen was refused while the screen entered) only
   // asks for the high scores again: a duplicate would push a real entry
   // off the table.
-  if (roundScoreEntered()) {
+  if (host().roundScoreEntered()) {
     // The score went into the table as the round ended; it only takes the
     // name now. An emptied field keeps the name it was entered under.
-    if (nameDisplay_->keyCount() > 0) nameRoundScore(nameDisplay_->buildNameText());
+    if (nameDisplay_->keyCount() > 0) host().nameRoundScore(nameDisplay_->buildNameText());
   } else if (nameDisplay_->keyCount() > 0 && !roundStored_) {
     // The table takes the pair only while the score still beats its last
     // entry; the name is offered next time.
-    addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, currentScore())));
+    host().addHighScore(nameDisplay_->buildNameText(), static_cast<uint32_t>(std::max(0, host().currentScore())));
     roundStored_ = true;
   }
-  requestScreen(ScreenManager::kHighScores);
+  host().requestScreen(ScreenHost::kHighScores);
 }

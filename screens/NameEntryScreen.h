@@ -9,27 +9,29 @@
 
 #include <cstdint>
 
+#include "game/GameContext.h"
+#include "screens/KeyPadListener.h"
 #include "ui/Screen.h"
 
 class KeyPad;
 class NameDisplay;
 
-class NameEntryScreen : public Screen {
+class NameEntryScreen : public Screen, public KeyPadListener {
  public:
   // Left strip, right strip, close button, name display, keypad.
-  NameEntryScreen();
+  explicit NameEntryScreen(GameContext& context);
   ~NameEntryScreen() override;
 
   // A visit begins with the name used last on the display.
   void start() override;
 
   // The keypad's work on the name display.
-  void appendKey(int32_t column, int32_t row);
-  void deleteLastKey();
+  void appendKey(int32_t column, int32_t row) override;
+  void deleteLastKey() override;
   // The round's entry takes the typed name (if any), then asks for the
   // high-score screen. A visit without an entry of its round waiting (none
   // was made) stores the typed name with the round's score, once.
-  void commitName();
+  void commitName() override;
 
   // Letters, "." and "_" typed on the keyboard tap their key on the keypad,
   // Backspace its delete key; the rest as on every screen.
@@ -42,7 +44,11 @@ class NameEntryScreen : public Screen {
   NameDisplay* nameDisplay() const { return nameDisplay_; }
   KeyPad* keyPad() const { return keyPad_; }
 
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
+
  private:
+  GameContext& context_;
   NameDisplay* nameDisplay_ = nullptr;  // children, owned by the Screen's lists
   KeyPad* keyPad_ = nullptr;
   Button* closeButton_ = nullptr;

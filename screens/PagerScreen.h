@@ -5,26 +5,17 @@
 // buttons are dead.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "ui/Screen.h"
+#include "game/GameContext.h"
+#include "screens/PagedScreen.h"
 
-class SlideImage;
-
-class PagerScreen : public Screen {
+class PagerScreen : public PagedScreen {
  public:
   // Builds the nine children; page 0 enters with the screen, pages 1 and 2
   // only when stepped to.
-  PagerScreen();
+  explicit PagerScreen(GameContext& context);
   ~PagerScreen() override;
-
-  // Page 0 again on every visit.
-  void start() override;
-  // Runs the children; drops in the requested page once every page is out.
-  void stepShown() override;
-  // Not while a requested page waits to come in.
-  bool atRest() const override;
 
   // The next and previous actions: the page after / before the current one
   // in the ring 0, 1, 2 is the one to come, and the current page lifts out.
@@ -32,18 +23,12 @@ class PagerScreen : public Screen {
   void stepForward();
   void stepBack();
 
-  // True when no page is entering or leaving: the three buttons' predicate.
-  bool pagesAtRest() const;
-
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
 
-  SlideImage* page(int index) const { return pages_[index]; }
-  int32_t currentPage() const { return currentPage_; }
-  int32_t requestedPage() const { return requestedPage_; }
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
 
  private:
-  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
-  int32_t currentPage_ = 0;    // the page shown, entering or leaving
-  int32_t requestedPage_ = 0;  // the page to show next
+  GameContext& context_;
 };

@@ -5,26 +5,17 @@
 // rises in.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "ui/Screen.h"
+#include "game/GameContext.h"
+#include "screens/PagedScreen.h"
 
-class SlideImage;
-
-class TabScreen : public Screen {
+class TabScreen : public PagedScreen {
  public:
   // Builds the eleven children; page 0 enters with the screen, pages 1 and
   // 2 only when their tab asks.
-  TabScreen();
+  explicit TabScreen(GameContext& context);
   ~TabScreen() override;
-
-  // Page 0 again on every visit.
-  void start() override;
-  // Runs the children; brings in the requested page once every page is out.
-  void stepShown() override;
-  // Not while a requested page waits to come in.
-  bool atRest() const override;
 
   // The tab action: while the screen is Shown and another page is up, the
   // shown page sinks and `page` is the one to come next.
@@ -33,12 +24,9 @@ class TabScreen : public Screen {
   // Escape: the back button.
   Button* backButton() const override { return buttons_.front(); }
 
-  int32_t currentPage() const { return currentPage_; }
-  int32_t requestedPage() const { return requestedPage_; }
-  SlideImage* page(int index) const { return pages_[index]; }
+  // The program's media, settings and sounds, as handed in.
+  GameContext& context() const { return context_; }
 
  private:
-  int32_t currentPage_ = 0;    // the page shown, entering or leaving
-  int32_t requestedPage_ = 0;  // the page to show next
-  std::array<SlideImage*, 3> pages_{};  // owned through the child lists
+  GameContext& context_;
 };

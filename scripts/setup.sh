@@ -16,12 +16,13 @@ play_packages=(
   libsdl2-dev libx11-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
   libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji
 )
-# Tests (GoogleTest, a real X server, the desktop validators, the .deb's
+# Tests (GoogleTest, a real X server with a window manager and the tools
+# that drive and read its windows, the desktop validators, the .deb's
 # dependency scan), benchmarks, fuzzers (clang) and the score server.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev
-  xvfb desktop-file-utils appstream dpkg-dev
+  xvfb openbox xdotool x11-utils desktop-file-utils appstream dpkg-dev
   libboost-dev libpq-dev postgresql chromium
 )
 

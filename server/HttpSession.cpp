@@ -3,11 +3,21 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace asio = boost::asio;
+namespace http = boost::beast::http;
 using asio::ip::tcp;
+
+struct HttpSession::BodyReader {
+  http::request_parser<http::string_body> parser;
+  bool continueSent = false;
+};
 
 namespace {
 
@@ -19,23 +29,43 @@ constexpr std::size_t kDrainBytes = 64 * 1024;
 
 const char *reasonPhrase(int status) {
   switch (status) {
+  case 100: return "Continue";
   case 200: return "OK";
+  case 201: return "Created";
+  case 301: return "Moved Permanently";
   case 400: return "Bad Request";
   case 404: return "Not Found";
   case 405: return "Method Not Allowed";
   case 413: return "Payload Too Large";
   case 414: return "URI Too Long";
+  case 422: return "Unprocessable Content";
   case 429: return "Too Many Requests";
   case 500: return "Internal Server Error";
+  case 501: return "Not Implemented";
   case 503: return "Service Unavailable";
   default: return "Error";
   }
 }
 
-// Methods the server knows but serves nothing with: 404, like any path it
-// does not have. Anything else is not a method it takes at all.
-bool isOtherKnownMethod(const std::string &method) {
-  return method == "POST" || method == "PUT" || method == "DELETE" || method == "OPTIONS" || method == "PATCH";
+// The methods HTTP defines. The server serves GET and HEAD; another of
+// these is answered 405 with the methods the target takes (404 where there
+// is no such target), a method HTTP does not define 501.
+bool isHttpMethod(const std::string &method) {
+  for (const char *known : {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH"})
+    if (method == known) return true;
+  return false;
+}
+
+// Whether a list of methods as an Allow header has it ("GET, HEAD") names
+// the method.
+bool takes(std::string_view allow, std::string_view method) {
+  while (!allow.empty()) {
+    std::size_t comma = allow.find(", ");
+    if (allow.substr(0, comma) == method) return true;
+    if (comma == std::string_view::npos) break;
+    allow.remove_prefix(comma + 2);
+  }
+  return false;
 }
 
 } // namespace
@@ -129,6 +159,10 @@ void HttpSession::readAvailable() {
 
 void HttpSession::process() {
   if (phase_ != Phase::Idle && phase_ != Phase::Reading) return;
+  if (body_) {
+    readBody();
+    return;
+  }
   auto now = Clock::now();
   if (in_.empty()) {
     if (peerClosed_) {
@@ -169,6 +203,10 @@ void HttpSession::process() {
   }
   case HttpRequestHead::State::Complete:
     headDone_ = now;
+    if (head_.method() == "POST" && RequestHandler::route(head_.target()) == RequestHandler::Route::Rounds) {
+      startBody();
+      return;
+    }
     dispatch();
     return;
   }
@@ -183,22 +221,35 @@ void HttpSession::dispatch() {
   ++served_;
   bool close = !head_.keepAlive() || served_ >= context_.options.keepAliveMaxCount || peerClosed_;
 
-  // No request of the game has a body. One is refused, and the connection
-  // ended, so its bytes can never be taken as a next request.
+  // A body is never read here (a replay posted to /api/rounds went to
+  // startBody): after any answer to a request with one, the connection
+  // ends, so its bytes can never be taken as a next request.
+  if (!isHttpMethod(method)) {
+    answer(Reply{501, "method not implemented\n"}, true, false);
+    return;
+  }
+  const std::string allow = RequestHandler::allowedMethods(target);
+  if (method != "GET" && !headOnly) {
+    if (allow.empty()) {
+      answer(Reply{404, "not found\n"}, close || hasBody, false);
+    } else {
+      Reply refused{405, "method not allowed: " + allow + "\n"};
+      refused.allow = allow;
+      answer(refused, close || hasBody, false);
+    }
+    return;
+  }
+  // No request of the game has a body.
   if (hasBody) {
     answer(Reply{413, "no body expected\n"}, true, false);
     return;
   }
-  if (method != "GET" && !headOnly) {
-    if (isOtherKnownMethod(method))
-      answer(Reply{404, "not found\n"}, close, false);
-    else
-      answer(Reply{400, "bad request: method\n"}, true, false);
-    return;
-  }
-  // HEAD may look at the table but never store anything.
-  if (headOnly && target.find('?') != std::string::npos) {
-    answer(Reply{405, "submit with GET\n"}, close, true);
+  // HEAD may look at the table but never store anything; where replays are
+  // posted there is nothing to get.
+  if (!allow.empty() && !takes(allow, method)) {
+    Reply refused{405, allow == "GET" ? "submit with GET\n" : "method not allowed: " + allow + "\n"};
+    refused.allow = allow;
+    answer(refused, close, headOnly);
     return;
   }
   // The browser game: files kept in memory, answered at once.
@@ -233,6 +284,83 @@ void HttpSession::dispatch() {
   });
 }
 
+void HttpSession::startBody() {
+  body_ = std::make_unique<BodyReader>();
+  body_->parser.header_limit(static_cast<std::uint32_t>(ScoreServer::kMaxRequestBytes));
+  body_->parser.body_limit(RequestHandler::kMaxReplayBytes);
+  // The body as far as it has come, not only what completes a piece.
+  body_->parser.eager(true);
+  readBody();
+}
+
+// Hands the parser what has arrived (the head first: the parser reads it
+// again for itself) and keeps what it did not take for the next time.
+void HttpSession::readBody() {
+  http::request_parser<http::string_body> &parser = body_->parser;
+  while (!in_.empty() && !parser.is_done()) {
+    boost::beast::error_code ec;
+    std::size_t used = parser.put(asio::buffer(in_), ec);
+    in_.erase(0, used);
+    if (ec == http::error::need_more) break;
+    if (ec) {
+      // Longer than a replay may be (a Content-Length says so before the
+      // body comes), or not HTTP: answered, and the connection ended, since
+      // the rest of the body could be taken for a next request.
+      bool tooLong = ec == http::error::body_limit;
+      body_.reset();
+      answer(Reply{tooLong ? 413 : 400, tooLong ? "a replay has at most 65536 bytes\n" : "bad request: body\n"}, true,
+             false);
+      return;
+    }
+    if (used == 0) break;
+  }
+  if (parser.is_done()) {
+    dispatchRound();
+    return;
+  }
+  // A client that waits for leave to send its body gets it once the head is
+  // read. The line is short enough for the socket to take at once.
+  if (parser.is_header_done() && !body_->continueSent &&
+      boost::beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+    body_->continueSent = true;
+    static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    boost::system::error_code ec;
+    socket_.write_some(asio::buffer(kContinue, sizeof kContinue - 1), ec);
+  }
+  if (peerClosed_) {
+    finish();
+    return;
+  }
+  Clock::time_point due = readingDue();
+  if (due < timerAt_) armTimer(due);
+  waitForBytes();
+}
+
+void HttpSession::dispatchRound() {
+  std::string body = std::move(body_->parser.get().body());
+  body_.reset();
+  ++served_;
+  bool close = !head_.keepAlive() || served_ >= context_.options.keepAliveMaxCount || peerClosed_;
+  // Playing the round again takes a little while: the workers do it, as they
+  // do the database's work.
+  phase_ = Phase::Working;
+  timer_.cancel();
+  asio::post(context_.workers, [self = shared_from_this(), body = std::move(body), close]() mutable {
+    ScoreServer::Context &context = self->context_;
+    const std::string &address = self->address_;
+    RequestHandler::SubmitGate gate = [&context, &address](int &retryAfter) {
+      bool allowed = context.limits.allowSubmission(address, Clock::now(), retryAfter);
+      if (!allowed) context.metrics.rateLimited();
+      return allowed;
+    };
+    Reply reply = context.handler.submitRound(body, gate);
+    asio::post(context.io, [self = std::move(self), reply = std::move(reply), close] {
+      if (self->phase_ != Phase::Working) return;
+      self->answer(reply, close, false);
+    });
+  });
+}
+
 void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
   status_ = reply.status;
   closeAfter_ = close;
@@ -242,7 +370,8 @@ void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
     out_ += "Content-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
   out_ += "Cache-Control: " + reply.cacheControl + "\r\n" + reply.headers;
   if (reply.retryAfter > 0) out_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
-  if (reply.status == 405) out_ += "Allow: GET, HEAD\r\n";
+  if (!reply.allow.empty()) out_ += "Allow: " + reply.allow + "\r\n";
+  if (!reply.location.empty()) out_ += "Location: " + reply.location + "\r\n";
   if (close) {
     out_ += "Connection: close\r\n\r\n";
   } else {

@@ -4,7 +4,11 @@
 // and longest silence, answers what it can from memory at once, hands
 // database work to the workers, writes the answer, and either waits for the
 // next request (keep-alive) or closes gently (the client gets to read the
-// answer before the connection goes).
+// answer before the connection goes). A request with a body (a replay
+// posted to /api/rounds) has its body read by Boost.Beast's request parser
+// with its body limit: Content-Length or chunked, "Expect: 100-continue"
+// answered, and a body that trickles counts against the request's deadline
+// like a head that does.
 #pragma once
 
 #include "server/HttpRequestHead.h"
@@ -39,6 +43,11 @@ private:
   void readAvailable();
   void process();
   void dispatch();
+  // The body of a posted replay: read through the parser as it arrives,
+  // then handed to the workers.
+  void startBody();
+  void readBody();
+  void dispatchRound();
   void answer(const Reply &reply, bool close, bool headOnly);
   void onWritten(const boost::system::error_code &ec);
   void drain();
@@ -57,6 +66,8 @@ private:
   std::string in_;             // received and not yet used
   std::string out_;            // the answer being sent
   HttpRequestHead head_{ScoreServer::kMaxRequestBytes};
+  struct BodyReader;               // Beast's parser, for a request with a body
+  std::unique_ptr<BodyReader> body_;
   Clock::time_point requestStart_; // first byte of the current request
   Clock::time_point lastBytes_;    // last bytes of the current request
   Clock::time_point headDone_;     // its head was complete: latency from here

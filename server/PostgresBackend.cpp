@@ -22,7 +22,20 @@ const char *const kSchema =
     "  score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 999999),"
     "  UNIQUE (name, score));"
     "CREATE INDEX IF NOT EXISTS kelo_scores_rank ON kelo_scores (score DESC, id ASC);"
-    "CREATE TABLE IF NOT EXISTS kelo_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS kelo_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    // Verified rounds: a score row says whether the server played its round
+    // again and which stored replay it came from. A table made before gains
+    // the columns (its rows unverified) under the same lock.
+    "ALTER TABLE kelo_scores ADD COLUMN IF NOT EXISTS verified BOOLEAN NOT NULL DEFAULT false;"
+    "ALTER TABLE kelo_scores ADD COLUMN IF NOT EXISTS round_id BIGINT;"
+    "CREATE TABLE IF NOT EXISTS kelo_rounds ("
+    "  id BIGSERIAL PRIMARY KEY,"
+    "  digest TEXT NOT NULL UNIQUE,"
+    "  name TEXT NOT NULL CHECK (name ~ '^[A-Z_.]{1,8}$'),"
+    "  score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 999999),"
+    "  difficulty INTEGER NOT NULL, levels INTEGER NOT NULL, frames BIGINT NOT NULL,"
+    "  result TEXT NOT NULL,"
+    "  replay BYTEA NOT NULL CHECK (octet_length(replay) <= 65536));";
 
 struct Statement {
   const char *name;
@@ -40,7 +53,23 @@ const Statement kStatements[] = {
      " ORDER BY arrival"
      " ON CONFLICT (name, score) DO NOTHING RETURNING name, score",
      2},
-    {"kelo_best", "SELECT name, score FROM kelo_scores ORDER BY score DESC, id ASC LIMIT $1::integer", 1},
+    {"kelo_best",
+     "SELECT name, score, verified, coalesce(round_id, 0) FROM kelo_scores ORDER BY score DESC, id ASC"
+     " LIMIT $1::integer",
+     1},
+    // The round's row, new or already there (the same replay sent before).
+    {"kelo_round_insert",
+     "WITH added AS (INSERT INTO kelo_rounds (digest, name, score, difficulty, levels, frames, result, replay)"
+     " VALUES ($1, $2, $3::integer, $4::integer, $5::integer, $6::bigint, $7, $8::bytea)"
+     " ON CONFLICT (digest) DO NOTHING RETURNING id)"
+     " SELECT id, true FROM added UNION ALL SELECT id, false FROM kelo_rounds WHERE digest = $1",
+     8},
+    {"kelo_mark_verified",
+     "INSERT INTO kelo_scores (name, score, verified, round_id) VALUES ($1, $2::integer, true, $3::bigint)"
+     " ON CONFLICT (name, score) DO UPDATE SET verified = true,"
+     " round_id = coalesce(kelo_scores.round_id, excluded.round_id)",
+     3},
+    {"kelo_replay", "SELECT replay FROM kelo_rounds WHERE id = $1::bigint", 1},
     {"kelo_contains", "SELECT 1 FROM kelo_scores WHERE name = $1 AND score = $2::integer", 2},
     {"kelo_count", "SELECT count(*) FROM kelo_scores", 0},
 };
@@ -146,7 +175,8 @@ bool PostgresBackend::ready(Connection &c) {
     Result r(PQprepare(c.conn, s.name, s.sql, s.params, nullptr));
     if (!r.ok()) {
       // The table may not exist yet on the very first connection.
-      if (r.sqlState() == "42P01" && createSchema(c)) {
+      // A table made before verified rounds lacks their columns (42703).
+      if ((r.sqlState() == "42P01" || r.sqlState() == "42703") && createSchema(c)) {
         Result again(PQprepare(c.conn, s.name, s.sql, s.params, nullptr));
         if (again.ok()) continue;
       }
@@ -197,25 +227,23 @@ bool PostgresBackend::createSchema(Connection &c) {
   return ok;
 }
 
-bool PostgresBackend::insertBatch(std::vector<BatchRow> &rows) {
+PostgresBackend::Connection &PostgresBackend::freeWriter(std::unique_lock<std::mutex> &lock) {
   // A free writer: the store never has more batches under way than there
   // are writers, so one is free or about to be.
-  Connection *writer = nullptr;
-  std::unique_lock<std::mutex> lock;
-  for (int round = 0; !writer; ++round) {
-    for (auto &candidate : writers_) {
-      std::unique_lock<std::mutex> attempt(candidate->mutex, std::try_to_lock);
-      if (attempt.owns_lock()) {
-        writer = candidate.get();
-        lock = std::move(attempt);
-        break;
-      }
-    }
-    if (!writer && round > 0) {
-      lock = std::unique_lock<std::mutex>(writers_[0]->mutex);
-      writer = writers_[0].get();
+  for (auto &candidate : writers_) {
+    std::unique_lock<std::mutex> attempt(candidate->mutex, std::try_to_lock);
+    if (attempt.owns_lock()) {
+      lock = std::move(attempt);
+      return *candidate;
     }
   }
+  lock = std::unique_lock<std::mutex>(writers_[0]->mutex);
+  return *writers_[0];
+}
+
+bool PostgresBackend::insertBatch(std::vector<BatchRow> &rows) {
+  std::unique_lock<std::mutex> lock;
+  Connection *writer = &freeWriter(lock);
   // A batch that lost a race with another server's (a deadlock on the same
   // pairs, a serialization failure) is tried again as a whole.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -287,6 +315,8 @@ bool PostgresBackend::best(int limit, std::vector<ScoreRecord> &rows) {
         ScoreRecord row;
         row.name = PQgetvalue(r.get(), i, 0);
         row.score = static_cast<std::uint32_t>(std::strtoul(PQgetvalue(r.get(), i, 1), nullptr, 10));
+        row.verified = PQgetvalue(r.get(), i, 2)[0] == 't';
+        row.roundId = std::strtoll(PQgetvalue(r.get(), i, 3), nullptr, 10);
         rows.push_back(std::move(row));
       }
       return true;
@@ -315,4 +345,74 @@ std::int64_t PostgresBackend::rowCount() {
   Result r(PQexecPrepared(c.conn, "kelo_count", 0, nullptr, nullptr, nullptr, 0));
   if (r.status() != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return -1;
   return std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+}
+
+bool PostgresBackend::storeRound(const RoundRow &row, std::int64_t &id, bool &isNew) {
+  std::unique_lock<std::mutex> lock;
+  Connection &writer = freeWriter(lock);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!ready(writer)) return false;
+    bool retry = false;
+    if (tryStoreRound(writer, row, id, isNew, retry)) return true;
+    if (!retry) return false;
+  }
+  return false;
+}
+
+bool PostgresBackend::tryStoreRound(Connection &c, const RoundRow &row, std::int64_t &id, bool &isNew, bool &retry) {
+  const auto failed = [&](const Result &r, const char *what) {
+    std::string state = r.sqlState();
+    retry = state == "40P01" || state == "40001" || state == "23505" || PQstatus(c.conn) != CONNECTION_OK;
+    setError(c.conn, what);
+    Result rollback(PQexec(c.conn, "ROLLBACK"));
+    return false;
+  };
+  Result begin(PQexec(c.conn, "BEGIN"));
+  if (!begin.ok()) return failed(begin, "begin");
+  std::string score = std::to_string(row.score), difficulty = std::to_string(row.difficulty),
+              levels = std::to_string(row.levels), frames = std::to_string(row.frames);
+  const char *params[] = {row.digest.c_str(), row.name.c_str(), score.c_str(),   difficulty.c_str(),
+                          levels.c_str(),     frames.c_str(),   row.result.c_str(), row.replay.data()};
+  // The replay goes as binary: its bytes as they are.
+  const int lengths[] = {0, 0, 0, 0, 0, 0, 0, static_cast<int>(row.replay.size())};
+  const int formats[] = {0, 0, 0, 0, 0, 0, 0, 1};
+  Result inserted(PQexecPrepared(c.conn, "kelo_round_insert", 8, params, lengths, formats, 0));
+  // A replay sent twice at once from two servers: the second waits for the
+  // first and finds its row only on a new try.
+  if (inserted.status() != PGRES_TUPLES_OK || PQntuples(inserted.get()) < 1) {
+    if (inserted.status() == PGRES_TUPLES_OK) {
+      retry = true;
+      Result rollback(PQexec(c.conn, "ROLLBACK"));
+      return false;
+    }
+    return failed(inserted, "insert round");
+  }
+  id = std::strtoll(PQgetvalue(inserted.get(), 0, 0), nullptr, 10);
+  isNew = PQgetvalue(inserted.get(), 0, 1)[0] == 't';
+  if (isNew) {
+    std::string idText = std::to_string(id);
+    const char *markParams[] = {row.name.c_str(), score.c_str(), idText.c_str()};
+    Result marked(PQexecPrepared(c.conn, "kelo_mark_verified", 3, markParams, nullptr, nullptr, 0));
+    if (!marked.ok()) return failed(marked, "mark verified");
+  }
+  Result commit(PQexec(c.conn, "COMMIT"));
+  if (!commit.ok()) return failed(commit, "commit");
+  return true;
+}
+
+int PostgresBackend::roundReplay(std::int64_t id, std::string &replay) {
+  Connection &c = nextReader();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!ready(c)) return -1;
+  std::string idText = std::to_string(id);
+  const char *params[] = {idText.c_str()};
+  // Asked for in binary: the bytes as they were stored.
+  Result r(PQexecPrepared(c.conn, "kelo_replay", 1, params, nullptr, nullptr, 1));
+  if (r.status() != PGRES_TUPLES_OK) {
+    setError(c.conn, "read replay");
+    return -1;
+  }
+  if (PQntuples(r.get()) != 1) return 0;
+  replay.assign(PQgetvalue(r.get(), 0, 0), static_cast<std::size_t>(PQgetlength(r.get(), 0, 0)));
+  return 1;
 }

@@ -37,6 +37,8 @@ public:
   bool contains(std::string_view name, std::uint32_t score) override;
   std::int64_t rowCount() override;
   bool shared() const override { return true; }
+  bool storeRound(const RoundRow &row, std::int64_t &id, bool &isNew) override;
+  int roundReplay(std::int64_t id, std::string &replay) override;
   unsigned concurrentBatches() const override { return kWriters; }
   std::string describe() const override { return description_; }
   std::string error() const override;
@@ -54,6 +56,8 @@ private:
   bool ready(Connection &c);
   bool createSchema(Connection &c);
   bool tryInsertBatch(Connection &c, std::vector<BatchRow> &rows, bool &retry);
+  bool tryStoreRound(Connection &c, const RoundRow &row, std::int64_t &id, bool &isNew, bool &retry);
+  Connection &freeWriter(std::unique_lock<std::mutex> &lock);
   Connection &nextReader();
   void setError(PGconn *conn, const std::string &what);
 

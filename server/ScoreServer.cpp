@@ -5,6 +5,8 @@
 #include "server/HttpSession.h"
 #include "server/ServerContext.h"
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include <vector>
 
 namespace asio = boost::asio;
@@ -78,26 +80,47 @@ ScoreServer::~ScoreServer() {
   handler_.setMetrics(nullptr);
 }
 
+std::string ScoreServer::joinHostPort(const std::string &host, int port) {
+  bool v6 = host.find(':') != std::string::npos;
+  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 bool ScoreServer::bind() {
   boost::system::error_code ec;
+  std::vector<tcp::endpoint> candidates;
   asio::ip::address address = asio::ip::make_address(options_.host, ec);
   if (!ec) {
-    tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
-    tcp::acceptor &acceptor = context_->acceptor;
+    candidates.emplace_back(address, static_cast<unsigned short>(options_.port));
+  } else {
+    // A name ("localhost"): each of its addresses in the resolver's order.
+    tcp::resolver resolver(context_->io);
+    auto results = resolver.resolve(options_.host, std::to_string(options_.port),
+                                    tcp::resolver::numeric_service | tcp::resolver::passive, ec);
+    if (!ec)
+      for (const auto &entry : results) candidates.push_back(entry.endpoint());
+    if (!ec && candidates.empty()) ec = asio::error::host_not_found;
+  }
+  tcp::acceptor &acceptor = context_->acceptor;
+  for (const tcp::endpoint &endpoint : candidates) {
+    ec.clear();
     if (acceptor.is_open()) acceptor.close(ec);
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(kListenBacklog, ec);
-    if (!ec) port_ = acceptor.local_endpoint(ec).port();
-    if (ec) acceptor.close();
+    tcp::endpoint bound;
+    if (!ec) bound = acceptor.local_endpoint(ec);
+    if (!ec) {
+      port_ = bound.port();
+      address_ = joinHostPort(bound.address().to_string(), port_);
+      return true;
+    }
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
   }
-  if (ec) {
-    port_ = -1;
-    error_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " + ec.message();
-    return false;
-  }
-  return true;
+  port_ = -1;
+  error_ = "cannot listen on " + joinHostPort(options_.host, options_.port) + ": " + ec.message();
+  return false;
 }
 
 bool ScoreServer::run() {

@@ -21,7 +21,7 @@
 class ScoreServer {
 public:
   struct Options {
-    std::string host = "127.0.0.1";
+    std::string host = "127.0.0.1"; // an address, or a name to resolve (localhost)
     int port = 8080;              // 0: any free port (see port())
     std::size_t threads = 16;     // workers for database work (mostly waiting on the disk)
     std::chrono::milliseconds readTimeout{5000};      // longest silence within a request or a send
@@ -42,9 +42,14 @@ public:
   ScoreServer(RequestHandler &handler, Options options);
   ~ScoreServer();
 
-  // Binds the listening socket; false with error() when it cannot.
+  // Binds the listening socket (a host name is resolved and its first
+  // address that binds is taken); false with error() when it cannot.
   bool bind();
   int port() const { return port_; }
+  // Where it listens once bound: "127.0.0.1:8080", "[::1]:8080".
+  const std::string &address() const { return address_; }
+  // "HOST:PORT" with an IPv6 address in brackets.
+  static std::string joinHostPort(const std::string &host, int port);
   const std::string &error() const { return error_; }
 
   // Serves until stop(); returns false if it could not listen.
@@ -62,6 +67,7 @@ private:
   Options options_;
   ServerMetrics metrics_;
   int port_ = -1;
+  std::string address_;
   std::string error_;
   std::atomic<bool> running_{false};
   std::unique_ptr<Context> context_;

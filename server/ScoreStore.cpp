@@ -161,6 +161,17 @@ std::uint64_t ScoreStore::generation() const {
   return generation_;
 }
 
+void ScoreStore::noticeOutsideChanges() {
+  std::shared_ptr<ScoreBackend> backend;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    backend = backend_;
+  }
+  if (!backend || !backend->changedElsewhere()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++generation_;
+}
+
 std::uint64_t ScoreStore::commitCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commits_;
@@ -182,4 +193,32 @@ std::int64_t ScoreStore::rowCount() {
     backend = backend_;
   }
   return backend ? backend->rowCount() : -1;
+}
+
+ScoreStore::RoundResult ScoreStore::storeRound(const RoundRow &row, std::int64_t &id) {
+  std::shared_ptr<ScoreBackend> backend;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    backend = backend_;
+  }
+  bool isNew = false;
+  if (!backend || !backend->storeRound(row, id, isNew)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = backend ? backend->error() : "not open";
+    return RoundResult::Failed;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++commits_;
+  // A new round may have made a row verified: tables read before are old.
+  if (isNew) ++generation_;
+  return isNew ? RoundResult::Stored : RoundResult::Duplicate;
+}
+
+int ScoreStore::roundReplay(std::int64_t id, std::string &replay) {
+  std::shared_ptr<ScoreBackend> backend;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    backend = backend_;
+  }
+  return backend ? backend->roundReplay(id, replay) : -1;
 }

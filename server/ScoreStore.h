@@ -55,12 +55,27 @@ public:
 
   SubmitResult submit(std::string_view name, std::uint32_t score);
 
+  enum class RoundResult {
+    Stored,    // a new round, its score marked verified, committed
+    Duplicate, // this very replay was stored before: nothing changed
+    Failed     // the database refused
+  };
+  // Stores a round the server has verified (see ScoreBackend::storeRound);
+  // `id` is the round's, new or old.
+  RoundResult storeRound(const RoundRow &row, std::int64_t &id);
+  // 1 with the replay of round `id`, 0 when there is none, -1 on failure.
+  int roundReplay(std::int64_t id, std::string &replay);
+
   // The best `limit` rows, highest first, equal scores oldest first; and the
   // generation they were read at (it grows with every row this process
   // stores), so callers can keep an answer until the table changes. Empty
   // when the table cannot be read.
   std::vector<ScoreRecord> best(int limit, std::uint64_t *generation = nullptr);
   std::uint64_t generation() const;
+  // Looks whether someone other than this store changed the table (an
+  // operator's sqlite3 shell); if so the generation grows, so answers kept
+  // from before are read again.
+  void noticeOutsideChanges();
   // Transactions committed with at least one submission in them.
   std::uint64_t commitCount() const;
 

@@ -2,7 +2,9 @@
 // machine. WAL with full synchronous commits: a commit returns once the
 // log is on disk. Writes go through one connection and reads through a
 // second one, so a fetch never waits for a commit's disk sync (an in-memory
-// table, private to its connection, uses one for both).
+// table, private to its connection, uses one for both). The file belongs to
+// one server: it is locked (flock, whichever path names it) for as long as
+// the backend lives, and a second server on it is refused at open.
 #pragma once
 
 #include "server/ScoreBackend.h"
@@ -25,7 +27,10 @@ public:
   bool best(int limit, std::vector<ScoreRecord> &rows) override;
   bool contains(std::string_view name, std::uint32_t score) override;
   std::int64_t rowCount() override;
+  bool storeRound(const RoundRow &row, std::int64_t &id, bool &isNew) override;
+  int roundReplay(std::int64_t id, std::string &replay) override;
   bool shared() const override { return false; }
+  bool changedElsewhere() override;
   std::string describe() const override { return path_; }
   std::string error() const override;
 
@@ -39,6 +44,12 @@ private:
     sqlite3_stmt *best = nullptr;
     sqlite3_stmt *contains = nullptr;
     sqlite3_stmt *count = nullptr;
+    sqlite3_stmt *insertRound = nullptr;
+    sqlite3_stmt *roundId = nullptr;
+    sqlite3_stmt *markVerified = nullptr;
+    sqlite3_stmt *replay = nullptr;
+    sqlite3_stmt *dataVersion = nullptr; // changes when another connection commits
+    void close();
     ~Connection();
   };
 
@@ -48,10 +59,16 @@ private:
   bool seedIfNew(sqlite3 *db);
   void setError(sqlite3 *db, const char *what);
 
+  // Takes the file for this backend alone; false with error_ set when
+  // another server holds it or it cannot be opened.
+  bool lockFile();
+
   std::string path_;
+  int lockFd_ = -1;           // the file held open with its lock; -1: none (in memory)
   Connection writer_;
   Connection ownReader_;      // unused for an in-memory table
   Connection *reader_ = nullptr; // &ownReader_, or &writer_ in memory
+  long long lastDataVersion_ = -1; // reader's data_version at the last check; under reader_->mutex
   mutable std::mutex errorMutex_;
   std::string error_;
 };

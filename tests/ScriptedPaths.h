@@ -73,6 +73,7 @@ struct Seen {
   uint64_t canvasDrawn = 0;
   uint64_t canvasLeftOut = 0;
   std::vector<uint8_t> save;
+  std::vector<uint8_t> resume;         // kelo.sav.round: the round's generator, unit and game frame
   std::vector<uint8_t> scores;
 };
 
@@ -116,6 +117,8 @@ inline Seen runOnce(const std::filesystem::path& home, const std::string& script
   seen.canvasLeftOut = platform.canvasLeftOut;
   std::error_code missing;
   if (std::filesystem::exists(home / "kelo.sav", missing)) seen.save = shelltest::readBytes(home / "kelo.sav");
+  if (std::filesystem::exists(home / "kelo.sav.round", missing))
+    seen.resume = shelltest::readBytes(home / "kelo.sav.round");
   if (std::filesystem::exists(home / "ScoreList.sav", missing)) seen.scores = shelltest::readBytes(home / "ScoreList.sav");
   return seen;
 }

@@ -8,6 +8,7 @@
 
 #include "MediaTestSupport.h"
 #include "media/Image.h"
+#include "media/Media.h"
 #include "media/VexomZip.h"
 
 using namespace mediatest;
@@ -123,7 +124,7 @@ TEST_F(ArchiveTest, LooksIdsUpByTheirLow16BitsAndTheFirstEntryWins) {
 }
 
 TEST_F(ArchiveTest, AMissingFileShowsOneMessageAndHoldsNoEntries) {
-  VexomZip zip(folder / "absent.dat");
+  VexomZip zip(folder / "absent.dat", gInstance);
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "can't open data ");
   EXPECT_FALSE(zip.isOpen());
@@ -137,13 +138,10 @@ TEST_F(ArchiveTest, AMissingFileShowsOneMessageAndHoldsNoEntries) {
 }
 
 TEST(ArchiveWithoutPlatform, AMissingFileIsQuietWithoutAPlatform) {
-  platform::Platform* saved = gInstance;
-  gInstance = nullptr;
   ScratchFolder folder;
-  VexomZip zip(folder / "absent.dat");
+  VexomZip zip(folder / "absent.dat", nullptr);
   EXPECT_EQ(zip.count(), 0);
-  EXPECT_TRUE(Image(1, &zip).empty());
-  gInstance = saved;
+  EXPECT_TRUE(Image(1, Media{nullptr, &zip}).empty());
 }
 
 TEST_F(ArchiveTest, AFileOfNoEntriesFindsNothing) {

@@ -58,7 +58,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
 
   std::vector<int> screens;        // each change of the current screen
   std::vector<int> difficulties;   // gDifficulty as each round began
-  std::vector<int> lastLevels;     // gLevel at the end of each round
+  std::vector<int> lastLevels;     // the round's level index at the end of each round
   bool closedByLimit = false;
   int meddles = 0;
 
@@ -66,7 +66,8 @@ class WatchingPlatform : public platform::HeadlessPlatform {
     HeadlessPlatform::gameFrameDone();
     const int index = currentScreenIndex();
     if (screens.empty() || screens.back() != index) {
-      if (!screens.empty() && screens.back() == ScreenManager::kGame) lastLevels.push_back(gLevel);
+      if (!screens.empty() && screens.back() == ScreenManager::kGame)
+        lastLevels.push_back(gScreenManager->gameScreen()->round.level);
       screens.push_back(index);
       if (index == ScreenManager::kGame) difficulties.push_back(gDifficulty);
     }
@@ -94,7 +95,7 @@ class WatchingPlatform : public platform::HeadlessPlatform {
   void meddle() {
     const int round = static_cast<int>(difficulties.size());
     GameScreen* game = gScreenManager->gameScreen();
-    if (gLevel != 1 || game->state() != Element::Shown || game->isBusy()) return;
+    if (game->round.level != 1 || game->state() != Element::Shown || game->isBusy()) return;
     if (game->board->state() != Element::Shown) return;
     int y = 0;
     if (round == pauseInRound && !paused_) {
@@ -152,6 +153,11 @@ class AutoplayTest : public ::testing::Test {
   platform::HeadlessConfig config(uint64_t frames) {
     platform::HeadlessConfig config;
     config.home = home_.path();
+    // Each round is dealt from its own seed, the clock's reading as it
+    // starts; from this start the autoplayer's first-pair play clears all
+    // eleven levels of the three rounds (from a clock at 0 the third round
+    // runs out of shuffles on its third level).
+    config.startTick = 1000;
     platform::ScriptCommand wait;
     wait.kind = platform::ScriptCommand::Kind::Wait;
     wait.line = 1;
@@ -245,9 +251,9 @@ TEST_F(AutoplayTest, WithoutTheOptionNothingIsTapped) {
 // The shell's side of the pen in the watchdog test: the screen manager.
 class ManagerClient : public ShellClient {
  public:
-  void onPenDown() override { gScreenManager->onPenDown(); }
-  void onPenUp() override { gScreenManager->onPenUp(); }
-  void onPenMove() override { gScreenManager->onPenMove(); }
+  void onPenDown(Fixed x, Fixed y) override { gScreenManager->onPenDown(x, y); }
+  void onPenUp(Fixed x, Fixed y) override { gScreenManager->onPenUp(x, y); }
+  void onPenMove(Fixed x, Fixed y) override { gScreenManager->onPenMove(x, y); }
   void onDeactivate() override {}
   void tick(uint32_t elapsed) override { gScreenManager->tick(elapsed); }
   void draw() override { gScreenManager->draw(); }
@@ -270,7 +276,6 @@ TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
   gScreenManager = manager.get();
   manager->createScreens();
   ManagerClient client;
-  // The clock is handed no time: once the first unit has gone, it stands.
   auto runUntil = [&](auto done, int frames) {
     for (int i = 0; i < frames && !done(); ++i) client.tick(0);
     return done();
@@ -282,7 +287,8 @@ TEST(AutoplayWatchdog, AFrozenRoundIsLeftThroughTheInGameMenu) {
   GameScreen* game = manager->gameScreen();
   ASSERT_TRUE(runUntil([&] { return manager->current() == game && game->board->state() == Element::Shown; }, 500));
   ASSERT_TRUE(runUntil([&] { return !game->isBusy(); }, 500));
-  game->board->hintB = game->board->hintA;  // no pair to tap
+  game->round.board.hintB = game->round.board.hintA;  // no pair to tap
+  game->round.unitFrames = 1 << 30;  // a unit that never ends: the time stands
 
   constexpr int kStall = 60;
   Autoplay autoplay(kStall);

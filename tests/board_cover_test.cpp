@@ -12,16 +12,17 @@
 #include <sstream>
 #include <string>
 
-#include "board_fixture.h"
+#include "app/AppGameContext.h"
+#include "game/AidButton.h"
 #include "game/GameMenuPanel.h"
 #include "game/LevelDonePanel.h"
 #include "game/SettingsPanel.h"
-#include "game/ShuffleButton.h"
 #include "game/TileSetPanel.h"
 #include "game/TimeBar.h"
 #include "game_test_support.h"
 #include "media/Canvas.h"
 #include "media/VexomZip.h"
+#include "rules/tests/board_fixture.h"
 
 using namespace gametest;
 
@@ -87,7 +88,7 @@ class BoardCoverTest : public GameGlobals {
 
   GameScreen& begin() {
     gDifficulty = 0;
-    screen_ = std::make_unique<GameScreen>();
+    screen_ = std::make_unique<GameScreen>(appContext());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown && !screen_->isBusy(); }, 200));
     return *screen_;
@@ -101,18 +102,17 @@ class BoardCoverTest : public GameGlobals {
   // A small board at the screen's usual place (the pixel check needs it on
   // the canvas).
   void smallBoard(const boardtest::Picture& rows) {
-    boardtest::load(*screen_->board, rows);
-    screen_->board->originX = toFixed(40);
-    screen_->board->originY = toFixed(40);
-    screen_->board->findMove();
+    boardtest::load(screen_->round.board, rows);
+    screen_->round.board.originX = toFixed(40);
+    screen_->round.board.originY = toFixed(40);
+    screen_->round.board.findMove();
   }
 
   // Brings the round to the moment the thing under way begins; false when
   // it could not be set up.
   bool bringAbout(UnderWay u) {
-    gClockRunning = false;  // as a round finds it: the last one ended with the clock standing
     if (u == UnderWay::RoundStart) {
-      screen_ = std::make_unique<GameScreen>();
+      screen_ = std::make_unique<GameScreen>(appContext());
       screen_->start();
       return screen_->state() == Element::Entering;
     }
@@ -122,12 +122,12 @@ class BoardCoverTest : public GameGlobals {
         return false;
       case UnderWay::KeyShuffle:
         key(platform::Key::LetterS);
-        return s.board->state() == Element::Leaving && s.reshufflePending == 1;
+        return s.board->state() == Element::Leaving && s.round.reshufflePending;
       case UnderWay::AutoShuffle:
         // b b go; the c's and d's block each other in a square: stuck.
         smallBoard({"......", ".bbcd.", "...dc.", "......"});
         if (!tapHintPair(s)) return false;
-        return runUntil(s, [&] { return s.board->state() == Element::Leaving; }, 40) && s.reshufflePending == 1;
+        return runUntil(s, [&] { return s.board->state() == Element::Leaving; }, 40) && s.round.reshufflePending;
       case UnderWay::LevelDone:
       case UnderWay::NextLevel:
         smallBoard({"....", ".aa.", "...."});
@@ -151,7 +151,7 @@ class BoardCoverTest : public GameGlobals {
       case UnderWay::Resume: {
         std::ostringstream saved;
         s.writeRound(saved);
-        screen_ = std::make_unique<GameScreen>();
+        screen_ = std::make_unique<GameScreen>(appContext());
         screen_->start();
         std::istringstream in(saved.str());
         screen_->readRound(in);
@@ -228,7 +228,7 @@ class BoardCoverTest : public GameGlobals {
       ADD_FAILURE() << when << ": the board is coming back in under a panel (state " << state << ")";
       return false;
     }
-    if (gClockRunning) {
+    if (s.round.clockRunning) {
       ADD_FAILURE() << when << ": the clock runs under a panel";
       return false;
     }
@@ -313,7 +313,7 @@ TEST_F(BoardCoverTest, NoBoardShowsWhileTheRoundIsCoveredAtAnyFrameOfAnyTransiti
         EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200))
             << "the board comes back once nothing covers it";
         gameFrame(s);
-        EXPECT_TRUE(gClockRunning) << "the round is in play again";
+        EXPECT_TRUE(s.round.clockRunning) << "the round is in play again";
       }
     }
     EXPECT_GT(accepted, kLastOffset) << name(u) << ": the covers were taken";
@@ -332,16 +332,16 @@ TEST_F(BoardCoverTest, TheShuffledBoardComesBackWhenTheCoverGoes) {
     ASSERT_TRUE(bringAbout(UnderWay::KeyShuffle));
     GameScreen& s = *screen_;
     gameFrame(s);
-    const boardtest::Snapshot before = boardtest::snapshot(*s.board);
+    const boardtest::Snapshot before = boardtest::snapshot(s.round.board);
     coverBy(c.cover);
     ASSERT_TRUE(runUntil(s, [&] { return coverStands() && !s.isBusy(); }, 200));
-    EXPECT_EQ(s.reshufflePending, 0) << "the shuffle was made behind the cover";
-    EXPECT_NE(boardtest::snapshot(*s.board).grid, before.grid);
+    EXPECT_FALSE(s.round.reshufflePending) << "the shuffle was made behind the cover";
+    EXPECT_NE(boardtest::snapshot(s.round.board).grid, before.grid);
     key(c.cover == Cover::FocusLost ? platform::Key::LetterP : platform::Key::Escape);
     ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200));
-    const int units = s.timeBar->remaining();
+    const int units = s.round.remaining;
     gameFrames(s, 200);
-    EXPECT_LT(s.timeBar->remaining(), units) << "the clock runs again";
+    EXPECT_LT(s.round.remaining, units) << "the clock runs again";
   }
 }
 

@@ -89,15 +89,15 @@ class SoakPlatform : public platform::HeadlessPlatform {
     if (!boardSeen) {
       if (board.state() != Element::Shown) return;
       boardSeen = true;
-      Board& probe = *game->board;
+      BoardModel& probe = game->round.board;
       playableWhenSeen = probe.isEmpty() || probe.findMove();
-      scoreSeen_ = gScore->value();
-      levelSeen_ = gLevel;
+      scoreSeen_ = game->round.score;
+      levelSeen_ = game->round.level;
       return;
     }
     ++framesAfterBoard;
-    if (gScore->value() != scoreSeen_ || gLevel != levelSeen_ || game->levelDonePanel->state() != Element::Hidden ||
-        game->finishPanel->state() != Element::Hidden) {
+    if (game->round.score != scoreSeen_ || game->round.level != levelSeen_ ||
+        game->levelDonePanel->state() != Element::Hidden || game->finishPanel->state() != Element::Hidden) {
       progressed = true;
     }
   }

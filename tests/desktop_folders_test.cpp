@@ -136,7 +136,28 @@ TEST(GameFolders, NowhereToSaveIsSaidAndGivesNoFolder) {
   platform::GameFolders stuck(scratch / "no-such-bin");
   testing::internal::CaptureStderr();
   EXPECT_EQ(stuck.saveFolder(), fs::path());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save in"), std::string::npos);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot save in"), std::string::npos) << said;
+  // Why: the player's data folder lies under a file.
+  EXPECT_NE(said.find(": Not a directory\n"), std::string::npos) << said;
+}
+
+TEST(GameFolders, TheSaveFolderIsNamedWhenItIsMadeNotAtEveryStart) {
+  TempFolder scratch;
+  ScopedEnv xdg("XDG_DATA_HOME", (scratch / "data").string());
+  const fs::path program = scratch / "bin";  // installed: no kelo.dat beside it
+  fs::create_directories(program);
+  for (const char* start : {"the first start", "the next start"}) {
+    SCOPED_TRACE(start);
+    platform::GameFolders folders(program);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(folders.saveFolder(), scratch / "data" / "kelo");
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (std::string(start) == "the first start")
+      EXPECT_EQ(said, "kelo: saves go to " + (scratch / "data" / "kelo").string() + "\n");
+    else
+      EXPECT_EQ(said, "") << "the player was told before";
+  }
 }
 
 // A platform of either kind whose executable lies where the test says.

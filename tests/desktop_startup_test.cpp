@@ -90,14 +90,6 @@ void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-// Lines the game itself wrote.
-int kelosLines(const std::string& text) {
-  int count = 0;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) count += line.rfind("kelo: ", 0) == 0;
-  return count;
-}
-
 // The built kelo.dat's pictures, all but `dropped`.
 std::vector<ArchivePicture> builtPicturesWithout(uint16_t dropped) {
   VexomZip archive(kBuiltData);
@@ -179,11 +171,13 @@ TEST(KeloStartup, NoDisplayIsAFailureThatSaysWhy) {
   // on a window-less driver. The timeout ends a game that runs unseen.
   const KeloRun run = runKelo("", home.path(), "");
   EXPECT_EQ(run.status, 1) << run.output;
-  // SDL's own drivers may say something as they are tried; the game says one line.
-  EXPECT_EQ(kelosLines(run.output), 1) << run.output;
-  EXPECT_NE(run.output.find("cannot open a window: no display answers (DISPLAY is not set, WAYLAND_DISPLAY is not set)"),
-            std::string::npos)
-      << run.output;
+  // The game's one line and nothing else: no library's own complaint first,
+  // with or without a runtime folder.
+  EXPECT_EQ(run.output, "kelo: cannot open a window: no display answers (DISPLAY is not set, WAYLAND_DISPLAY is not set)\n");
+  const KeloRun withRuntime = runKelo("", home.path(), "XDG_RUNTIME_DIR=" + quoted(home.path().string()));
+  EXPECT_EQ(withRuntime.status, 1) << withRuntime.output;
+  EXPECT_EQ(withRuntime.output,
+            "kelo: cannot open a window: no display answers (DISPLAY is not set, WAYLAND_DISPLAY is not set)\n");
 }
 
 // The game runs headless from a copy of the built data in `home`.

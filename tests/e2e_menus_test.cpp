@@ -91,11 +91,14 @@ std::vector<uint16_t> composeFrame(const VexomZip& data, const std::vector<Draw>
     }
   }
   if (ring) {
+    // A masked button's ring leaves out the 9 px shadow band along its top
+    // edge in the canvas (its right edge upright), which the pen cannot press.
+    const int band = ring->mask >= 0 ? 9 : 0;
     FocusTarget target;
     target.x = ring->x;
-    target.y = ring->y;
-    target.width = ring->w;
-    target.height = ring->h;
+    target.y = ring->y + band;
+    target.width = ring->w - band;
+    target.height = ring->h - band;
     KeyFocus::drawRing(canvas, target);
   }
   return std::vector<uint16_t>(canvas.pixels(), canvas.pixels() + 240 * 320);

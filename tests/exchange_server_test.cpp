@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "app/AppGameContext.h"
+#include "scores/OnlineExchange.h"
 #include "scores/ScoreServer.h"
 #include "scores/ScoreTable.h"
 #include "score_test_support.h"
@@ -39,7 +41,7 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
   ServerProcess server(db());
   ASSERT_TRUE(server.running());
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.insert(u"ALICE", 9750);
   table.insert(u"BOB", 6150);
   ASSERT_EQ(nameOf(table.entry(3)), u"ALICE");
@@ -47,7 +49,7 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 12; ++i) table.scrollStep();
 
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
 
   const auto& urls = home.platform().requests;
   ASSERT_EQ(urls.size(), 3u);
@@ -66,7 +68,7 @@ TEST_F(ExchangeWithServer, UnsentEntriesGoUpInOrderAndComeBackInTheServersTable)
   EXPECT_EQ(table.topRow(), 0);  // a whole table shows from the top
 
   // Nothing left to send: the next exchange only fetches.
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   ASSERT_EQ(urls.size(), 4u);
   EXPECT_EQ(urls[3].find('?'), std::string::npos);
   EXPECT_EQ(nameOf(table.entry(3)), u"ALICE");
@@ -80,7 +82,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   auto server = std::make_unique<ServerProcess>(db());
   ASSERT_TRUE(server->running());
   auto setting = std::make_unique<ServerSetting>(server->hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.insert(u"CARL", 9950);
   table.insert(u"DORA", 5050);
   table.insert(u"EMIL", 2050);
@@ -90,7 +92,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
     if (++sent == 1) server->kill(SIGKILL);
     return r;
   };
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   EXPECT_EQ(home.platform().requests.size(), 2u);  // the second got no answer; no third, no fetch
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
   EXPECT_EQ(table.entry(1).unsent, 0) << "a score the server took is sent again";
@@ -102,7 +104,7 @@ TEST_F(ExchangeWithServer, ServerDyingMidRunLeavesEntriesForTheNextRun) {
   ASSERT_TRUE(server->running());
   setting.reset();  // the old setting puts back what it found before the new one takes over
   setting = std::make_unique<ServerSetting>(server->hostPort());
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   ASSERT_EQ(home.platform().requests.size(), 3u);
   EXPECT_EQ(nameOf(table.entry(1)), u"CARL");
   EXPECT_EQ(table.entry(1).score, 9950u);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "scores/ExchangeWorker.h"
 #include "scores/NameText.h"
 #include "scores/OnlineExchange.h"
@@ -37,7 +38,11 @@ void setName(ScoreEntry& e, std::u16string_view name) {
 class ServerSetting {
  public:
   explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { EXPECT_TRUE(setScoreServer(server)); }
-  ~ServerSetting() { setScoreServer(previous_); }
+  // Back to what was set before, none included.
+  ~ServerSetting() {
+    if (previous_.empty()) clearScoreServer();
+    else setScoreServer(previous_);
+  }
 
  private:
   std::string previous_;
@@ -67,12 +72,12 @@ TEST_P(ExchangeResponse, ServedAnswerReplacesEntriesInPlace) {
   TestServer server;
   server.serveScores(c.text);
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 4; ++i) table.scrollStep();
   const ScoreEntry* records[3] = {&table.entry(0), &table.entry(1), &table.entry(2)};
 
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
 
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(nameOf(table.entry(i)), c.names[i]) << "entry " << i;
@@ -111,11 +116,11 @@ TEST(ExchangeFetch, HundredRecordsReplaceTheWholeTableAndReturnToTheTop) {
   TestServer server;
   server.serveScores(records(101, 90000) + ";EXTRA,1");
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.setScrollMode(ScoreTable::ScrollDown);
   for (int i = 0; i < 30; ++i) table.scrollStep();
   table.entry(99).unsent = 1;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   for (int k = 0; k < 100; ++k) {
     std::string expected = "R" + std::to_string(k);
     EXPECT_EQ(nameOf(table.entry(k)), std::u16string(expected.begin(), expected.end()));
@@ -137,8 +142,8 @@ TEST(ExchangeFetch, AnswerIsCutAfter8191Bytes) {
   ASSERT_EQ(text.find("345"), 8191u);
   server.serveScores(text);
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
-  table.exchangeOnline();
+  ScoreTable table(appContext());
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   EXPECT_EQ(nameOf(table.entry(1)), u"ABC");
   EXPECT_EQ(table.entry(1).score, 12u);
   EXPECT_EQ(nameOf(table.entry(2)), u"VORNAX");
@@ -153,8 +158,8 @@ TEST(ExchangeFetch, ErrorAnswerIsNotTakenForScores) {
   TestServer server;
   server.serveScores(";A,1;B,2", 404);
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
-  table.exchangeOnline();
+  ScoreTable table(appContext());
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
   EXPECT_EQ(table.entry(0).score, 10000u);
   EXPECT_EQ(server.seen().size(), 1u);
@@ -167,8 +172,8 @@ TEST(ExchangeSubmit, DefaultTableOnlyFetches) {
   TestServer server;
   server.serveScores(";A,1");
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
-  table.exchangeOnline();
+  ScoreTable table(appContext());
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].target, "/Kelo/updateScore_ppc.php");
@@ -183,12 +188,12 @@ TEST(ExchangeSubmit, UnsentEntriesGoInTableOrderThenTheFetch) {
   TestServer server;
   server.serveScores(";NEW,20000;VORNAX,10000");
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(3).unsent = 1;
   setName(table.entry(3), u"AL_X.");
   table.entry(40).unsent = 1;
   setName(table.entry(40), u"B");
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
 
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 3u);
@@ -211,10 +216,10 @@ TEST(ExchangeSubmit, NamesAreUtf8PercentEncoded) {
   TestServer server;
   server.serveScores("");
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(0).unsent = 1;
   setName(table.entry(0), u"a b&=\u00E9\U0001F600");
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].target, "/Kelo/updateScore_ppc.php?myname=a%20b%26%3D%C3%A9%F0%9F%98%80&myscore=10000");
@@ -236,10 +241,10 @@ TEST(ExchangeSubmit, ARefusedSubmissionStaysUnsentAndTheTableStillComes) {
     }
   });
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(1).unsent = 1;
   table.entry(2).unsent = 1;
-  EXPECT_EQ(OnlineExchange(scoreServerBaseUrl()).run(table), OnlineExchange::Outcome::NotShared);
+  EXPECT_EQ(OnlineExchange(scoreServerBaseUrl()).run(gInstance, table), OnlineExchange::Outcome::NotShared);
   EXPECT_EQ(server.seen().size(), 3u);
   EXPECT_EQ(table.entry(0).score, 9900u);
   EXPECT_EQ(table.entry(0).unsent, 1);
@@ -254,7 +259,7 @@ TEST(ExchangeSubmit, ARefusedSubmissionStaysUnsentAndTheTableStillComes) {
 // unsent.
 TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   for (int k : {5, 6, 7}) table.entry(k).unsent = 1;
   int calls = 0;
   home.platform().scriptedHttp = [&](const std::string&, std::size_t) {
@@ -263,7 +268,7 @@ TEST(ExchangeSubmit, FailedSubmissionEndsTheExchange) {
     r.body = ";A,1";
     return r;
   };
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   const auto& urls = home.platform().requests;
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_NE(urls[0].find("myscore=9500"), std::string::npos);
@@ -295,9 +300,9 @@ TEST(ExchangeSubmit, ServerThatStallsAfterItsHeadEndsTheExchangeAtTheFirstReques
       });
     });
     ServerSetting setting(server.hostPort());
-    ScoreTable table;
+    ScoreTable table(appContext());
     for (int k : {2, 3, 4, 5}) table.entry(k).unsent = 1;
-    table.exchangeOnline();
+    OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
     gate.open();
     EXPECT_EQ(server.seen().size(), 1u);
     for (int k : {2, 3, 4, 5}) EXPECT_EQ(table.entry(k).unsent, 1) << k;
@@ -317,7 +322,7 @@ TEST(ExchangeSubmit, OneDeadlineForTheWholeExchange) {
     res.set_content("OK", "text/plain");
   });
   ServerSetting setting(server.hostPort());
-  ScoreTable table;
+  ScoreTable table(appContext());
   for (int k = 0; k < 40; ++k) table.entry(k).unsent = 1;
   OnlineExchange exchange(scoreServerBaseUrl());
   platform::HttpLimit limit;
@@ -336,7 +341,7 @@ TEST(ExchangeSubmit, OneDeadlineForTheWholeExchange) {
 // cancelled exchange comes back as such and is applied as nothing.
 TEST(ExchangeSubmit, PlanAndCancelledResult) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(7).unsent = 1;
   setName(table.entry(7), u"ZOE");
   table.entry(3).unsent = 1;
@@ -372,10 +377,10 @@ TEST(ExchangeSubmit, NoServerListeningChangesNothing) {
     port = gone.port();
   }
   ServerSetting setting("127.0.0.1:" + std::to_string(port));
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(10).unsent = 1;
   table.entry(11).unsent = 1;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   EXPECT_EQ(home.platform().requests.size(), 1u);  // the first refusal ends it
   EXPECT_EQ(table.entry(10).unsent, 1);
   EXPECT_EQ(nameOf(table.entry(0)), u"VORNAX");
@@ -383,11 +388,11 @@ TEST(ExchangeSubmit, NoServerListeningChangesNothing) {
 
 TEST(ExchangeSubmit, WithoutAPlatformNothingHappens) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(0).unsent = 1;
   platform::Platform* saved = gInstance;
   gInstance = nullptr;
-  table.exchangeOnline();
+  OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
   gInstance = saved;
   EXPECT_TRUE(home.platform().requests.empty());
   EXPECT_EQ(table.entry(0).unsent, 1);
@@ -408,7 +413,7 @@ TEST(ExchangeWorkerThread, CancelThenANewExchange) {
   });
   TestServer answering;
   answering.serveScores(";NEW,20000");
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(9).unsent = 1;
 
   ExchangeWorker worker;
@@ -454,7 +459,7 @@ TEST(ExchangeParse, ScoreReadsLikeTheCLibrary) {
 
 TEST(ExchangeParse, NameLengthCountsUtf16Units) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   // Eight two-byte characters are eight units; a ninth is one too many.
   std::string eight, nine;
   for (int i = 0; i < 8; ++i) eight += "\xC3\xA9";
@@ -468,7 +473,7 @@ TEST(ExchangeParse, NameLengthCountsUtf16Units) {
 
 TEST(ExchangeParse, MoreThanAHundredRecordsUseTheFirstHundred) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   EXPECT_EQ(OnlineExchange::applyResponse(records(150, 1000), table), 100);
   EXPECT_EQ(table.entry(99).score, 901u);
 }
@@ -528,12 +533,23 @@ TEST(ScoreServerSetting, RefusedValueKeepsTheSettingAndTheUrlIsBuiltFromIt) {
   EXPECT_EQ(scoreServer(), "10.0.0.2:9000");
   unsetenv(kScoreServerVariable);
   EXPECT_FALSE(scoreServerFromEnvironment());
-  setScoreServer(previous);
+  if (previous.empty()) clearScoreServer();
+  else setScoreServer(previous);
 }
 
-TEST(ScoreServerSetting, DefaultIsThisComputer) {
-  EXPECT_STREQ(kDefaultScoreServer, "localhost");
-  EXPECT_TRUE(isValidScoreServer(kDefaultScoreServer));
+// A stock install names no server: there is nothing to ask, no URL, and
+// nothing but a valid setting takes its place.
+TEST(ScoreServerSetting, NoneUntilOneIsSet) {
+  std::string previous = scoreServer();
+  clearScoreServer();
+  EXPECT_EQ(scoreServer(), "");
+  EXPECT_EQ(scoreServerBaseUrl(), "");
+  EXPECT_FALSE(setScoreServer(""));
+  EXPECT_EQ(scoreServerBaseUrl(), "");
+  EXPECT_TRUE(setScoreServer("localhost"));
+  EXPECT_EQ(scoreServerBaseUrl(), "http://localhost/Kelo/updateScore_ppc.php");
+  if (previous.empty()) clearScoreServer();
+  else setScoreServer(previous);
 }
 
 }  // namespace
@@ -571,10 +587,10 @@ TEST(ExchangeRefusal, AScoreTheServerRefusedIsKeptAndNotCountedAsShared) {
       }
     });
     ServerSetting setting(server.hostPort());
-    ScoreTable table;
+    ScoreTable table(appContext());
     table.insert(u"ZED", 9950);
 
-    const OnlineExchange::Outcome outcome = OnlineExchange(scoreServerBaseUrl()).run(table);
+    const OnlineExchange::Outcome outcome = OnlineExchange(scoreServerBaseUrl()).run(gInstance, table);
 
     int at = -1;
     for (int k = 0; k < ScoreTable::kRows; ++k) {
@@ -603,7 +619,7 @@ TEST(ExchangeRefusal, AScoreTheServerRefusedIsKeptAndNotCountedAsShared) {
 // by score instead when they are still unsent.
 TEST(ExchangeRefusal, UnsentEntriesAreMergedWithAShortFetchedTable) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.insert(u"MINE", 9999);
   ASSERT_EQ(nameOf(table.entry(1)), u"MINE");
 

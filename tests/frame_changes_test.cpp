@@ -357,6 +357,7 @@ TEST(FrameChanges, EveryScreensPathShowsTheSameWithUnchangedFramesLeftOut) {
       EXPECT_EQ(some.endTick, every.endTick);
       EXPECT_EQ(some.gameFrames, every.gameFrames);
       EXPECT_EQ(some.save, every.save);
+      EXPECT_EQ(some.resume, every.resume);
       EXPECT_EQ(some.scores, every.scores);
       // Every game frame was drawn or left out, and each path stands still
       // for a second or more somewhere: about a hundred frames left out.

@@ -1,19 +1,20 @@
-// The game screen's fixed displays: the side bar with score and level, the
-// time bar's colours, height and flash, the hint and shuffle buttons with
-// their counts, and the two plain panels (pause cover, game-over banner).
+// The game screen's fixed displays: the side bar with the round's score and
+// level, the time bar's colours, height and flash, the hint and shuffle
+// buttons with the round's counts, and the two plain panels (pause cover,
+// game-over banner).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
+#include "game/AidButton.h"
 #include "game/GameOverBanner.h"
-#include "game/HintButton.h"
 #include "game/PauseCover.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
 #include "media/NumberImage.h"
+#include "rules/Round.h"
 #include "tests/game_displays_fixture.h"
 
 namespace {
@@ -48,18 +49,19 @@ std::string numberAt(const Canvas& canvas, int x, int yFrom, int yTo) {
 }
 
 TEST_F(BarsTest, SideBarRestsAtTheLeftEdgeWithScoreAndLevelCentredOnTheirPlaces) {
-  gLevel = 7;
-  SideBar bar(0, 20);
-  EXPECT_EQ(gLevel, 0) << "a new side bar starts the round's level count";
-  EXPECT_EQ(bar.levelNumber().value(), 1);
+  Round round;
+  SideBar bar(appMedia(), 0, 20, round);
   EXPECT_EQ(bar.x(), toFixed(-37));
   settle(bar);
   EXPECT_EQ(bar.x(), 0);
   EXPECT_EQ(bar.y(), 0);
 
-  gScore->setValue(42);
-  bar.levelNumber().setValue(11);
+  // The round's score and its level index 10, shown as level 11.
+  round.score = 42;
+  round.level = 10;
   auto canvas = drawn(bar);
+  EXPECT_EQ(bar.score().value(), 42);
+  EXPECT_EQ(bar.levelNumber().value(), 11);
   EXPECT_EQ(canvas->at(0, 0), kSideBar);
   EXPECT_EQ(canvas->at(36, 319), kSideBar);
   EXPECT_EQ(canvas->at(37, 100), kBackground);
@@ -79,8 +81,9 @@ TEST_F(BarsTest, SideBarRestsAtTheLeftEdgeWithScoreAndLevelCentredOnTheirPlaces)
 }
 
 TEST_F(BarsTest, SideBarNumbersTravelWithTheBar) {
-  SideBar bar(0, 20);
-  gScore->setValue(5);
+  Round round;
+  SideBar bar(appMedia(), 0, 20, round);
+  round.score = 5;
   bar.start();
   // Stop while the bar is still coming in, a few pixels short of its rest.
   for (int i = 0; i < 40 && bar.x() < toFixed(-3); ++i) bar.update();
@@ -108,16 +111,14 @@ TEST_F(BarsTest, TimeBarColourHeightAndFlash) {
       {142, false, 0}, {72, false, 0}, {71, false, 1}, {36, true, 1}, {36, false, 1}, {35, true, 2},
       {35, false, -1}, {1, true, 2},   {0, true, -1},  {-3, true, -1}, {143, false, -1},
   };
-  TimeBar bar(0, 20);
-  EXPECT_EQ(bar.remaining(), 142);
-  EXPECT_EQ(bar.unitLeft(), 0);
-  EXPECT_FALSE(bar.flashOn());
+  Round round;
+  TimeBar bar(appMedia(), 0, 20, round);
   settle(bar);
   ASSERT_EQ(bar.x(), toFixed(5));
   for (const Case& c : cases) {
     SCOPED_TRACE("remaining " + std::to_string(c.remaining) + (c.flashOn ? " flashing" : ""));
-    bar.setRemaining(c.remaining);
-    bar.setFlashOn(c.flashOn);
+    round.remaining = c.remaining;
+    round.flashOn = c.flashOn;
     auto canvas = drawn(bar);
     if (c.column < 0) {
       EXPECT_TRUE(uitest::canvasIsPlain(*canvas, kBackground));
@@ -138,7 +139,9 @@ TEST_F(BarsTest, TimeBarColourHeightAndFlash) {
 }
 
 TEST_F(BarsTest, FullTimeBarSpansY106To247) {
-  TimeBar bar(0, 20);
+  Round round;
+  ASSERT_EQ(round.remaining, 142);
+  TimeBar bar(appMedia(), 0, 20, round);
   settle(bar);
   auto canvas = drawn(bar);
   EXPECT_EQ(canvas->at(5, 106), barPixel(0, 0));
@@ -147,7 +150,8 @@ TEST_F(BarsTest, FullTimeBarSpansY106To247) {
 }
 
 TEST_F(BarsTest, TimeBarSlidesInFromTheLeftAndOut) {
-  TimeBar bar(0, 20);
+  Round round;
+  TimeBar bar(appMedia(), 0, 20, round);
   EXPECT_EQ(bar.x(), toFixed(-32));
   EXPECT_EQ(bar.y(), toFixed(106));
   settle(bar);
@@ -164,25 +168,16 @@ TEST_F(BarsTest, TimeBarSlidesInFromTheLeftAndOut) {
 // their count goes.
 struct AidCase {
   std::string name;
+  AidButton::Aid aid;
   int restY;
   int countY;
   uint16_t face;
   uint16_t pressedFace;
 };
 
-Button* makeAid(const AidCase& c, ClickAction action, PressPredicate allowed) {
-  if (c.name == "hint") return new HintButton(0, 20, action, allowed);
-  return new ShuffleButton(0, 20, action, allowed);
-}
-
-NumberImage& countOf(Button* button) {
-  if (auto* hint = dynamic_cast<HintButton*>(button)) return hint->count();
-  return static_cast<ShuffleButton*>(button)->count();
-}
-
 const std::vector<AidCase> kAids = {
-    {"hint", 222, 216, kHintFace, kHintPressed},
-    {"shuffle", 279, 274, kShuffleFace, kShufflePressed},
+    {"hint", AidButton::Aid::Hint, 222, 216, kHintFace, kHintPressed},
+    {"shuffle", AidButton::Aid::Shuffle, 279, 274, kShuffleFace, kShufflePressed},
 };
 
 int clicks = 0;
@@ -198,12 +193,14 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
   for (const AidCase& c : kAids) {
     SCOPED_TRACE(c.name);
     HostScreen host;
-    Button* button = host.addButton(makeAid(c, countClick, pressAllowedNow), true);
+    int32_t count = 3;
+    Button* button = host.addButton(new AidButton(appMedia(), c.aid, 0, 20, countClick, pressAllowedNow, count), true);
     EXPECT_EQ(button->x(), toFixed(240));
     settle(*button);
     EXPECT_EQ(button->x(), toFixed(212));
     EXPECT_EQ(button->y(), toFixed(c.restY));
-    countOf(button).setValue(7);
+    // The count is read when the button is drawn.
+    count = 7;
 
     auto canvas = drawn(*button);
     EXPECT_EQ(canvas->at(220, c.restY + 20), c.face);
@@ -217,26 +214,26 @@ TEST_F(BarsTest, AidButtonsRestOnTheRightEdgeAndCarryTheirCountOverTheFace) {
     clicks = 0;
     allowPress = true;
     penAt(220, c.restY + 20);
-    host.onPenDown();
+    host.onPenDown(gPenX, gPenY);
     canvas = drawn(*button);
     EXPECT_EQ(canvas->at(225, c.restY + 25), c.pressedFace);
     EXPECT_EQ(canvas->at(212, c.countY), digitColour(7));
-    host.onPenUp();
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clickedWith, &host);
 
     // The game screen's predicate decides whether it may be pressed.
     allowPress = false;
-    host.onPenDown();
-    host.onPenUp();
+    host.onPenDown(gPenX, gPenY);
+    host.onPenUp(gPenX, gPenY);
     EXPECT_EQ(clicks, 1);
     allowPress = true;
   }
 }
 
 TEST_F(BarsTest, PlainPanelsRestOverTheBoardAndLeaveToTheRight) {
-  GameOverBanner banner(0, 40);
-  PauseCover cover(toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
+  GameOverBanner banner(appMedia(), 0, 40);
+  PauseCover cover(appMedia(), toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38), toFixed(105),
                    toFixed(237), 0, 40, 323, 330);
   struct Case {
     SlideImage* panel;

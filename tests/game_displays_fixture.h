@@ -141,7 +141,10 @@ class RecordingPlatform : public uitest::FakePlatform {
 
 // A host that owns nothing of interest: the display under test is its one
 // button, so the screen's pen routing reaches it as in the game.
-class HostScreen : public Screen {};
+class HostScreen : public Screen {
+ public:
+  HostScreen() { setHost(&uitest::appHost()); }
+};
 
 inline void penAt(int x, int y) {
   gPenX = toFixed(x);
@@ -165,7 +168,6 @@ class DisplayTest : public ::testing::Test {
     gMusicOn = true;
     gVolume = 0xffff;
     gTileSet = 0;
-    gLevel = 0;
     gNextScreen = 0;
     gScreenChangePending = false;
     penAt(0, 0);
@@ -199,15 +201,15 @@ class DisplayTest : public ::testing::Test {
 
   void down(int x, int y) {
     penAt(x, y);
-    host_->onPenDown();
+    host_->onPenDown(gPenX, gPenY);
   }
   void move(int x, int y) {
     penAt(x, y);
-    host_->onPenMove();
+    host_->onPenMove(gPenX, gPenY);
   }
   void up(int x, int y) {
     penAt(x, y);
-    host_->onPenUp();
+    host_->onPenUp(gPenX, gPenY);
   }
   void tap(int x, int y) {
     down(x, y);

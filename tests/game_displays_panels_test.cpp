@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "game/FinishPanel.h"
@@ -17,6 +19,7 @@
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/LevelDonePanel.h"
+#include "game/PrimedPanel.h"
 #include "game/TileSetPanel.h"
 #include "tests/game_displays_fixture.h"
 
@@ -50,7 +53,7 @@ TEST_F(PanelsTest, LevelDoneInnerButtonPrimesOnlyWhenPressedInsideIt) {
     SCOPED_TRACE("press at " + at(c.press));
     freshHost();
     platform_.effects.clear();
-    LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+    LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
     ASSERT_EQ(panel->x(), toFixed(61));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->primed(), c.primes);
@@ -72,7 +75,7 @@ TEST_F(PanelsTest, LevelDoneInnerButtonPrimesOnlyWhenPressedInsideIt) {
 }
 
 TEST_F(PanelsTest, LevelDoneReleaseOffThePanelKeepsItPrimedForTheNextTapAnywhereOnIt) {
-  LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+  LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
   down(140, 160);
   up(200, 160);  // off the panel: no click
   EXPECT_TRUE(panel->primed());
@@ -93,7 +96,7 @@ TEST_F(PanelsTest, LevelDoneReleaseOffThePanelKeepsItPrimedForTheNextTapAnywhere
 }
 
 TEST_F(PanelsTest, LevelDoneTotalIsCentredOnY160AndTravelsWithThePanel) {
-  LevelDonePanel* panel = hostButton(new LevelDonePanel(0, 40));
+  LevelDonePanel* panel = hostButton(new LevelDonePanel(appContext(), 0, 40));
   panel->total().setValue(305);
   auto canvas = drawn(*panel);
   // Three digits centred on y 160: "3" over 164..171, "0" 156..163, "5" 148..155, at x 61 + 28.
@@ -115,7 +118,7 @@ TEST_F(PanelsTest, LevelDoneTotalIsCentredOnY160AndTravelsWithThePanel) {
 }
 
 TEST_F(PanelsTest, LevelDonePanelSlidesInFromTheLeftAndOutToTheRight) {
-  LevelDonePanel panel(0, 40);
+  LevelDonePanel panel(appContext(), 0, 40);
   EXPECT_EQ(panel.x(), toFixed(-105));
   settle(panel);
   EXPECT_EQ(panel.x(), toFixed(61));
@@ -141,7 +144,7 @@ TEST_F(PanelsTest, FinishInnerButtonPrimesInItsFixedRectangle) {
     SCOPED_TRACE("press at " + at(c.press));
     freshHost();
     platform_.effects.clear();
-    FinishPanel* panel = hostButton(new FinishPanel(0, 40));
+    FinishPanel* panel = hostButton(new FinishPanel(appContext(), 0, 40));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->primed(), c.primes);
     auto canvas = drawn(*panel);
@@ -158,7 +161,7 @@ TEST_F(PanelsTest, FinishInnerButtonPrimesInItsFixedRectangle) {
 }
 
 TEST_F(PanelsTest, FinishReleaseOffThePanelKeepsItPrimed) {
-  FinishPanel* panel = hostButton(new FinishPanel(0, 40));
+  FinishPanel* panel = hostButton(new FinishPanel(appContext(), 0, 40));
   down(140, 150);
   move(30, 150);
   up(30, 150);
@@ -169,7 +172,79 @@ TEST_F(PanelsTest, FinishReleaseOffThePanelKeepsItPrimed) {
   EXPECT_EQ(buttonSounds(), 1);
 }
 
+// --- what a primed click reports -----------------------------------------
+
+// The screens the panels' actions were called with, in order.
+std::vector<Screen*> actionCalls;
+void recordAction(Screen* screen) { actionCalls.push_back(screen); }
+
+TEST_F(PanelsTest, PrimedPanelsReportTheirClickToTheirActionWithTheOwningScreen) {
+  struct Case {
+    const char* name;
+    std::function<PrimedPanel*()> make;
+    Point inner;
+  };
+  const std::vector<Case> cases = {
+      {"level done", [] { return new LevelDonePanel(appContext(), 0, 40, recordAction); }, {140, 160}},
+      {"finish", [] { return new FinishPanel(appContext(), 0, 40, recordAction); }, {140, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHost();
+    actionCalls.clear();
+    hostButton(c.make());
+    tap(70, 60);  // on the panel but not primed: no report
+    EXPECT_TRUE(actionCalls.empty());
+    down(c.inner.x, c.inner.y);
+    EXPECT_TRUE(actionCalls.empty()) << "the press only primes";
+    up(c.inner.x, c.inner.y);
+    ASSERT_EQ(actionCalls.size(), 1u);
+    EXPECT_EQ(actionCalls[0], host_.get());
+    tap(70, 60);
+    EXPECT_EQ(actionCalls.size(), 1u) << "once reported, the panel waits for another priming";
+  }
+}
+
 // --- in-game menu ---------------------------------------------------------
+
+// The in-game menu's choices: the round's part through the panel's actions
+// (exactly the chosen one, with the owning screen), the screen asked for
+// through the screen's host.
+std::vector<std::string> menuCalls;
+Screen* menuCallScreen = nullptr;
+void noteMenuCall(const char* call, Screen* screen) {
+  menuCalls.push_back(call);
+  menuCallScreen = screen;
+}
+void noteGiveUp(Screen* s) { noteMenuCall("give up", s); }
+void noteSave(Screen* s) { noteMenuCall("save", s); }
+void noteResume(Screen* s) { noteMenuCall("resume", s); }
+
+TEST_F(PanelsTest, MenuChoicesReportThroughTheirActions) {
+  struct Case {
+    int choice;
+    const char* call;
+    std::optional<int> requested;
+  } cases[] = {{0, "give up", 0}, {1, "save", -1}, {2, "resume", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    freshHost();
+    menuCalls.clear();
+    menuCallScreen = nullptr;
+    gNextScreen = 5;
+    gScreenChangePending = false;
+    hostButton(new GameMenuPanel(appContext(), 0, 40, {noteGiveUp, noteSave, noteResume}));
+    tap(70 + 28 * c.choice + 14, 150);
+    EXPECT_EQ(menuCalls, std::vector<std::string>{c.call});
+    EXPECT_EQ(menuCallScreen, host_.get());
+    EXPECT_EQ(gScreenChangePending, c.requested.has_value());
+    if (c.requested) {
+      EXPECT_EQ(gNextScreen, *c.requested);
+    }
+  }
+}
+
+
 
 // What a press and a release on the menu lead to.
 struct MenuCase {
@@ -204,7 +279,7 @@ TEST_F(PanelsTest, MenuChoicesByPressAndRelease) {
     platform_.effects.clear();
     gNextScreen = 5;
     gScreenChangePending = false;
-    GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+    GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->choice(), c.choiceAtPress);
     up(c.release.x, c.release.y);
@@ -223,7 +298,7 @@ TEST_F(PanelsTest, MenuHighlightsTheChoiceUnderThePressUntilAClickOnThePanel) {
     SCOPED_TRACE("choice " + std::to_string(choice));
     freshHost();
     gScreenChangePending = false;
-    GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+    GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
     EXPECT_EQ(drawn(*panel)->at(80, 150), kMenuPanel);
     const int left = 70 + 28 * choice;
     down(left + 10, 150);
@@ -249,7 +324,7 @@ TEST_F(PanelsTest, MenuHighlightsTheChoiceUnderThePressUntilAClickOnThePanel) {
 }
 
 TEST_F(PanelsTest, MenuLeavesBackToTheLeft) {
-  GameMenuPanel* panel = hostButton(new GameMenuPanel(0, 40));
+  GameMenuPanel* panel = hostButton(new GameMenuPanel(appContext(), 0, 40));
   EXPECT_EQ(panel->x(), toFixed(61));
   tap(130, 150);
   for (int i = 0; i < 50 && panel->state() != Element::Hidden; ++i) panel->update();
@@ -292,9 +367,9 @@ class MenuOnGameScreenTest : public PanelsTest {
 
   void tapGame(int x, int y, int releaseX = -1, int releaseY = -1) {
     penAt(x, y);
-    game_->onPenDown();
+    game_->onPenDown(gPenX, gPenY);
     if (releaseX >= 0) penAt(releaseX, releaseY);
-    game_->onPenUp();
+    game_->onPenUp(gPenX, gPenY);
   }
 
   std::unique_ptr<ScreenManager> manager_;
@@ -350,7 +425,7 @@ TEST_F(PanelsTest, TileSetCellsByPress) {
     freshHost();
     platform_.effects.clear();
     gTileSet = 9;  // no cell's number: shows whether a cell was applied
-    TileSetPanel* panel = hostButton(new TileSetPanel(0, 30));
+    TileSetPanel* panel = hostButton(new TileSetPanel(appContext(), 0, 30));
     ASSERT_EQ(panel->x(), toFixed(118));
     down(c.press.x, c.press.y);
     EXPECT_EQ(panel->choice(), c.cell);
@@ -372,7 +447,7 @@ TEST_F(PanelsTest, TileSetCellsByPress) {
 }
 
 TEST_F(PanelsTest, TileSetPressReleasedOffTheChooserKeepsTheCellForTheNextClick) {
-  TileSetPanel* panel = hostButton(new TileSetPanel(0, 30));
+  TileSetPanel* panel = hostButton(new TileSetPanel(appContext(), 0, 30));
   down(160, 128);
   up(60, 128);
   EXPECT_EQ(panel->choice(), 3);
@@ -386,7 +461,7 @@ TEST_F(PanelsTest, TileSetPressReleasedOffTheChooserKeepsTheCellForTheNextClick)
 
 TEST_F(PanelsTest, TileSetIgnoresThePenWhileMoving) {
   // Pressed while still coming in: no cell, though the pen lies on one.
-  TileSetPanel* panel = host_->addButton(new TileSetPanel(0, 30), false);
+  TileSetPanel* panel = host_->addButton(new TileSetPanel(appContext(), 0, 30), false);
   panel->start();
   for (int i = 0; i < 40 && panel->x() > toFixed(175); ++i) panel->update();
   ASSERT_EQ(panel->state(), Element::Entering);
@@ -402,7 +477,7 @@ TEST_F(PanelsTest, TileSetIgnoresThePenWhileMoving) {
   // A cell pressed while it rests but released while it leaves: nothing
   // happens and the cell stays picked.
   freshHost();
-  panel = hostButton(new TileSetPanel(0, 30));
+  panel = hostButton(new TileSetPanel(appContext(), 0, 30));
   down(180, 180);
   ASSERT_EQ(panel->choice(), 5);
   panel->leave();

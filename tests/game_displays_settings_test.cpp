@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "game/SettingsPanel.h"
 #include "tests/game_displays_fixture.h"
@@ -18,7 +19,7 @@ class SettingsTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    panel_ = hostButton(new SettingsPanel(0, 40));
+    panel_ = hostButton(new SettingsPanel(appContext(), 0, 40));
     ASSERT_EQ(panel_->x(), toFixed(143));
     ASSERT_EQ(panel_->y(), toFixed(37));
   }

@@ -18,9 +18,7 @@
 #include "game/FinishPanel.h"
 #include "game/GameOverBanner.h"
 #include "game/GameScreen.h"
-#include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
 #include "media/ArchiveWriter.h"
@@ -131,9 +129,9 @@ BotPlatform::Player player(int difficulty, bool plays, Outcome& outcome) {
     } else if (g->levelDonePanel->state() == Element::Shown) {
       ++outcome.levelsCleared;
       p.tapAt(140, 160);
-    } else if (plays && g->board->state() == Element::Shown && g->board->selection.empty() &&
-               g->board->pathTimer == 0 && g->board->findMove()) {
-      const Board& b = *g->board;
+    } else if (plays && g->board->state() == Element::Shown && g->round.selection.empty() &&
+               g->round.pathTimer == 0 && g->round.board.findMove()) {
+      const BoardModel& b = g->round.board;
       for (const CellPos& c : {b.hintA, b.hintB})
         p.tapAt(fixedToInt(b.originX) + 20 * c.column + 10, fixedToInt(b.originY) + 20 * c.row + 10);
     }
@@ -145,7 +143,7 @@ TEST_F(GameEndToEnd, FullRoundsAtEachDifficultyEndOnTheFinishPanel) {
     SCOPED_TRACE(difficulty);
     Outcome outcome;
     EXPECT_EQ(run(player(difficulty, true, outcome)), 0);
-    ASSERT_TRUE(outcome.ended) << "levels cleared " << outcome.levelsCleared << ", level " << gLevel;
+    ASSERT_TRUE(outcome.ended) << "levels cleared " << outcome.levelsCleared;
     EXPECT_TRUE(outcome.won);
     EXPECT_EQ(outcome.levelsCleared, 11);
     EXPECT_GT(outcome.score, 0);
@@ -166,20 +164,19 @@ TEST_F(GameEndToEnd, ARoundNobodyPlaysIsLostWhenTheTimeRunsOut) {
 
 TEST_F(GameEndToEnd, TheExampleRoundIsSavedByClosingTheWindowAndResumedPaused) {
   Outcome outcome;
-  std::array<int32_t, Board::kCellCount> grid{};
+  std::array<int32_t, BoardModel::kCellCount> grid{};
   BotPlatform::Player chooser = player(0, false, outcome);
   int inGame = 0;
   run([&](BotPlatform& p) {
     GameScreen* g = gameOnScreen();
     if (!g) return chooser(p);
     if (g->state() != Element::Shown || ++inGame != 30) return;
-    gLevel = 3;
-    g->sideBar->levelNumber().setValue(4);
-    g->timeBar->setRemaining(90);
-    gScore->setValue(850);
-    g->shuffleButton->count().setValue(2);
-    g->hintButton->count().setValue(6);
-    grid = g->board->grid;
+    g->round.level = 3;
+    g->round.remaining = 90;
+    g->round.score = 850;
+    g->round.shuffles = 2;
+    g->round.hints = 6;
+    grid = g->round.board.grid;
     p.close();
   });
   std::string saved = saveFile();
@@ -200,13 +197,13 @@ TEST_F(GameEndToEnd, TheExampleRoundIsSavedByClosingTheWindowAndResumedPaused) {
     }
     ++frames;
     if (frames == 1) {
-      EXPECT_EQ(gLevel, 3);
+      EXPECT_EQ(g->round.level, 3);
       EXPECT_EQ(g->sideBar->levelNumber().value(), 4);
       EXPECT_EQ(currentScore(), 850);
-      EXPECT_EQ(g->shuffleButton->count().value(), 2);
-      EXPECT_EQ(g->hintButton->count().value(), 6);
-      EXPECT_EQ(g->timeBar->remaining(), 90);
-      EXPECT_EQ(g->board->grid, grid);
+      EXPECT_EQ(g->round.shuffles, 2);
+      EXPECT_EQ(g->round.hints, 6);
+      EXPECT_EQ(g->round.remaining, 90);
+      EXPECT_EQ(g->round.board.grid, grid);
       EXPECT_EQ(g->board->state(), Element::Hidden);
       EXPECT_NE(g->pauseCover->state(), Element::Hidden);
       const std::string now = saveFile();
@@ -214,11 +211,11 @@ TEST_F(GameEndToEnd, TheExampleRoundIsSavedByClosingTheWindowAndResumedPaused) {
       EXPECT_EQ(now[0], 0);  // resumed at most once
       EXPECT_EQ(now.substr(1), saved.substr(1));
     } else if (frames == 80) {
-      EXPECT_EQ(g->timeBar->remaining(), 90);  // paused: the clock stands
+      EXPECT_EQ(g->round.remaining, 90);  // paused: the clock stands
       p.tapAt(227, 129);                       // the pause button
     } else if (frames == 160) {
       EXPECT_EQ(g->board->state(), Element::Shown);
-      EXPECT_LT(g->timeBar->remaining(), 90);  // and runs again
+      EXPECT_LT(g->round.remaining, 90);  // and runs again
       checked = true;
       // Leave through the in-game menu's main-menu choice: no save.
       p.tapAt(227, 20);
@@ -253,18 +250,18 @@ TEST_F(GameEndToEnd, LosingTheFocusPausesTheRoundUntilThePlayerResumes) {
     if (!g) return;
     // The script: focus out after frame 500, focus in after frame 1400.
     if (frame == 520) {
-      unitsAway = g->timeBar->remaining();
+      unitsAway = g->round.remaining;
       coverAway = g->pauseCover->state() != Element::Hidden;
     } else if (frame == 1400) {
       coverAway = coverAway && g->pauseCover->state() == Element::Shown;
-      unitsBack = g->timeBar->remaining();
+      unitsBack = g->round.remaining;
     } else if (frame == 1450) {
       coverBack = g->pauseCover->state() == Element::Shown;
       p.tapAt(227, 129);  // the pause button
     } else if (frame == 1450 + 60) {
       resumed = g->board->state() == Element::Shown && g->pauseCover->state() == Element::Hidden;
     } else if (frame == 1450 + 400) {
-      unitsAfterResume = g->timeBar->remaining();
+      unitsAfterResume = g->round.remaining;
     }
   };
   ASSERT_EQ(run(bot, "wait 500\nfocus out\nwait 900\nfocus in\nwait 600\nclose\n"), 0);

@@ -4,18 +4,18 @@
 // music, the in-game menu, the level-done and finish panels.
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "app/AppGameContext.h"
+#include "game/AidButton.h"
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
 #include "game/GameOverBanner.h"
-#include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
 #include "game/SettingsPanel.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TileSetPanel.h"
 #include "game/TimeBar.h"
 #include "game_test_support.h"
+#include "rules/tests/board_fixture.h"
 
 using namespace gametest;
 
@@ -26,7 +26,8 @@ class GameScreenTest : public GameGlobals {
   // A round started at `difficulty` and played until the screen is Shown.
   GameScreen& begin(int difficulty = 0) {
     gDifficulty = difficulty;
-    screen_ = std::make_unique<GameScreen>();
+    screen_ = std::make_unique<GameScreen>(appContext());
+    screen_->setHost(&uitest::appHost());
     screen_->start();
     EXPECT_TRUE(runUntil(*screen_, [&] { return screen_->state() == Element::Shown; }, 100));
     gameFrame(*screen_);
@@ -34,25 +35,25 @@ class GameScreenTest : public GameGlobals {
     return *screen_;
   }
   GameScreen& g() { return *screen_; }
-  int remaining() { return g().timeBar->remaining(); }
-  int hints() { return g().hintButton->count().value(); }
-  int shuffles() { return g().shuffleButton->count().value(); }
+  int remaining() { return g().round.remaining; }
+  int hints() { return g().round.hints; }
+  int shuffles() { return g().round.shuffles; }
   // Lays a board with two a's side by side (a removable pair) and more.
   void smallBoard(const boardtest::Picture& rows) {
-    boardtest::load(*g().board, rows);
-    g().board->originX = toFixed(40);
-    g().board->originY = toFixed(40);
-    g().board->findMove();
+    boardtest::load(g().round.board, rows);
+    g().round.board.originX = toFixed(40);
+    g().round.board.originY = toFixed(40);
+    g().round.board.findMove();
   }
   // Removes every pair by the hint, tapping with the pen, until cleared.
   void clearBoard() {
-    for (int i = 0; i < 200 && !g().board->cleared; ++i) {
-      if (g().board->state() == Element::Shown && g().board->selection.empty() && g().board->pathTimer == 0) {
+    for (int i = 0; i < 200 && !g().round.board.cleared; ++i) {
+      if (g().board->state() == Element::Shown && g().round.selection.empty() && g().round.pathTimer == 0) {
         ASSERT_TRUE(tapHintPair(g()));
       }
       gameFrame(g());
     }
-    ASSERT_TRUE(g().board->cleared);
+    ASSERT_TRUE(g().round.board.cleared);
   }
 
   std::unique_ptr<GameScreen> screen_;
@@ -60,14 +61,15 @@ class GameScreenTest : public GameGlobals {
 
 TEST_F(GameScreenTest, AFreshRoundAndItsChildrenInOrder) {
   gScore->setValue(77);
-  gLevel = 4;
   GameScreen& s = begin(1);
   EXPECT_EQ(hints(), 5);
   EXPECT_EQ(shuffles(), 5);
-  EXPECT_EQ(gScore->value(), 0);
-  EXPECT_EQ(gLevel, 0);
+  EXPECT_EQ(s.round.score, 0);
+  EXPECT_EQ(gScore->value(), 0);  // the name entry's copy follows the round
+  EXPECT_EQ(s.round.level, 0);
+  EXPECT_EQ(s.round.difficulty, 1);
   EXPECT_EQ(s.sideBar->levelNumber().value(), 1);
-  EXPECT_EQ(s.board->columns, 9);
+  EXPECT_EQ(s.round.board.columns, 9);
   EXPECT_EQ(s.board->state(), Element::Shown);
   EXPECT_TRUE(s.playing);
   EXPECT_TRUE(s.roundInProgress());
@@ -86,39 +88,66 @@ TEST_F(GameScreenTest, AFreshRoundAndItsChildrenInOrder) {
   EXPECT_EQ(s.buttons(), buttons);
 }
 
+// The clock counts game frames on the 11 ms grid: a unit is 500, 600 or
+// 900 ms rounded to whole frames (45, 55, 82), and its first half flashes.
 TEST_F(GameScreenTest, ClockTakesTheFirstUnitAtOnceThenOnePerUnitOfTheDifficulty) {
   struct Case {
     int difficulty;
-    int unit;
+    int unit;  // game frames
   };
-  for (const Case c : {Case{0, 500}, Case{1, 600}, Case{2, 900}}) {
+  for (const Case c : {Case{0, 45}, Case{1, 55}, Case{2, 82}}) {
     SCOPED_TRACE(c.difficulty);
     GameScreen& s = begin(c.difficulty);
     EXPECT_LT(remaining(), 142);  // the frames in play so far took their units
-    // As at the start of a round: the first call takes a unit at once.
-    s.timeBar->setRemaining(142);
-    s.timeBar->setUnitLeft(0);
-    s.advanceClock(11);
+    ASSERT_TRUE(s.round.clockRunning);
+    // As at the start of a round: the first frame takes a unit at once.
+    s.round.remaining = 142;
+    s.round.unitFrames = 0;
+    s.passFrames(1);
     EXPECT_EQ(remaining(), 141);
-    EXPECT_EQ(s.timeBar->unitLeft(), c.unit);
-    s.advanceClock(c.unit / 2 - 1);
-    EXPECT_TRUE(s.timeBar->flashOn());  // first half of the unit
-    s.advanceClock(2);
-    EXPECT_FALSE(s.timeBar->flashOn());
-    s.advanceClock(c.unit);  // the unit is spent; the next call takes one
+    EXPECT_EQ(s.round.unitFrames, c.unit);
+    s.passFrames(c.unit - c.unit / 2);
+    EXPECT_TRUE(s.round.flashOn);  // the last frame of the unit's first half
+    s.passFrames(1);
+    EXPECT_FALSE(s.round.flashOn);
+    s.passFrames(c.unit / 2 - 1);  // the unit is spent; the next frame takes one
     EXPECT_EQ(remaining(), 141);
-    s.advanceClock(11);
+    EXPECT_EQ(s.round.unitFrames, 0);
+    s.passFrames(1);
     EXPECT_EQ(remaining(), 140);
   }
+}
+
+// Frames the resting loop slept through pass for the round as frames it
+// ran: 100 frames passed one by one or in uneven batches leave the same
+// clock.
+TEST_F(GameScreenTest, FramesPassedInBatchesRunTheClockAsFramesOneByOne) {
+  GameScreen& s = begin(0);
+  ASSERT_TRUE(s.round.clockRunning);
+  s.round.remaining = 142;
+  s.round.unitFrames = 0;
+  const uint64_t start = s.round.frame;
+  for (int i = 0; i < 100; ++i) s.passFrames(1);
+  const int32_t oneByOneRemaining = s.round.remaining;
+  const int32_t oneByOneUnit = s.round.unitFrames;
+  ASSERT_EQ(s.round.frame - start, 100u);
+  ASSERT_EQ(oneByOneRemaining, 142 - 3);  // the first frame's unit, then 45 frames each
+
+  s.round.remaining = 142;
+  s.round.unitFrames = 0;
+  for (uint32_t batch : {4u, 0u, 1u, 45u, 13u, 2u, 30u, 5u}) s.passFrames(batch);
+  EXPECT_EQ(s.round.remaining, oneByOneRemaining);
+  EXPECT_EQ(s.round.unitFrames, oneByOneUnit);
+  EXPECT_EQ(s.round.frame - start, 200u);
 }
 
 TEST_F(GameScreenTest, TheClockStandsWhileThePauseCoverIsUp) {
   GameScreen& s = begin();
   tap(s, kSmallX, kPauseY);
   gameFrames(s, 60);
-  EXPECT_FALSE(gClockRunning);
+  EXPECT_FALSE(s.round.clockRunning);
   const int before = remaining();
-  gameFrames(s, 200, 50);
+  gameFrames(s, 200);
   EXPECT_EQ(remaining(), before);
 }
 
@@ -132,14 +161,14 @@ TEST_F(GameScreenTest, PairPointsAndTimeBackAtEachDifficulty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level);
     GameScreen& s = begin(c.difficulty);
-    gLevel = c.level;
-    s.timeBar->setRemaining(140);
+    s.round.level = c.level;
+    s.round.remaining = 140;
     ASSERT_TRUE(tapHintPair(s));
     gameFrame(s);
-    EXPECT_EQ(gScore->value(), c.points);
+    EXPECT_EQ(s.round.score, c.points);
     EXPECT_EQ(remaining(), 142);  // 140 + 5, capped
     EXPECT_EQ(platform_.count("blast.wav"), 1);
-    s.timeBar->setRemaining(100);
+    s.round.remaining = 100;
     gameFrames(s, 6);
     ASSERT_TRUE(tapHintPair(s));
     gameFrame(s);
@@ -150,15 +179,15 @@ TEST_F(GameScreenTest, PairPointsAndTimeBackAtEachDifficulty) {
 TEST_F(GameScreenTest, LevelClearBonusThenTheLevelDonePanelMovesTheTimeIntoItsTotal) {
   GameScreen& s = begin(1);
   smallBoard({"....", ".aa.", "...."});
-  s.hintButton->count().setValue(3);
-  gScore->setValue(100);
-  s.timeBar->setRemaining(50);
+  s.round.hints = 3;
+  s.round.score = 100;
+  s.round.remaining = 50;
   ASSERT_TRUE(tapHintPair(s));
   gameFrame(s);                                      // removal: +5 points, +5 units
-  ASSERT_TRUE(s.board->cleared);
+  ASSERT_TRUE(s.round.board.cleared);
   EXPECT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() != Element::Hidden; }, 20));
   // 10 per shuffle left (5) and per hint left (3), before they grow
-  EXPECT_EQ(gScore->value(), 105 + 80);
+  EXPECT_EQ(s.round.score, 105 + 80);
   EXPECT_EQ(s.levelDonePanel->total().value(), 185);
   EXPECT_EQ(shuffles(), 6);
   EXPECT_EQ(hints(), 4);
@@ -172,11 +201,11 @@ TEST_F(GameScreenTest, LevelClearBonusThenTheLevelDonePanelMovesTheTimeIntoItsTo
 
   // The panel's inner button: the rest at once, then level 2.
   tap(s, 140, 160);
-  EXPECT_EQ(gScore->value(), total + units * 10);
-  EXPECT_EQ(gLevel, 1);
+  EXPECT_EQ(s.round.score, total + units * 10);
+  EXPECT_EQ(s.round.level, 1);
   EXPECT_EQ(s.sideBar->levelNumber().value(), 2);
   EXPECT_EQ(remaining(), 142);
-  EXPECT_FALSE(s.board->cleared);
+  EXPECT_FALSE(s.round.board.cleared);
   EXPECT_EQ(s.board->state(), Element::Entering);
   EXPECT_EQ(platform_.count("btnup.wav"), 1);
 }
@@ -185,9 +214,9 @@ TEST_F(GameScreenTest, TimeOutLosesWithTheBannerForSeventyFrames) {
   for (int score : {0, 5}) {
     SCOPED_TRACE(score);
     GameScreen& s = begin();
-    gScore->setValue(score);
-    s.timeBar->setRemaining(1);
-    s.timeBar->setUnitLeft(0);
+    s.round.score = score;
+    s.round.remaining = 1;
+    s.round.unitFrames = 0;
     gameFrame(s);  // the clock takes the last unit
     EXPECT_EQ(remaining(), 0);
     gScreenChangePending = false;
@@ -210,17 +239,17 @@ TEST_F(GameScreenTest, StuckBoardShufflesItselfAndLosesWithNoShuffleLeft) {
   GameScreen& s = begin();
   // b b go; the c's and d's block each other in a square: stuck.
   smallBoard({"......", ".bbcd.", "...dc.", "......"});
-  s.shuffleButton->count().setValue(1);
+  s.round.shuffles = 1;
   ASSERT_TRUE(tapHintPair(s));
   gameFrame(s);
-  ASSERT_TRUE(s.board->stuck);
+  ASSERT_TRUE(s.round.board.stuck);
   EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Leaving; }, 10));
   EXPECT_EQ(shuffles(), 0);
   EXPECT_EQ(platform_.count("shuffle.wav"), 1);
   EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 100));
-  EXPECT_FALSE(s.board->stuck);
-  EXPECT_TRUE(s.board->findMove());
-  EXPECT_EQ(s.reshufflePending, 0);
+  EXPECT_FALSE(s.round.board.stuck);
+  EXPECT_TRUE(s.round.board.findMove());
+  EXPECT_FALSE(s.round.reshufflePending);
 
   // The same again with no shuffle left: lost at once, whatever the time.
   smallBoard({"......", ".bbcd.", "...dc.", "......"});
@@ -235,14 +264,14 @@ TEST_F(GameScreenTest, HintAndShuffleButtonsCountsAndSounds) {
   GameScreen& s = begin();
   tap(s, kSmallX, kHintY);
   EXPECT_EQ(hints(), 4);
-  EXPECT_TRUE(s.board->hintShown);
+  EXPECT_TRUE(s.round.hintShown);
   tap(s, kSmallX, kHintY);  // already shown: nothing used, still the sound
   EXPECT_EQ(hints(), 4);
   EXPECT_EQ(platform_.count("hint.wav"), 2);
-  s.board->hintShown = false;
-  s.hintButton->count().setValue(0);
+  s.round.hintShown = false;
+  s.round.hints = 0;
   tap(s, kSmallX, kHintY);
-  EXPECT_FALSE(s.board->hintShown);
+  EXPECT_FALSE(s.round.hintShown);
   EXPECT_EQ(platform_.count("hint.wav"), 3);
 
   tap(s, kSmallX, kShuffleY);
@@ -252,7 +281,7 @@ TEST_F(GameScreenTest, HintAndShuffleButtonsCountsAndSounds) {
   tap(s, kSmallX, kShuffleY);  // busy now: the press is refused
   EXPECT_EQ(shuffles(), 4);
   EXPECT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 100));
-  s.shuffleButton->count().setValue(0);
+  s.round.shuffles = 0;
   tap(s, kSmallX, kShuffleY);
   EXPECT_EQ(platform_.count("shuffle.wav"), 1);
   EXPECT_EQ(s.board->state(), Element::Shown);
@@ -263,13 +292,13 @@ TEST_F(GameScreenTest, ShuffleAsTheLastPairGoesDoesNotShuffleAnEmptyBoard) {
   smallBoard({"....", ".aa.", "...."});
   ASSERT_TRUE(tapHintPair(s));
   gameFrame(s);
-  ASSERT_TRUE(s.board->cleared);
-  ASSERT_GT(s.board->pathTimer, 0);
+  ASSERT_TRUE(s.round.board.cleared);
+  ASSERT_GT(s.round.pathTimer, 0);
   tap(s, kSmallX, kShuffleY);  // within the line's last updates
-  EXPECT_EQ(s.reshufflePending, 1);
+  EXPECT_TRUE(s.round.reshufflePending);
   // The board leaves, comes back empty, and the level ends as usual.
   EXPECT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() != Element::Hidden; }, 200));
-  EXPECT_EQ(s.reshufflePending, 0);
+  EXPECT_FALSE(s.round.reshufflePending);
 }
 
 TEST_F(GameScreenTest, PauseHidesTheBoardAndMusicAndBringsThemBack) {
@@ -284,11 +313,11 @@ TEST_F(GameScreenTest, PauseHidesTheBoardAndMusicAndBringsThemBack) {
   EXPECT_EQ(platform_.count("btnup.wav"), 1);
   gameFrames(s, 40);
   // a tap on the covered board never reaches it
-  gPenX = toFixed(cellX(*s.board, 1));
-  gPenY = toFixed(cellY(*s.board, 1));
-  s.onPenDown();
-  s.onPenUp();
-  EXPECT_TRUE(s.board->selection.empty());
+  gPenX = toFixed(cellX(s.round.board, 1));
+  gPenY = toFixed(cellY(s.round.board, 1));
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
+  EXPECT_TRUE(s.round.selection.empty());
   tap(s, kSmallX, kPauseY);
   EXPECT_TRUE(s.playing);
   EXPECT_TRUE(platform_.musicPlaying);
@@ -335,30 +364,29 @@ TEST_F(GameScreenTest, MenuOverTheLevelDonePanelDealsTheNextLevelBehindIt) {
   const int units = remaining();
   const int total = s.levelDonePanel->total().value();
   tap(s, kSmallX, kMenuY);
-  EXPECT_EQ(gScore->value(), total + units * 20);  // 4 x (level 0 + 5)
-  EXPECT_EQ(gLevel, 1);
+  EXPECT_EQ(s.round.score, total + units * 20);  // 4 x (level 0 + 5)
+  EXPECT_EQ(s.round.level, 1);
   EXPECT_EQ(s.board->state(), Element::Leaving);  // dealt, and taken away behind the menu
-  EXPECT_EQ(s.board->columns, 10);
+  EXPECT_EQ(s.round.board.columns, 10);
   EXPECT_EQ(s.gameMenuPanel->state(), Element::Entering);
 }
 
 TEST_F(GameScreenTest, ClearingTheEleventhLevelShowsTheFinishPanelAndItsButtonEndsTheRound) {
   GameScreen& s = begin(1);
-  gLevel = 10;
-  s.sideBar->levelNumber().setValue(11);
-  smallBoard({"....", ".aa.", "...."});
-  gScore->setValue(0);
-  s.timeBar->setRemaining(20);
+  s.round.level = 10;
+    smallBoard({"....", ".aa.", "...."});
+  s.round.score = 0;
+  s.round.remaining = 20;
   ASSERT_TRUE(tapHintPair(s));
   ASSERT_TRUE(runUntil(s, [&] { return s.finishPanel->state() == Element::Shown; }, 200));
   EXPECT_EQ(s.levelDonePanel->state(), Element::Hidden);
   EXPECT_FALSE(s.roundInProgress());
-  const int score = gScore->value();
+  const int score = s.round.score;
   EXPECT_EQ(score, 15 + 100);  // pair at level 10, then 10 per aid left
   const int units = remaining();
   gScreenChangePending = false;
   tap(s, 140, 160);
-  EXPECT_EQ(gScore->value(), score + units * 30);  // 2 x (10 + 5) a unit
+  EXPECT_EQ(s.round.score, score + units * 30);  // 2 x (10 + 5) a unit
   EXPECT_EQ(remaining(), 0);
   EXPECT_TRUE(gScreenChangePending);
   EXPECT_EQ(gNextScreen, ScreenManager::kNameEntry);
@@ -371,25 +399,24 @@ TEST_F(GameScreenTest, ClearingTheEleventhLevelShowsTheFinishPanelAndItsButtonEn
 // kept. The panel answers only once it stands, like the in-game menu.
 TEST_F(GameScreenTest, TheFinishPanelAnswersOnlyOnceItStands) {
   GameScreen& s = begin(1);
-  gLevel = 10;
-  s.sideBar->levelNumber().setValue(11);
-  smallBoard({"....", ".aa.", "...."});
-  s.timeBar->setRemaining(20);
+  s.round.level = 10;
+    smallBoard({"....", ".aa.", "...."});
+  s.round.remaining = 20;
   ASSERT_TRUE(tapHintPair(s));
   // Far enough in that the tap lands on the panel's inner button.
   ASSERT_TRUE(runUntil(
       s, [&] { return s.finishPanel->state() == Element::Entering && s.finishPanel->x() > toFixed(40); }, 200));
-  const int score = gScore->value();
+  const int score = s.round.score;
   const int units = remaining();
   gScreenChangePending = false;
   tap(s, 140, 160);
-  EXPECT_EQ(gScore->value(), score) << "no bonus while the panel slides";
+  EXPECT_EQ(s.round.score, score) << "no bonus while the panel slides";
   EXPECT_EQ(remaining(), units);
   EXPECT_FALSE(gScreenChangePending);
   EXPECT_FALSE(s.finishPanel->primed());
   ASSERT_TRUE(runUntil(s, [&] { return s.finishPanel->state() == Element::Shown; }, 200));
   tap(s, 140, 160);
-  EXPECT_EQ(gScore->value(), score + units * 30);
+  EXPECT_EQ(s.round.score, score + units * 30);
   EXPECT_TRUE(gScreenChangePending);
   EXPECT_EQ(gNextScreen, ScreenManager::kNameEntry);
   EXPECT_EQ(s.finishPanel->state(), Element::Leaving);
@@ -408,8 +435,8 @@ TEST_F(GameScreenTest, SettingsAndTileSetPanelsTakeTheBoardAwayAndGiveItBack) {
   // Second column, second row: tile set 3, the board back, the chooser gone.
   gPenX = toFixed(170);
   gPenY = toFixed(140);
-  s.onPenDown();
-  s.onPenUp();
+  s.onPenDown(gPenX, gPenY);
+  s.onPenUp(gPenX, gPenY);
   EXPECT_EQ(gTileSet, 3);
   EXPECT_TRUE(s.playing);
   EXPECT_EQ(s.tileSetPanel->state(), Element::Leaving);
@@ -457,9 +484,9 @@ TEST_F(GameScreenTest, TheMenuOverABoardFadingInStopsTheClockAndTheTiles) {
     gameFrames(s, 300);
     EXPECT_EQ(remaining(), units) << "the clock ran behind the menu";
     EXPECT_NE(s.board->state(), Element::Shown);
-    ASSERT_TRUE(s.board->findMove());
-    tapCell(s, s.board->hintA.column, s.board->hintA.row);
-    EXPECT_TRUE(s.board->selection.empty()) << "a tile took a tap behind the menu";
+    ASSERT_TRUE(s.round.board.findMove());
+    tapCell(s, s.round.board.hintA.column, s.round.board.hintA.row);
+    EXPECT_TRUE(s.round.selection.empty()) << "a tile took a tap behind the menu";
     // Resume brings the board back into play.
     tap(s, 140, 150);
     ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown && !s.isBusy(); }, 200));
@@ -480,7 +507,7 @@ TEST_F(GameScreenTest, AHintIsNotCarriedIntoTheNextBoard) {
     GameScreen& s = begin();
     if (c.nextRound) {
       tap(s, kSmallX, kHintY);
-      ASSERT_TRUE(s.board->hintShown);
+      ASSERT_TRUE(s.round.hintShown);
       s.leave();
       ASSERT_TRUE(runUntil(s, [&] { return s.state() == Element::Hidden; }, 200));
       s.start();
@@ -489,14 +516,14 @@ TEST_F(GameScreenTest, AHintIsNotCarriedIntoTheNextBoard) {
       smallBoard({"....", ".aa.", "...."});
       ASSERT_TRUE(tapHintPair(s));
       gameFrame(s);
-      ASSERT_TRUE(s.board->cleared);
+      ASSERT_TRUE(s.round.board.cleared);
       tap(s, kSmallX, kHintY);  // within the line's last updates
-      ASSERT_TRUE(s.board->hintShown);
+      ASSERT_TRUE(s.round.hintShown);
       ASSERT_TRUE(runUntil(s, [&] { return s.levelDonePanel->state() == Element::Shown; }, 200));
       tap(s, 140, 160);  // on to the next level
-      ASSERT_EQ(gLevel, 1);
+      ASSERT_EQ(s.round.level, 1);
     }
-    EXPECT_FALSE(s.board->hintShown);
+    EXPECT_FALSE(s.round.hintShown);
     ASSERT_TRUE(runUntil(s, [&] { return s.board->state() == Element::Shown; }, 200));
     gameFrames(s, 30);
     EXPECT_FALSE(s.board->hintFlashOn);
@@ -550,11 +577,11 @@ TEST_F(GameScreenTest, LeavingTheWindowPausesTheRound) {
     }
     s.pauseWhileAway();
     const int units = remaining();
-    const int level = gLevel;
+    const int level = s.round.level;
     gameFrames(s, 300);
     if (!c.pauses) {
       EXPECT_EQ(s.pauseCover->state(), Element::Hidden);
-      EXPECT_EQ(gLevel, level);
+      EXPECT_EQ(s.round.level, level);
       if (c.situation == Situation::MenuUp) {
         EXPECT_EQ(remaining(), units);
         EXPECT_EQ(s.gameMenuPanel->state(), Element::Shown);
@@ -581,10 +608,10 @@ TEST_F(GameScreenTest, LeavingTheWindowPausesTheRound) {
 
 TEST_F(GameScreenTest, ReshufflePendingFromAnEarlierRoundIsNotCarriedIn) {
   GameScreen& s = begin();
-  s.reshufflePending = 1;
+  s.round.reshufflePending = 1;
   s.leave();
   s.start();
-  EXPECT_EQ(s.reshufflePending, 0);
+  EXPECT_FALSE(s.round.reshufflePending);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "app/Sound.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
+#include "rules/BoardModel.h"
+#include "rules/Round.h"
 #include "media/MusicPlayer.h"
 #include "media/NumberImage.h"
 #include "platform/Platform.h"
@@ -86,11 +88,9 @@ class GameGlobals : public ::testing::Test {
  protected:
   void SetUp() override {
     gDifficulty = 0;
-    gLevel = 0;
     gTileSet = 0;
     gSoundOn = true;
     gMusicOn = false;
-    gClockRunning = false;
     gNextScreen = 0;
     gScreenChangePending = false;
     writeMusic();
@@ -110,7 +110,6 @@ class GameGlobals : public ::testing::Test {
     shutDownMedia();
     gSoundOn = false;
     gDifficulty = 0;
-    gLevel = 0;
   }
 
   uitest::TempFolder folder_;
@@ -122,26 +121,27 @@ template <class Target>
 void tap(Target& target, int x, int y) {
   gPenX = toFixed(x);
   gPenY = toFixed(y);
-  target.onPenDown();
-  target.onPenUp();
+  target.onPenDown(gPenX, gPenY);
+  target.onPenUp(gPenX, gPenY);
 }
 
 // The centre of a board cell on the screen.
-inline int cellX(const Board& board, int column) { return fixedToInt(board.originX) + column * 20 + 10; }
-inline int cellY(const Board& board, int row) { return fixedToInt(board.originY) + row * 20 + 10; }
+inline int cellX(const BoardModel& board, int column) { return fixedToInt(board.originX) + column * 20 + 10; }
+inline int cellY(const BoardModel& board, int row) { return fixedToInt(board.originY) + row * 20 + 10; }
 
 inline void tapCell(GameScreen& screen, int column, int row) {
-  tap(screen, cellX(*screen.board, column), cellY(*screen.board, row));
+  tap(screen, cellX(screen.round.board, column), cellY(screen.round.board, row));
 }
 
-// One game frame as the screen manager runs it: update, then the clock.
-inline void gameFrame(GameScreen& screen, uint32_t ms = 11) {
+// One game frame as the screen manager runs it: update, then the frame
+// passes for the round.
+inline void gameFrame(GameScreen& screen) {
   screen.update();
-  if (gClockRunning) screen.advanceClock(ms);
+  screen.passFrames(1);
 }
 
-inline void gameFrames(GameScreen& screen, int n, uint32_t ms = 11) {
-  for (int i = 0; i < n; ++i) gameFrame(screen, ms);
+inline void gameFrames(GameScreen& screen, int n) {
+  for (int i = 0; i < n; ++i) gameFrame(screen);
 }
 
 // Frames until pred holds (at most limit); true when it did.
@@ -165,7 +165,7 @@ constexpr int kShuffleY = 279 + 15;
 
 // A found pair of the board's hint, removed through the pen.
 inline bool tapHintPair(GameScreen& screen) {
-  Board& b = *screen.board;
+  BoardModel& b = screen.round.board;
   if (!b.findMove()) return false;
   const CellPos a = b.hintA;
   const CellPos c = b.hintB;

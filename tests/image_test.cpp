@@ -7,6 +7,7 @@
 #include "MediaTestSupport.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
+#include "media/Media.h"
 #include "media/NumberImage.h"
 #include "media/VexomZip.h"
 
@@ -35,7 +36,7 @@ bool samePixels(const Image& image, const ArchivePicture& want) {
 }
 
 TEST_F(PictureTest, NoReaderShowsTheMessageAndGivesAnEmptyPicture) {
-  Image picture(101, nullptr);
+  Image picture(101, Media{gInstance, nullptr});
   EXPECT_TRUE(picture.empty());
   EXPECT_EQ(picture.width(), 0);
   EXPECT_EQ(picture.height(), 0);
@@ -43,7 +44,7 @@ TEST_F(PictureTest, NoReaderShowsTheMessageAndGivesAnEmptyPicture) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "INVALID VEXOMZIP OBJECT");
   // A number's strip is a picture too.
-  NumberImage number(316, nullptr, 1);
+  NumberImage number(316, Media{gInstance, nullptr}, 1);
   EXPECT_EQ(messages().size(), 2u);
   EXPECT_EQ(number.cellWidth(), 0);
   EXPECT_EQ(number.cellHeight(), 0);

@@ -22,10 +22,8 @@
 #include "game/FinishPanel.h"
 #include "game/GameMenuPanel.h"
 #include "game/GameScreen.h"
-#include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
 #include "game/SettingsPanel.h"
-#include "game/ShuffleButton.h"
 #include "game/TileSetPanel.h"
 #include "media/ArchiveWriter.h"
 #include "media/NumberImage.h"
@@ -94,7 +92,7 @@ bool walkToButton(KeyBotPlatform& p, Screen& screen, const Button& button) {
 }
 
 // What the round went through.
-struct Round {
+struct KeyRound {
   int difficulty = 0;
   bool chosen = false;
   int pairsTaken = 0;          // Enter pressed on the second tile of a pair
@@ -116,7 +114,7 @@ struct Round {
   bool quitSent = false;
 };
 
-KeyBotPlatform::Player roundPlayer(Round& r) {
+KeyBotPlatform::Player roundPlayer(KeyRound& r) {
   int menuFrames = 0;
   int pairCell = 0;  // 0: first cell of the pair next, 1: the second
   int waitFrames = 0;
@@ -180,71 +178,73 @@ KeyBotPlatform::Player roundPlayer(Round& r) {
       return;
     }
     Board& b = *g->board;
+    const Round& rules = g->round;
     switch (r.step) {
-      case Round::Pause:
+      case KeyRound::Pause:
         if (b.state() != Element::Shown) return;
         p.press(platform::Key::LetterP);
-        r.step = Round::Paused;
+        r.step = KeyRound::Paused;
         return;
-      case Round::Paused:
+      case KeyRound::Paused:
         if (g->pauseCover->state() != Element::Shown) return;
         r.coverStood = b.state() == Element::Hidden;
         p.press(platform::Key::LetterP);
-        r.step = Round::Resumed;
+        r.step = KeyRound::Resumed;
         return;
-      case Round::Resumed:
+      case KeyRound::Resumed:
         if (b.state() != Element::Shown || g->pauseCover->state() != Element::Hidden) return;
-        r.step = Round::Hint;
+        r.step = KeyRound::Hint;
         return;
-      case Round::Hint:
-        r.hintsBefore = g->hintButton->count().value();
+      case KeyRound::Hint:
+        r.hintsBefore = g->round.hints;
         p.press(platform::Key::LetterH);
-        r.step = Round::Shuffle;
+        r.step = KeyRound::Shuffle;
         return;
-      case Round::Shuffle:
-        r.hintsAfter = g->hintButton->count().value();
-        r.hintShown = b.hintShown;
-        r.shufflesBefore = g->shuffleButton->count().value();
+      case KeyRound::Shuffle:
+        r.hintsAfter = g->round.hints;
+        r.hintShown = rules.hintShown;
+        r.shufflesBefore = g->round.shuffles;
         p.press(platform::Key::LetterS);
-        r.step = Round::Shuffled;
+        r.step = KeyRound::Shuffled;
         return;
-      case Round::Shuffled:
+      case KeyRound::Shuffled:
         if (b.state() != Element::Shown) {
           r.boardLeftForShuffle = true;
           return;
         }
         if (!r.boardLeftForShuffle) return;
-        r.shufflesAfter = g->shuffleButton->count().value();
-        r.step = Round::Menu;
+        r.shufflesAfter = g->round.shuffles;
+        r.step = KeyRound::Menu;
         return;
-      case Round::Menu:
+      case KeyRound::Menu:
         p.press(Key::Escape);
-        r.step = Round::MenuOpen;
+        r.step = KeyRound::MenuOpen;
         return;
-      case Round::MenuOpen: {
+      case KeyRound::MenuOpen: {
         if (g->gameMenuPanel->state() != Element::Shown) return;
         FocusTarget at;
         if (g->focusedTarget(at) && at.owner == g->gameMenuPanel) r.menuFocusChoice = at.index;
         p.press(Key::Enter);  // resume
         r.resumedFromMenu = true;
-        r.step = Round::Done;
+        r.step = KeyRound::Done;
         return;
       }
       default:
         break;
     }
     // Play the pair the board's move search finds, cell by cell.
-    if (b.state() != Element::Shown || b.pathTimer != 0 || b.selection.size() > 1) return;
-    if (b.selection.empty()) pairCell = 0;
-    if (pairCell == 0 && !b.findMove()) return;
-    const CellPos cell = pairCell == 0 ? b.hintA : b.hintB;
-    const int x = fixedToInt(b.originX) + Board::kCellPixels * cell.column + Board::kCellPixels / 2;
-    const int y = fixedToInt(b.originY) + Board::kCellPixels * cell.row + Board::kCellPixels / 2;
+    if (b.state() != Element::Shown || rules.pathTimer != 0 || rules.selection.size() > 1) return;
+    if (rules.selection.empty()) pairCell = 0;
+    BoardModel& grid = g->round.board;
+    if (pairCell == 0 && !grid.findMove()) return;
+    const CellPos cell = pairCell == 0 ? grid.hintA : grid.hintB;
+    const int x = fixedToInt(grid.originX) + Board::kCellPixels * cell.column + Board::kCellPixels / 2;
+    const int y = fixedToInt(grid.originY) + Board::kCellPixels * cell.row + Board::kCellPixels / 2;
     if (!walkTo(p, *g, x, y)) return;
     p.press(Key::Enter);
     if (pairCell == 1) {
       ++r.pairsTaken;
-      if (r.pairsTaken == 3 && r.step == Round::Play) r.step = Round::Pause;
+      if (r.pairsTaken == 3 && r.step == KeyRound::Play) r.step = KeyRound::Pause;
     }
     pairCell = 1 - pairCell;
   };
@@ -277,7 +277,7 @@ class KeysRound : public ::testing::Test {
 };
 
 TEST_F(KeysRound, AWholeRoundFromTheMenuToTheHighScoresWithKeysAlone) {
-  Round r;
+  KeyRound r;
   EXPECT_EQ(run(roundPlayer(r)), 0);
   ASSERT_TRUE(r.chosen) << "the difficulty was chosen with the keys";
   // The aids and the pause, each through its key.
@@ -312,10 +312,10 @@ TEST_F(KeysRound, AWholeRoundFromTheMenuToTheHighScoresWithKeysAlone) {
 // round is saved, and at the next start it stands paused until P. On the
 // board Space selects the tile under the cursor; elsewhere it pauses.
 TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
-  Round r;
+  KeyRound r;
   KeyBotPlatform::Player chooser = roundPlayer(r);
   int inGame = 0;
-  std::array<int32_t, Board::kCellCount> grid{};
+  std::array<int32_t, BoardModel::kCellCount> grid{};
   bool spaceSelected = false;
   EXPECT_EQ(run([&](KeyBotPlatform& p) {
               auto* g = static_cast<GameScreen*>(screenOnShow(ScreenManager::kGame));
@@ -327,8 +327,8 @@ TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
               } else if (inGame == 3) {
                 p.press(Key::Space);  // selects the tile under it instead of pausing
               } else if (inGame == 4) {
-                spaceSelected = g->board->selection.size() == 1 && g->pauseCover->state() == Element::Hidden;
-                grid = g->board->grid;
+                spaceSelected = g->round.selection.size() == 1 && g->pauseCover->state() == Element::Hidden;
+                grid = g->round.board.grid;
                 p.press(Key::Quit);
               }
             }),
@@ -349,7 +349,7 @@ TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
               if (!g || g->isBusy()) return;
               if (presses == 0 && g->pauseCover->state() == Element::Shown) {
                 resumedPaused = g->board->state() == Element::Hidden;
-                sameBoard = g->board->grid == grid;
+                sameBoard = g->round.board.grid == grid;
                 p.press(Key::Space);
                 ++presses;
               } else if (presses == 1 && g->board->state() == Element::Shown) {
@@ -375,7 +375,7 @@ TEST_F(KeysRound, CtrlQSavesTheRoundWhichComesBackPausedUntilP) {
 // (Enter flips a switch and sets the volume at a point of the track,
 // Escape closes them) and the in-game menu's "save and quit".
 TEST_F(KeysRound, TheChooserTheSettingsAndTheMenuWithKeys) {
-  Round r;
+  KeyRound r;
   KeyBotPlatform::Player chooser = roundPlayer(r);
   enum { ToTiles, InTiles, Applied, ToSettings, InSettings, Music, Volume, Closing, Closed, Menu, Quit, Over } step = ToTiles;
   int tileSetChosen = -1, tileSetBefore = -1;

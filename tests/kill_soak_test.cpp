@@ -27,11 +27,12 @@
 #include "app/Options.h"
 #include "app/Program.h"
 #include "app/ScreenManager.h"
-#include "game/Board.h"
 #include "game/GameScreen.h"
 #include "media/ArchiveWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
+#include "rules/BoardModel.h"
+#include "rules/Pcg32.h"
 #include "tests/saved_scores.h"
 #include "tests/ui_fixtures.h"
 
@@ -39,19 +40,17 @@ namespace {
 
 // kelo.sav holding a round on its last level at `score`, with one pair left.
 std::vector<uint8_t> lastPairRound(int32_t score) {
-  const int32_t difficulty = gDifficulty;
-  gDifficulty = 0;
-  Board board;
-  board.deal();
-  gDifficulty = difficulty;
-  board.grid.fill(Board::kEmpty);
-  board.grid[1 * Board::kGridColumns + 1] = 5;
-  board.grid[1 * Board::kGridColumns + 2] = 5;
+  BoardModel board;
+  Pcg32 random(1);
+  board.deal(0, random);
+  board.grid.fill(BoardModel::kEmpty);
+  board.grid[1 * BoardModel::kGridColumns + 1] = 5;
+  board.grid[1 * BoardModel::kGridColumns + 2] = 5;
   std::vector<uint8_t> bytes = {1};
   for (const int32_t value : {10, 100, score, 3, 3}) {  // level, time, score, shuffles, hints
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
   }
-  std::array<uint8_t, Board::kRecordSize> record{};
+  std::array<uint8_t, BoardModel::kRecordSize> record{};
   board.saveTo(record);
   bytes.insert(bytes.end(), record.begin(), record.end());
   return bytes;

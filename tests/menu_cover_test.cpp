@@ -17,7 +17,7 @@ using menutest::colourOf;
 
 class CoverTest : public menutest::MenuTest {
  protected:
-  CoverScreen cover_;
+  uitest::Hosted<CoverScreen> cover_;
 };
 
 TEST_F(CoverTest, EverythingEntersWithTheScreenAndTheNarrowStripComesLast) {

@@ -124,8 +124,8 @@ inline void penAt(int x, int y) {
 // Pen down and up at (x, y), as the window delivers a tap between frames.
 inline void tap(Screen& screen, int x, int y) {
   penAt(x, y);
-  screen.onPenDown();
-  screen.onPenUp();
+  screen.onPenDown(gPenX, gPenY);
+  screen.onPenUp(gPenX, gPenY);
 }
 
 // A pen position on a button's live area where it rests: clear of the dead
@@ -196,7 +196,6 @@ class MenuTest : public ::testing::Test {
     gRunning = true;
     gNextScreen = 0;
     gScreenChangePending = false;
-    gClockRunning = false;
     gDifficulty = 0;
     gPenX = gPenY = 0;
     setUpMedia();

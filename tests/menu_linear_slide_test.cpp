@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "tests/ui_fixtures.h"
 #include "ui/LinearSlideImage.h"
@@ -55,7 +56,7 @@ TEST(LinearSlideImage, MenuStripsAtTheFirstAndLastFramesOfTheirWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LinearSlideImage e(toFixed(c.startX), toFixed(c.startY), toFixed(c.startX), toFixed(c.startY), toFixed(c.restX),
+    LinearSlideImage e(appMedia(), toFixed(c.startX), toFixed(c.startY), toFixed(c.startX), toFixed(c.startY), toFixed(c.restX),
                        toFixed(c.restY), toFixed(20), toFixed(20), c.first, c.last, -1, -1);
     EXPECT_EQ(e.enterSpeedX(), c.speedX);
     EXPECT_EQ(e.enterSpeedY(), c.speedY);
@@ -98,7 +99,7 @@ TEST(LinearSlideImage, MenuStripsAtTheFirstAndLastFramesOfTheirWindow) {
 
 TEST(LinearSlideImage, LeavesTowardItsOwnEndPoint) {
   // Start (0, 0), rest (100, 0), end (100, 300): in along x, out along y.
-  LinearSlideImage e(0, 0, toFixed(100), toFixed(300), toFixed(100), 0, toFixed(5), toFixed(5), 0, 10, -1, -1);
+  LinearSlideImage e(appMedia(), 0, 0, toFixed(100), toFixed(300), toFixed(100), 0, toFixed(5), toFixed(5), 0, 10, -1, -1);
   EXPECT_EQ(e.enterSpeedX(), toFixed(10));
   EXPECT_EQ(e.enterSpeedY(), 0);
   EXPECT_EQ(e.leaveSpeedX(), 0);
@@ -119,7 +120,7 @@ TEST(LinearSlideImage, WindowIsNormalised) {
     int first, last, wantFirst, wantLast;
   } cases[] = {{5, 5, 5, 6}, {30, 10, 10, 30}, {0, 20, 0, 20}};
   for (const Case& c : cases) {
-    LinearSlideImage e(0, 0, 0, 0, toFixed(40), 0, 0, 0, c.first, c.last, -1, -1);
+    LinearSlideImage e(appMedia(), 0, 0, 0, 0, toFixed(40), 0, 0, 0, c.first, c.last, -1, -1);
     EXPECT_EQ(e.firstFrame(), c.wantFirst) << c.first << ".." << c.last;
     EXPECT_EQ(e.lastFrame(), c.wantLast);
     EXPECT_EQ(e.enterSpeedX(), toFixed(40) / (c.wantLast - c.wantFirst));
@@ -129,7 +130,7 @@ TEST(LinearSlideImage, WindowIsNormalised) {
 TEST(LinearSlideImage, EnteringAgainWaitsWhereTheLastLeaveEnded) {
   // Start (0, 0), rest (50, 0), end (200, 0), window 4..8: before frame 4
   // a second entry still stands at the end point of the first leave.
-  LinearSlideImage e(0, 0, toFixed(200), 0, toFixed(50), 0, 0, 0, 4, 8, -1, -1);
+  LinearSlideImage e(appMedia(), 0, 0, toFixed(200), 0, toFixed(50), 0, 0, 0, 4, 8, -1, -1);
   e.start();
   run(e, Element::Entering);
   e.leave();
@@ -150,7 +151,7 @@ TEST(LinearSlideImage, DrawsKeyedWithoutMaskAndThroughAMask) {
                                   ArchivePicture{12, 1, 1, {kGreen}}});
   ASSERT_TRUE(archive.ok());
   auto still = [](int picture, int mask) {
-    return LinearSlideImage(toFixed(3), toFixed(4), toFixed(3), toFixed(4), toFixed(3), toFixed(4), toFixed(2),
+    return LinearSlideImage(appMedia(), toFixed(3), toFixed(4), toFixed(3), toFixed(4), toFixed(3), toFixed(4), toFixed(2),
                             toFixed(2), 0, 1, picture, mask);
   };
   {

@@ -29,7 +29,7 @@ class MainMenuTest : public menutest::MenuTest {
   Button* choice() const { return button(3); }
   int32_t difficultyState(int i) const { return menu_.difficultyButton(i)->state(); }
 
-  MainMenuScreen menu_;
+  uitest::Hosted<MainMenuScreen> menu_;
 };
 
 TEST_F(MainMenuTest, ChildrenInDrawingAndPenOrder) {
@@ -176,7 +176,7 @@ TEST_F(MainMenuTest, PenReachesOnlyVisibleButtonsAndNeverTwoAtOnce) {
         menutest::penAt(x, y);
         int under = 0;
         for (int b = 0; b < 8; ++b) {
-          if (button(b)->containsPen()) {
+          if (button(b)->containsPen(gPenX, gPenY)) {
             ++hits[b];
             ++under;
           }
@@ -213,7 +213,7 @@ TEST_F(MainMenuTest, LeavingTakesAnOpenChoiceAlongAndClosesIt) {
     for (int y = 300; y < 320; ++y) {
       for (int x = 0; x < 240; ++x) {
         menutest::penAt(x, y);
-        ASSERT_FALSE(menu_.difficultyButton(i)->containsPen()) << x << "," << y;
+        ASSERT_FALSE(menu_.difficultyButton(i)->containsPen(gPenX, gPenY)) << x << "," << y;
       }
     }
   }

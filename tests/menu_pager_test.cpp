@@ -57,7 +57,7 @@ class PagerTest : public menutest::MenuTest {
     return shown;
   }
 
-  PagerScreen pager_;
+  uitest::Hosted<PagerScreen> pager_;
 };
 
 TEST_F(PagerTest, StepsRoundTheRingBothWays) {
@@ -96,10 +96,10 @@ TEST_F(PagerTest, EveryButtonIsDeadWhileAPageMoves) {
     if (!pagesMoving()) return;
     for (Button* b : {back(), previous(), next()}) {
       menutest::penAt(fixedToInt(b->x()) + 2, fixedToInt(b->y()) + 12);
-      ASSERT_TRUE(b->containsPen());
-      pager_.onPenDown();
+      ASSERT_TRUE(b->containsPen(gPenX, gPenY));
+      pager_.onPenDown(gPenX, gPenY);
       ASSERT_FALSE(b->pressed()) << phase;
-      pager_.onPenUp();
+      pager_.onPenUp(gPenX, gPenY);
       ++refused;
     }
   };

@@ -35,8 +35,8 @@ class MenuPathsTest : public menutest::MenuTest {
 
   void tap(Spot spot) {
     menutest::penAt(spot.x, spot.y);
-    manager_->onPenDown();
-    manager_->onPenUp();
+    manager_->onPenDown(gPenX, gPenY);
+    manager_->onPenUp(gPenX, gPenY);
   }
 
   // Taps and follows the change: the screen current after it has settled.

@@ -41,7 +41,7 @@ class TabScreenTest : public menutest::MenuTest {
     return false;
   }
 
-  TabScreen tabs_;
+  uitest::Hosted<TabScreen> tabs_;
 };
 
 using V = std::vector<int32_t>;
@@ -57,10 +57,10 @@ TEST_F(TabScreenTest, PageZeroEntersWithTheScreenAndBackWaitsForIt) {
   for (int i = 0; i < 25; ++i) {
     tabs_.update();
     menutest::penAt(215, 30);
-    refusedOverTheButton += back()->containsPen();
-    tabs_.onPenDown();
+    refusedOverTheButton += back()->containsPen(gPenX, gPenY);
+    tabs_.onPenDown(gPenX, gPenY);
     EXPECT_FALSE(back()->pressed()) << "update " << i + 1;
-    tabs_.onPenUp();
+    tabs_.onPenUp(gPenX, gPenY);
   }
   EXPECT_GT(refusedOverTheButton, 10) << "the button stood under the pen, and still refused";
   EXPECT_FALSE(gScreenChangePending);

@@ -46,7 +46,7 @@ class MusicPlayerTest : public ::testing::Test {
 
 TEST_F(MusicPlayerTest, SetUpSequenceIsSilentAndTheFirstResumeStartsAtTheFirstSample) {
   const std::vector<int16_t> data = rampSamples(4000);
-  MusicPlayer player(musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
+  MusicPlayer player(gInstance, musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
   player.pause();
   player.play();
   EXPECT_EQ(heard(3000), silence(3000));
@@ -62,7 +62,7 @@ TEST_F(MusicPlayerTest, SetUpSequenceIsSilentAndTheFirstResumeStartsAtTheFirstSa
 
 TEST_F(MusicPlayerTest, ResumeBeforeAnyPlayStartsNothing) {
   const std::vector<int16_t> data = rampSamples(100);
-  MusicPlayer player(musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
+  MusicPlayer player(gInstance, musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
   player.resume();
   EXPECT_EQ(heard(50), silence(50));
   // Without a pause in between, play sounds at once, from the start.
@@ -72,7 +72,7 @@ TEST_F(MusicPlayerTest, ResumeBeforeAnyPlayStartsNothing) {
 
 TEST_F(MusicPlayerTest, PauseThenResumeContinuesWhereItStoppedAndTheLoopWrapsWithoutAGap) {
   const std::vector<int16_t> data = rampSamples(1500);
-  MusicPlayer player(musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
+  MusicPlayer player(gInstance, musicFile(makeWav(data, 1, AudioMixer::kRate)), true);
   player.pause();
   player.play();
   player.resume();
@@ -105,7 +105,7 @@ TEST_F(MusicPlayerTest, ReadsTheFormatAtItsFixedOffsetsAndDescribesTheBuffer) {
   };
   for (const Case& c : {Case{true, 12, 0xFFFFFFFFu}, Case{false, 0, 0}}) {
     SCOPED_TRACE(c.loop);
-    MusicPlayer player(musicFile(file), c.loop);
+    MusicPlayer player(gInstance, musicFile(file), c.loop);
     ASSERT_FALSE(player.silent());
     EXPECT_EQ(player.format().formatTag, 1);
     EXPECT_EQ(player.format().channels, 2);
@@ -163,7 +163,7 @@ TEST_F(MusicPlayerTest, FilesThatCannotBePlayedLeaveEverySwitchHarmless) {
     std::filesystem::remove(path);
     if (c.file) writeFile(path, *c.file);
     {
-      MusicPlayer player(path, true);
+      MusicPlayer player(gInstance, path, true);
       player.pause();
       player.play();
       player.resume();
@@ -184,7 +184,7 @@ TEST_F(MusicPlayerTest, FilesThatCannotBePlayedLeaveEverySwitchHarmless) {
 TEST_F(MusicPlayerTest, StopAndDestructionResetAndCloseTheDevice) {
   using K = AudioCall::Kind;
   {
-    MusicPlayer player(musicFile(makeWav(rampSamples(100), 1, AudioMixer::kRate)), true);
+    MusicPlayer player(gInstance, musicFile(makeWav(rampSamples(100), 1, AudioMixer::kRate)), true);
     player.play();
     player.stop();
     EXPECT_TRUE(player.silent());
@@ -197,7 +197,7 @@ TEST_F(MusicPlayerTest, StopAndDestructionResetAndCloseTheDevice) {
 
   platform_.audio.clearCalls();
   {
-    MusicPlayer player(musicFile(makeWav(rampSamples(100), 1, AudioMixer::kRate)), true);
+    MusicPlayer player(gInstance, musicFile(makeWav(rampSamples(100), 1, AudioMixer::kRate)), true);
     player.pause();
     player.play();
     player.resume();
@@ -243,7 +243,7 @@ TEST(MusicPlayerStopTest, WaitsInTenMillisecondSleepsUntilTheDeviceGivesTheBuffe
   const std::filesystem::path path = folder.path() / "music.wav";
   writeFile(path, makeWav(rampSamples(10), 1, AudioMixer::kRate));
   {
-    MusicPlayer player(path, true);
+    MusicPlayer player(gInstance, path, true);
     player.play();
     player.stop();
     EXPECT_EQ(slow.sleeps, 3);

@@ -3,7 +3,8 @@
 // every screen, once with the frame loop free to sleep through frames that
 // would change nothing and once running every frame. Both runs must show
 // the same frames at the same clock readings, visit the same screens frame
-// by frame, make the same sound calls and leave the same files; and the
+// by frame, make the same sound calls and leave the same files (the round's
+// game frame in kelo.sav.round counts the frames slept through); and the
 // resting run must really have skipped frames.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ TEST(Resting, EveryScreensPathShowsTheSameFramesWithAndWithoutSleeping) {
       EXPECT_EQ(rest.sounds, every.sounds);
       EXPECT_EQ(rest.endTick, every.endTick);
       EXPECT_EQ(rest.save, every.save);
+      EXPECT_EQ(rest.resume, every.resume);
       EXPECT_EQ(rest.scores, every.scores);
       EXPECT_EQ(rest.gameFrames, every.gameFrames);
       // Resting really skipped frames: each path stands still for a second

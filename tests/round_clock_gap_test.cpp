@@ -2,9 +2,9 @@
 // stopped in the middle of a round (Ctrl+Z, a frozen desktop, a debugger)
 // comes back to a gap between two game frames: the whole program runs on
 // the headless platform, whose virtual clock jumps by the gap with no frame
-// run, as a stopped process sees it. The gap costs at most a few frames'
-// worth of time, and a long one pauses the round as leaving the window
-// does. A resumed round goes on with the time it was saved with.
+// run, as a stopped process sees it. The round counts the frames the loop
+// runs, so the gap costs no time of its own, and a long one pauses the
+// round as leaving the window does. A resumed round goes on with the time it was saved with.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,64 +12,27 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
-#include "app/Options.h"
-#include "app/Program.h"
 #include "app/ScreenManager.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/TimeBar.h"
 #include "game_test_support.h"
-#include "media/ArchiveWriter.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "played_program.h"
 #include "ui_fixtures.h"
 
 namespace {
 
-using platform::Event;
-using platform::EventKind;
-
-// The headless platform with a watcher after every game frame.
-class WatchedPlatform : public platform::HeadlessPlatform {
- public:
-  using Watcher = std::function<void(WatchedPlatform&)>;
-  WatchedPlatform(platform::HeadlessConfig config, Watcher watcher)
-      : HeadlessPlatform(std::move(config)), watcher_(std::move(watcher)) {}
-  void gameFrameDone() override {
-    HeadlessPlatform::gameFrameDone();
-    watcher_(*this);
-  }
-  void tapAt(int x, int y) {
-    queueEvent(Event{EventKind::PenDown, 0, x, y});
-    queueEvent(Event{EventKind::PenUp, 0, x, y});
-  }
-
- private:
-  Watcher watcher_;
-};
-
-GameScreen* gameOnScreen() {
-  if (!gScreenManager || gScreenManager->current() != gScreenManager->screen(ScreenManager::kGame)) return nullptr;
-  return gScreenManager->gameScreen();
-}
+using playedtest::gameOnScreen;
+using playedtest::PlayedPlatform;
 
 class RoundClockGap : public ::testing::Test {
  protected:
   // Each run in a folder of its own: a round closed in play is saved, and
   // the next start would resume it paused.
-  int run(WatchedPlatform::Watcher watcher, const std::string& text) {
-    uitest::TempFolder home;
-    EXPECT_TRUE(writeArchive(home.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
-    platform::HeadlessScript script;
-    std::string error;
-    EXPECT_TRUE(script.parse(text, error)) << error;
-    platform::HeadlessConfig config;
-    config.home = home.path();
-    config.script = script.commands();
-    WatchedPlatform platform(std::move(config), std::move(watcher));
-    Options options;
-    options.headless = true;
-    return runProgram(platform, options);
+  int run(PlayedPlatform::Player watcher, const std::string& text) {
+    return playedtest::playProgram(text, std::move(watcher)).status;
   }
 };
 
@@ -85,34 +48,29 @@ struct Seen {
 
 // Chooses easy from the menu, plays nothing, and stops the program for
 // `gap` milliseconds once the round has been in play for a while.
-WatchedPlatform::Watcher stopper(uint32_t gap, Seen& seen) {
+PlayedPlatform::Player stopper(uint32_t gap, Seen& seen) {
   int menuFrames = 0;
   int inPlay = 0;
   int afterGap = -1;
-  return [=, &seen](WatchedPlatform& p) mutable {
-    if (gScreenManager && gScreenManager->current() == gScreenManager->screen(ScreenManager::kMainMenu)) {
-      ++menuFrames;
-      if (menuFrames == 60) p.tapAt(72, 60);   // play
-      if (menuFrames == 120) p.tapAt(70, 180);  // easy
-      return;
-    }
+  return [=, &seen](PlayedPlatform& p) mutable {
+    if (playedtest::chooseEasyOnTheMenu(p, menuFrames)) return;
     GameScreen* g = gameOnScreen();
     if (!g) return;
     if (!seen.gapTaken) {
-      if (!gClockRunning || ++inPlay < 100) return;
-      seen.unitsBefore = g->timeBar->remaining();
+      if (!g->round.clockRunning || ++inPlay < 100) return;
+      seen.unitsBefore = g->round.remaining;
       seen.gapTaken = true;
       afterGap = 0;
       p.sleepMs(gap);  // the virtual clock jumps; no frame runs meanwhile
       return;
     }
     ++afterGap;
-    if (afterGap == 1) seen.lostAtOnce = seen.unitsBefore - g->timeBar->remaining();
+    if (afterGap == 1) seen.lostAtOnce = seen.unitsBefore - g->round.remaining;
     if (afterGap == 100) {
-      seen.unitsAfter = g->timeBar->remaining();
+      seen.unitsAfter = g->round.remaining;
       seen.paused = g->pauseCover->state() == Element::Shown && g->board->state() == Element::Hidden && !g->playing;
     }
-    if (afterGap == 1000) seen.unitsLater = g->timeBar->remaining();
+    if (afterGap == 1000) seen.unitsLater = g->round.remaining;
   };
 }
 
@@ -157,31 +115,29 @@ TEST_F(ResumedClockTest, AResumedRoundKeepsTheTimeItWasSavedWith) {
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
     SCOPED_TRACE(difficulty);
     gDifficulty = difficulty;
-    gClockRunning = false;
-    auto saved = std::make_unique<GameScreen>();
+    auto saved = std::make_unique<GameScreen>(appContext());
     saved->start();
-    ASSERT_TRUE(runUntil(*saved, [&] { return gClockRunning; }, 200));
-    saved->timeBar->setRemaining(90);
+    ASSERT_TRUE(runUntil(*saved, [&] { return saved->round.clockRunning; }, 200));
+    saved->round.remaining = 90;
     gameFrames(*saved, 10);  // part of a unit spent
-    ASSERT_EQ(saved->timeBar->remaining(), 90);
+    ASSERT_EQ(saved->round.remaining, 90);
     std::ostringstream file;
     saved->writeRound(file);
 
-    gClockRunning = false;
-    auto s = std::make_unique<GameScreen>();
+    auto s = std::make_unique<GameScreen>(appContext());
     s->start();
     std::istringstream in(file.str());
     s->readRound(in);
     ASSERT_TRUE(runUntil(*s, [&] { return s->state() == Element::Shown && !s->isBusy(); }, 200));
     tap(*s, kSmallX, kPauseY);  // the player picks the round up
-    ASSERT_TRUE(runUntil(*s, [&] { return gClockRunning; }, 200));
-    EXPECT_EQ(s->timeBar->remaining(), 90) << "a unit was taken at once";
+    ASSERT_TRUE(runUntil(*s, [&] { return s->round.clockRunning; }, 200));
+    EXPECT_EQ(s->round.remaining, 90) << "a unit was taken at once";
     // Just short of one unit of the difficulty, 11 ms a frame.
     const int unit = difficulty == 0 ? 500 : difficulty == 1 ? 600 : 900;
     gameFrames(*s, unit / 11 - 2);
-    EXPECT_EQ(s->timeBar->remaining(), 90);
+    EXPECT_EQ(s->round.remaining, 90);
     gameFrames(*s, 4);
-    EXPECT_EQ(s->timeBar->remaining(), 89);
+    EXPECT_EQ(s->round.remaining, 89);
   }
 }
 

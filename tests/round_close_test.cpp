@@ -24,9 +24,7 @@
 #include "game/GameMenuPanel.h"
 #include "game/GameOverBanner.h"
 #include "game/GameScreen.h"
-#include "game/HintButton.h"
 #include "game/LevelDonePanel.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
 #include "game/TimeBar.h"
 #include "media/NumberImage.h"
@@ -57,7 +55,6 @@ class RoundCloseTest : public ::testing::Test {
     gDifficulty = 0;
     gNextScreen = 0;
     gScreenChangePending = false;
-    gClockRunning = false;
     setUpMedia();
   }
 
@@ -69,7 +66,6 @@ class RoundCloseTest : public ::testing::Test {
     gScreenChangePending = false;
     gNextScreen = 0;
     gDifficulty = 0;
-    gLevel = 0;
   }
 
   // The program starting: the screens, and the saved round if there is one.
@@ -78,7 +74,6 @@ class RoundCloseTest : public ::testing::Test {
     manager_.reset();
     gRunning = true;
     gScreenChangePending = false;
-    gClockRunning = false;
     gDifficulty = 0;  // as every start leaves it
     manager_ = std::make_unique<ScreenManager>();
     gScreenManager = manager_.get();
@@ -103,11 +98,11 @@ class RoundCloseTest : public ::testing::Test {
   void tap(int x, int y) {
     gPenX = toFixed(x);
     gPenY = toFixed(y);
-    manager_->onPenDown();
-    manager_->onPenUp();
+    manager_->onPenDown(gPenX, gPenY);
+    manager_->onPenUp(gPenX, gPenY);
   }
   void tapCell(const CellPos& cell) {
-    const Board& board = *game().board;
+    const BoardModel& board = game().round.board;
     tap(fixedToInt(board.originX) + cell.column * 20 + 10, fixedToInt(board.originY) + cell.row * 20 + 10);
   }
 
@@ -115,20 +110,19 @@ class RoundCloseTest : public ::testing::Test {
   // cells (1, 1) and (2, 1) (a second below them when `secondPair`), score
   // 1000, 2 shuffles and 3 hints.
   void setUpLevel(int level, bool secondPair) {
-    GameScreen& g = game();
-    g.board->grid.fill(Board::kEmpty);
-    g.board->grid[1 * Board::kGridColumns + 1] = 5;
-    g.board->grid[1 * Board::kGridColumns + 2] = 5;
+    Round& round = game().round;
+    round.board.grid.fill(BoardModel::kEmpty);
+    round.board.grid[1 * BoardModel::kGridColumns + 1] = 5;
+    round.board.grid[1 * BoardModel::kGridColumns + 2] = 5;
     if (secondPair) {
-      g.board->grid[2 * Board::kGridColumns + 1] = 6;
-      g.board->grid[2 * Board::kGridColumns + 2] = 6;
+      round.board.grid[2 * BoardModel::kGridColumns + 1] = 6;
+      round.board.grid[2 * BoardModel::kGridColumns + 2] = 6;
     }
-    ASSERT_TRUE(g.board->findMove());
-    gLevel = level;
-    g.sideBar->levelNumber().setValue(level + 1);
-    gScore->setValue(1000);
-    g.shuffleButton->count().setValue(2);
-    g.hintButton->count().setValue(3);
+    ASSERT_TRUE(round.board.findMove());
+    round.level = level;
+    round.score = 1000;
+    round.shuffles = 2;
+    round.hints = 3;
   }
 
   // From the main menu into a round at `difficulty`, in play with nothing moving.
@@ -165,11 +159,11 @@ class RoundCloseTest : public ::testing::Test {
 };
 
 // Tiles on the board of the game screen, by kind.
-std::vector<int> kindCounts(const Board& board) {
-  std::vector<int> counts(Board::kKindCount, 0);
+std::vector<int> kindCounts(const BoardModel& board) {
+  std::vector<int> counts(BoardModel::kKindCount, 0);
   for (int row = 0; row < board.rows; ++row)
     for (int column = 0; column < board.columns; ++column) {
-      const int32_t kind = board.grid[row * Board::kGridColumns + column];
+      const int32_t kind = board.grid[row * BoardModel::kGridColumns + column];
       if (kind >= 0) ++counts[kind];
     }
   return counts;
@@ -190,7 +184,7 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     bool quitFromMenu = false;  // closed by the menu's save and quit rather than the window
   };
   const std::vector<Case> cases = {
-      {"line of the last pair still drawn", 3, [](GameScreen& g) { return g.board->cleared; }, false,
+      {"line of the last pair still drawn", 3, [](GameScreen& g) { return g.round.board.cleared; }, false,
        End::NextLevel},
       {"level-done panel sliding in", 3,
        [](GameScreen& g) { return g.levelDonePanel->state() == Element::Entering; }, false, End::NextLevel},
@@ -201,7 +195,7 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
        false, End::NextLevel},
       {"all the time counted", 3,
        [](GameScreen& g) {
-         return g.levelDonePanel->state() == Element::Shown && g.timeBar->remaining() == 0;
+         return g.levelDonePanel->state() == Element::Shown && g.round.remaining == 0;
        },
        false, End::NextLevel},
       {"menu up over the cleared board", 3, [](GameScreen& g) { return g.gameMenuPanel->state() == Element::Shown; },
@@ -212,7 +206,7 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
        [](GameScreen& g) { return g.levelDonePanel->state() == Element::Entering; }, false, End::NextLevel, true},
       {"last level: save and quit over the cleared board", 10,
        [](GameScreen& g) { return g.gameMenuPanel->state() == Element::Shown; }, true, End::NotSaved, true},
-      {"last level: line still drawn", 10, [](GameScreen& g) { return g.board->cleared; }, false, End::NotSaved},
+      {"last level: line still drawn", 10, [](GameScreen& g) { return g.round.board.cleared; }, false, End::NotSaved},
       {"last level: finish panel sliding in", 10,
        [](GameScreen& g) { return g.finishPanel->state() == Element::Entering; }, false, End::NotSaved},
       {"last level: finish panel standing", 10,
@@ -228,11 +222,11 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     // One pair left, side by side; the counts, score and time known.
     setUpLevel(c.level, false);
     if (HasFatalFailure()) return;
-    g.timeBar->setRemaining(60);
-    g.timeBar->setUnitLeft(590);  // no unit runs out before the line has gone
+    g.round.remaining = 60;
+    g.round.unitFrames = 54;  // no unit runs out before the line has gone
     tapCell({1, 1});
     tapCell({2, 1});
-    ASSERT_TRUE(tickUntil([&] { return g.board->cleared; }, 10));
+    ASSERT_TRUE(tickUntil([&] { return g.round.board.cleared; }, 10));
     if (c.menuFirst) tap(kMenuButtonX, kMenuButtonY);
     ASSERT_TRUE(tickUntil([&] { return c.moment(g); }, 400));
     if (c.quitFromMenu) {
@@ -254,26 +248,27 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
     ASSERT_EQ(manager().current(), &game());
     const int pair = c.level + 5;
     const int perUnit = 2 * (c.level + 5);
-    EXPECT_EQ(gLevel, c.level + 1);
+    EXPECT_EQ(game().round.level, c.level + 1);
     EXPECT_EQ(game().sideBar->levelNumber().value(), c.level + 2);
-    EXPECT_EQ(gScore->value(), 1000 + pair + 10 * (2 + 3) + 65 * perUnit);
-    EXPECT_EQ(game().shuffleButton->count().value(), 3);
-    EXPECT_EQ(game().hintButton->count().value(), 4);
-    EXPECT_EQ(game().timeBar->remaining(), GameScreen::kFullTime);
-    EXPECT_EQ(gDifficulty, 1);
-    EXPECT_EQ(game().board->columns, 9);
-    const std::vector<int> counts = kindCounts(*game().board);
+    EXPECT_EQ(game().round.score, 1000 + pair + 10 * (2 + 3) + 65 * perUnit);
+    EXPECT_EQ(game().round.shuffles, 3);
+    EXPECT_EQ(game().round.hints, 4);
+    EXPECT_EQ(game().round.remaining, GameScreen::kFullTime);
+    EXPECT_EQ(game().round.difficulty, 1);
+    EXPECT_EQ(gDifficulty, 0);  // the menu's choice stays as it was
+    EXPECT_EQ(game().round.board.columns, 9);
+    const std::vector<int> counts = kindCounts(game().round.board);
     for (int kind = 0; kind < 21; ++kind) EXPECT_EQ(counts[kind], 4) << "kind " << kind;
     // Unpaused, it plays on.
     ASSERT_TRUE(tickUntil([&] { return game().state() == Element::Shown && !game().isBusy(); }, 200));
     tap(kPauseButtonX, kPauseButtonY);
     ASSERT_TRUE(tickUntil([&] { return game().board->state() == Element::Shown; }, 200));
-    ASSERT_TRUE(game().board->findMove());
-    const int before = gScore->value();
-    tapCell(game().board->hintA);
-    tapCell(game().board->hintB);
+    ASSERT_TRUE(game().round.board.findMove());
+    const int before = game().round.score;
+    tapCell(game().round.board.hintA);
+    tapCell(game().round.board.hintB);
     ticks(3);
-    EXPECT_GT(gScore->value(), before);
+    EXPECT_GT(game().round.score, before);
   }
 }
 
@@ -289,48 +284,47 @@ TEST_F(RoundCloseTest, ALostOrFinishedRoundIsNeverSaved) {
       {"the frame the time runs out",
        [](RoundCloseTest& t) {
          GameScreen& g = t.game();
-         g.timeBar->setRemaining(1);
-         g.timeBar->setUnitLeft(0);
-         ASSERT_TRUE(t.tickUntil([&] { return g.timeBar->remaining() == 0; }, 10));
+         g.round.remaining = 1;
+         g.round.unitFrames = 0;
+         ASSERT_TRUE(t.tickUntil([&] { return g.round.remaining == 0; }, 10));
          ASSERT_EQ(g.gameOverBanner->state(), Element::Hidden);
        }},
       {"stuck with no shuffle left, line still drawn",
        [](RoundCloseTest& t) {
          GameScreen& g = t.game();
-         g.board->grid.fill(Board::kEmpty);
-         const int row1 = 1 * Board::kGridColumns, row2 = 2 * Board::kGridColumns;
-         g.board->grid[row1 + 1] = 1;
-         g.board->grid[row1 + 2] = 1;
-         g.board->grid[row1 + 3] = 2;
-         g.board->grid[row1 + 4] = 3;
-         g.board->grid[row2 + 3] = 3;
-         g.board->grid[row2 + 4] = 2;
-         g.shuffleButton->count().setValue(0);
+         g.round.board.grid.fill(BoardModel::kEmpty);
+         const int row1 = 1 * BoardModel::kGridColumns, row2 = 2 * BoardModel::kGridColumns;
+         g.round.board.grid[row1 + 1] = 1;
+         g.round.board.grid[row1 + 2] = 1;
+         g.round.board.grid[row1 + 3] = 2;
+         g.round.board.grid[row1 + 4] = 3;
+         g.round.board.grid[row2 + 3] = 3;
+         g.round.board.grid[row2 + 4] = 2;
+         g.round.shuffles = 0;
          t.tapCell({1, 1});
          t.tapCell({2, 1});
-         ASSERT_TRUE(t.tickUntil([&] { return g.board->stuck; }, 10));
+         ASSERT_TRUE(t.tickUntil([&] { return g.round.board.stuck; }, 10));
          ASSERT_EQ(g.gameOverBanner->state(), Element::Hidden);
        }},
       {"game-over banner leaving",
        [](RoundCloseTest& t) {
          GameScreen& g = t.game();
-         g.timeBar->setRemaining(0);
+         g.round.remaining = 0;
          ASSERT_TRUE(t.tickUntil([&] { return g.gameOverBanner->state() == Element::Leaving; }, 400));
        }},
       {"game screen leaving after the banner's time",
        [](RoundCloseTest& t) {
          GameScreen& g = t.game();
-         g.timeBar->setRemaining(0);
+         g.round.remaining = 0;
          ASSERT_TRUE(t.tickUntil([&] { return g.state() == Element::Leaving; }, 400));
        }},
       {"after the finish tap",
        [](RoundCloseTest& t) {
          GameScreen& g = t.game();
-         g.board->grid.fill(Board::kEmpty);
-         g.board->grid[1 * Board::kGridColumns + 1] = 5;
-         g.board->grid[1 * Board::kGridColumns + 2] = 5;
-         gLevel = 10;
-         g.sideBar->levelNumber().setValue(11);
+         g.round.board.grid.fill(BoardModel::kEmpty);
+         g.round.board.grid[1 * BoardModel::kGridColumns + 1] = 5;
+         g.round.board.grid[1 * BoardModel::kGridColumns + 2] = 5;
+         g.round.level = 10;
          t.tapCell({1, 1});
          t.tapCell({2, 1});
          ASSERT_TRUE(t.tickUntil([&] { return g.finishPanel->state() == Element::Shown; }, 400));
@@ -420,9 +414,9 @@ TEST_F(RoundCloseTest, AMenuChoiceHappensWholeOrNotAtAllWhileTheMenuSlides) {
         EXPECT_FALSE(roundWaiting());
       } else {
         if (game().gameMenuPanel->state() == Element::Shown) {
-          const int units = game().timeBar->remaining();
+          const int units = game().round.remaining;
           ticks(200);
-          EXPECT_EQ(game().timeBar->remaining(), units) << "the clock ran behind the menu";
+          EXPECT_EQ(game().round.remaining, units) << "the clock ran behind the menu";
         } else {
           EXPECT_EQ(game().board->state(), Element::Shown);
         }
@@ -469,7 +463,7 @@ TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
   // + 65 units left x 30.
   const int finished = 1000 + 15 + 50 + 65 * 30;
   const std::vector<Moment> moments = {
-      {"last pair's line still drawn", 10, false, [](RoundCloseTest& t) { return t.game().board->cleared; },
+      {"last pair's line still drawn", 10, false, [](RoundCloseTest& t) { return t.game().round.board.cleared; },
        finished, false},
       {"finish panel sliding in", 10, false,
        [](RoundCloseTest& t) { return t.game().finishPanel->state() == Element::Entering; }, finished, true},
@@ -477,7 +471,7 @@ TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
        [](RoundCloseTest& t) { return t.game().finishPanel->state() == Element::Shown; }, finished, true},
       {"the frame the last unit goes", 3, true,
        [](RoundCloseTest& t) {
-         return t.game().timeBar->remaining() == 0 && t.game().gameOverBanner->state() == Element::Hidden;
+         return t.game().round.remaining == 0 && t.game().gameOverBanner->state() == Element::Hidden;
        },
        1000, false},
       {"game-over banner standing", 3, true,
@@ -509,11 +503,11 @@ TEST_F(RoundCloseTest, AQualifyingScoreIsKeptHoweverTheGameIsLeftBeforeOk) {
       setUpLevel(m.level, m.lost);  // a lost round's level does not end
       if (HasFatalFailure()) return;
       if (m.lost) {
-        g.timeBar->setRemaining(1);
-        g.timeBar->setUnitLeft(0);
+        g.round.remaining = 1;
+        g.round.unitFrames = 0;
       } else {
-        g.timeBar->setRemaining(60);
-        g.timeBar->setUnitLeft(590);
+        g.round.remaining = 60;
+        g.round.unitFrames = 54;  // no unit runs out before the round ends
         tapCell({1, 1});
         tapCell({2, 1});
       }
@@ -546,8 +540,8 @@ TEST_F(RoundCloseTest, TheNameEntryOffersTheLastNameAndRenamesTheRoundsEntry) {
   auto loseWith = [&](int score) {
     playRound(0);
     if (HasFatalFailure()) return;
-    gScore->setValue(score);
-    game().timeBar->setRemaining(0);
+    game().round.score = score;
+    game().round.remaining = 0;
     ASSERT_TRUE(tickUntil([&] { return manager().current() == manager().screen(ScreenManager::kNameEntry); }, 600));
     ASSERT_TRUE(tickUntil([&] { return manager().current()->state() == Element::Shown; }, 200));
   };

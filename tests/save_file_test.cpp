@@ -5,6 +5,7 @@
 // file, and leaves no temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/SaveFile.h"
+#include "platform/SettingsFile.h"
 #include "save_file_kinds.h"
 
 namespace {
@@ -187,3 +189,54 @@ TEST(SaveFile, AFileKeptUnderAnotherNameStaysAsItWas) {
 }
 
 }  // namespace
+
+// kelo.conf, the window's settings beside the saves, is read and replaced
+// like them: whatever stands at its name, the start neither hangs nor reads
+// without end, the player's link stays a link, and a pipe or a folder is
+// named and left as it is.
+TEST(SaveFile, TheSettingsFileIsReadAndReplacedLikeTheSaves) {
+  const std::string kept = "# mine\nscale = 3\n";
+  struct Case {
+    Kind kind;
+    bool loads;     // load() finds a file
+    bool written;   // save() writes the new value where the bytes live
+  };
+  const Case cases[] = {
+      {Kind::Plain, true, true},       {Kind::Missing, false, true},     {Kind::LinkToPlain, true, true},
+      {Kind::LinkToNowhere, false, true}, {Kind::LinkToZero, false, false}, {Kind::Pipe, false, false},
+      {Kind::Folder, false, false},    {Kind::HugeSparse, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(savekinds::kindName(c.kind));
+    savekinds::Scratch home, elsewhere;
+    const fs::path file = home.path() / "kelo.conf";
+    savekinds::make(c.kind, file, std::vector<uint8_t>(kept.begin(), kept.end()), elsewhere.path());
+    const fs::path holder = savekinds::holder(c.kind, file, elsewhere.path());
+    EXPECT_TRUE(savekinds::withinLimits(
+        [&] {
+          platform::SettingsFile settings(file);
+          if (settings.load() != c.loads) ::_exit(2);
+          if (c.loads && settings.get("scale").value_or("") != "3") ::_exit(3);
+          settings.set("scale", "2");
+          const std::string why = settings.save();
+          if (why.empty() != c.written) ::_exit(4);
+          if (!c.written && why.find("not a plain file") == std::string::npos) ::_exit(5);
+        },
+        10, 64));
+    if (savekinds::isLink(c.kind)) {
+      EXPECT_TRUE(fs::is_symlink(file)) << "the link stays a link";
+    }
+    if (c.written) {
+      platform::SettingsFile again(file);
+      ASSERT_TRUE(again.load());
+      EXPECT_EQ(again.get("scale").value_or(""), "2");
+      if (c.kind == Kind::Plain || c.kind == Kind::LinkToPlain) {
+        const std::vector<uint8_t> bytes = savekinds::readAll(holder);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "# mine\nscale = 2\n") << "the player's lines stay";
+      }
+    }
+    if (c.kind == Kind::Pipe) EXPECT_TRUE(savekinds::isPipe(file));
+    if (c.kind == Kind::Folder) EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(savekinds::noTemporaries(home.path()));
+  }
+}

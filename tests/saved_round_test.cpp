@@ -1,18 +1,17 @@
 // The saved round: the 676 bytes after the flag, read back over a fresh
-// round and shown paused; short files; and the rule for impossible values
-// (level kept within 0..10, counts at least 0, time within 0..142, a
-// layout outside the grid or an origin far off the screen keeps the deal).
+// round and shown paused, with or without the resume record beside them;
+// short files; and the rule for impossible values (level kept within
+// 0..10, counts at least 0, time within 0..142, a layout outside the grid
+// or an origin far off the screen keeps the deal).
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "board_fixture.h"
-#include "game/HintButton.h"
+#include "app/AppGameContext.h"
 #include "game/LevelDonePanel.h"
-#include "game/ShuffleButton.h"
 #include "game/SideBar.h"
-#include "game/TimeBar.h"
 #include "game_test_support.h"
+#include "rules/tests/board_fixture.h"
 
 using namespace gametest;
 
@@ -32,25 +31,26 @@ class SavedRoundTest : public GameGlobals {
  protected:
   std::unique_ptr<GameScreen> fresh(int difficulty) {
     gDifficulty = difficulty;
-    auto s = std::make_unique<GameScreen>();
+    auto s = std::make_unique<GameScreen>(appContext());
     s->start();
     return s;
   }
   // The example round: level 4, 90 units, score 850, 2 shuffles, 6 hints.
   std::string example(GameScreen& s) {
-    gLevel = 3;
-    s.timeBar->setRemaining(90);
-    gScore->setValue(850);
-    s.shuffleButton->count().setValue(2);
-    s.hintButton->count().setValue(6);
+    s.round.level = 3;
+    s.round.remaining = 90;
+    s.round.score = 850;
+    s.round.shuffles = 2;
+    s.round.hints = 6;
     std::ostringstream out;
     s.writeRound(out);
     return out.str();
   }
-  std::unique_ptr<GameScreen> resume(const std::string& bytes, int difficulty = 0) {
+  std::unique_ptr<GameScreen> resume(const std::string& bytes, int difficulty = 0,
+                                     std::span<const uint8_t> record = {}) {
     auto s = fresh(difficulty);
     std::istringstream in(bytes);
-    s->readRound(in);
+    s->readRound(in, record);
     return s;
   }
 };
@@ -64,52 +64,82 @@ TEST_F(SavedRoundTest, TheExampleRoundComesBackPausedWithItsTiles) {
   EXPECT_EQ(get(bytes, 8), 850);
   EXPECT_EQ(get(bytes, 12), 2);
   EXPECT_EQ(get(bytes, 16), 6);
-  EXPECT_EQ(get(bytes, 20), saved->board->originX);
+  EXPECT_EQ(get(bytes, 20), saved->round.board.originX);
   EXPECT_EQ(get(bytes, 28), 8);
   EXPECT_EQ(get(bytes, 32), 12);
 
   gScore->setValue(0);
   auto s = resume(bytes);
-  EXPECT_EQ(gLevel, 3);
+  EXPECT_EQ(s->round.level, 3);
   EXPECT_EQ(s->sideBar->levelNumber().value(), 4);
+  EXPECT_EQ(s->round.score, 850);
   EXPECT_EQ(gScore->value(), 850);
-  EXPECT_EQ(s->shuffleButton->count().value(), 2);
-  EXPECT_EQ(s->hintButton->count().value(), 6);
-  EXPECT_EQ(s->timeBar->remaining(), 90);
-  EXPECT_EQ(s->board->grid, saved->board->grid);
+  EXPECT_EQ(s->round.shuffles, 2);
+  EXPECT_EQ(s->round.hints, 6);
+  EXPECT_EQ(s->round.remaining, 90);
+  EXPECT_EQ(s->round.board.grid, saved->round.board.grid);
   EXPECT_EQ(s->board->state(), Element::Hidden);
   EXPECT_EQ(s->pauseCover->state(), Element::Entering);
   EXPECT_FALSE(s->playing);
 
   // The pause button brings the board back and the clock runs again.
+  // Without the resume record beside the file the round goes on with a
+  // whole unit: it lasts its 45 frames, then the next frame takes it.
   ASSERT_TRUE(runUntil(*s, [&] { return !s->isBusy(); }, 200));
   gameFrames(*s, 5);
-  EXPECT_EQ(s->timeBar->remaining(), 90);
+  EXPECT_EQ(s->round.remaining, 90);
+  EXPECT_EQ(s->round.unitFrames, 45);
   tap(*s, kSmallX, kPauseY);
   EXPECT_TRUE(s->playing);
   ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
-  // The unit under way starts whole: nothing is taken at once...
-  gameFrames(*s, 2);
-  EXPECT_EQ(s->timeBar->remaining(), 90);
-  // ...and once it is spent (500 ms at difficulty 0) the next one goes.
-  gameFrames(*s, 50);
-  EXPECT_EQ(s->timeBar->remaining(), 89);
+  ASSERT_TRUE(runUntil(*s, [&] { return s->round.unitFrames == 0; }, 60));
+  EXPECT_EQ(s->round.remaining, 90);
+  gameFrame(*s);
+  EXPECT_EQ(s->round.remaining, 89);
+}
+
+// With the resume record written beside it, the round goes on exactly: the
+// time unit where it stood and the shuffles ahead the ones it would have
+// had. A record of another save is set aside.
+TEST_F(SavedRoundTest, TheResumeRecordCarriesTheGeneratorAndTheUnit) {
+  auto saved = fresh(1);
+  saved->round.unitFrames = 17;
+  const std::string bytes = example(*saved);
+  const std::vector<uint8_t> record = saved->resumeRecord();
+  ASSERT_EQ(record.size(), Round::kResumeSize);
+
+  auto s = resume(bytes, 0, record);
+  EXPECT_EQ(s->round.unitFrames, 17);
+  EXPECT_EQ(s->round.random, saved->round.random);
+  EXPECT_EQ(s->round.difficulty, 1);
+  // The same shuffle ahead in both.
+  ASSERT_TRUE(saved->round.askShuffle());
+  saved->round.reshuffle();
+  ASSERT_TRUE(s->round.askShuffle());
+  s->round.reshuffle();
+  EXPECT_EQ(s->round.board.grid, saved->round.board.grid);
+
+  std::string other = bytes;
+  put(other, 8, 851);  // another score: another save
+  auto elsewhere = resume(other, 0, record);
+  EXPECT_EQ(elsewhere->round.unitFrames, Round::unitFramesFor(1));
+  EXPECT_NE(elsewhere->round.random, saved->round.random);
 }
 
 TEST_F(SavedRoundTest, AFileThatEndsEarlyLeavesTheFreshValues) {
   auto saved = fresh(0);
   const std::string bytes = example(*saved);
   auto s = resume(bytes.substr(0, 9));  // level and time only
-  EXPECT_EQ(gLevel, 3);
-  EXPECT_EQ(s->timeBar->remaining(), 90);
-  EXPECT_EQ(gScore->value(), 0);
-  EXPECT_EQ(s->shuffleButton->count().value(), 5);
-  EXPECT_EQ(s->hintButton->count().value(), 5);
-  EXPECT_EQ(s->board->columns, 8);
+  EXPECT_EQ(s->round.level, 3);
+  EXPECT_EQ(s->round.remaining, 90);
+  EXPECT_EQ(s->round.score, 0);
+  EXPECT_EQ(s->round.shuffles, 5);
+  EXPECT_EQ(s->round.hints, 5);
+  EXPECT_EQ(s->round.board.columns, 8);
 
   auto empty = resume("");
-  EXPECT_EQ(gLevel, 0);
-  EXPECT_EQ(empty->timeBar->remaining(), 142);
+  EXPECT_EQ(empty->round.level, 0);
+  EXPECT_EQ(empty->round.remaining, 142);
 }
 
 // The file has no room for the difficulty; the layout tells it, and with it
@@ -119,36 +149,38 @@ TEST_F(SavedRoundTest, TheDifficultyComesBackFromTheSavedLayout) {
     int saved, startUp;
     int columns, rows;
     int pairAtLevelFour;  // points of a pair at level index 3
-    uint32_t unitMs;
+    uint32_t unitFrames;
   };
   const Case cases[] = {
-      {0, 2, 8, 12, 3, 500},
-      {1, 0, 9, 14, 8, 600},
-      {2, 0, 10, 16, 21, 900},
+      {0, 2, 8, 12, 3, 45},
+      {1, 0, 9, 14, 8, 55},
+      {2, 0, 10, 16, 21, 82},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     auto saved = fresh(c.saved);
     const std::string bytes = example(*saved);
     auto s = resume(bytes, c.startUp);
-    EXPECT_EQ(s->board->columns, c.columns);
-    EXPECT_EQ(s->board->rows, c.rows);
-    EXPECT_EQ(s->board->grid, saved->board->grid);
-    EXPECT_EQ(gDifficulty, c.saved);
-    EXPECT_EQ(gLevel, 3);
-    EXPECT_EQ(pairPoints(), c.pairAtLevelFour);
-    // One whole unit after the first: a unit's milliseconds less one keep it.
-    s->timeBar->setUnitLeft(0);
-    s->advanceClock(11);
-    const int units = s->timeBar->remaining();
-    s->advanceClock(c.unitMs - 1);
-    EXPECT_EQ(s->timeBar->remaining(), units);
-    s->advanceClock(1);
-    s->advanceClock(11);
-    EXPECT_EQ(s->timeBar->remaining(), units - 1);
+    EXPECT_EQ(s->round.board.columns, c.columns);
+    EXPECT_EQ(s->round.board.rows, c.rows);
+    EXPECT_EQ(s->round.board.grid, saved->round.board.grid);
+    EXPECT_EQ(s->round.difficulty, c.saved);
+    EXPECT_EQ(gDifficulty, c.startUp);  // the menu's choice is left as it was
+    EXPECT_EQ(s->round.level, 3);
+    EXPECT_EQ(s->round.pairPoints(), c.pairAtLevelFour);
+    // A whole unit of the saved difficulty, then the next frame takes it.
+    EXPECT_EQ(s->round.unitFrames, static_cast<int32_t>(c.unitFrames));
+    s->round.setClockRunning(true);
+    const int units = s->round.remaining;
+    s->passFrames(c.unitFrames);
+    EXPECT_EQ(s->round.remaining, units);
+    s->passFrames(1);
+    EXPECT_EQ(s->round.remaining, units - 1);
     // The next level is dealt in the same layout.
-    s->board->deal();
-    EXPECT_EQ(s->board->columns, c.columns);
+    s->round.board.cleared = true;
+    ASSERT_TRUE(s->round.endLevel());
+    ASSERT_TRUE(s->round.nextLevel());
+    EXPECT_EQ(s->round.board.columns, c.columns);
   }
 }
 
@@ -169,15 +201,15 @@ TEST_F(SavedRoundTest, AResumedBoardWithoutAPairStillGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto saved = fresh(0);
-    saved->board->grid.fill(Board::kEmpty);
+    saved->round.board.grid.fill(BoardModel::kEmpty);
     for (std::size_t r = 0; r < c.tiles.size(); ++r)
       for (std::size_t col = 0; col < c.tiles[r].size(); ++col)
-        saved->board->grid[(r + 1) * Board::kGridColumns + col + 1] = boardtest::kindOf(c.tiles[r][col]);
+        saved->round.board.grid[(r + 1) * BoardModel::kGridColumns + col + 1] = boardtest::kindOf(c.tiles[r][col]);
     if (!c.tiles.empty()) {
       // b b taken leaves the cross of c and d: no pair.
-      saved->board->grid[1 * Board::kGridColumns + 1] = Board::kEmpty;
-      saved->board->grid[1 * Board::kGridColumns + 2] = Board::kEmpty;
-      ASSERT_FALSE(saved->board->findMove());
+      saved->round.board.grid[1 * BoardModel::kGridColumns + 1] = BoardModel::kEmpty;
+      saved->round.board.grid[1 * BoardModel::kGridColumns + 2] = BoardModel::kEmpty;
+      ASSERT_FALSE(saved->round.board.findMove());
     }
     const std::string bytes = example(*saved);
     auto s = resume(bytes);
@@ -185,18 +217,18 @@ TEST_F(SavedRoundTest, AResumedBoardWithoutAPairStillGoesOn) {
     ASSERT_TRUE(runUntil(*s, [&] { return !s->isBusy() && s->state() == Element::Shown; }, 200));
     gameFrames(*s, 50);
     EXPECT_EQ(s->levelDonePanel->state(), Element::Hidden);
-    EXPECT_EQ(s->shuffleButton->count().value(), 2);
+    EXPECT_EQ(s->round.shuffles, 2);
     tap(*s, kSmallX, kPauseY);
     ASSERT_TRUE(runUntil(*s, [&] { return s->board->state() == Element::Shown; }, 200));
     gameFrames(*s, 3);
     if (c.levelEnds) {
       EXPECT_NE(s->levelDonePanel->state(), Element::Hidden);
     } else {
-      EXPECT_TRUE(s->board->findMove());
-      EXPECT_EQ(s->shuffleButton->count().value(), 2) << "the owed shuffle was charged again";
+      EXPECT_TRUE(s->round.board.findMove());
+      EXPECT_EQ(s->round.shuffles, 2) << "the owed shuffle was charged again";
       EXPECT_TRUE(tapHintPair(*s));
       gameFrames(*s, 3);
-      EXPECT_GT(gScore->value(), 850);
+      EXPECT_GT(s->round.score, 850);
     }
   }
 }
@@ -225,18 +257,18 @@ TEST_F(SavedRoundTest, ImpossibleValuesAreHeldToTheRules) {
     std::string bytes = good;
     put(bytes, c.at, c.value);
     auto s = resume(bytes, 1);  // a fresh deal of 9 columns, so a refused layout shows
-    EXPECT_EQ(gLevel, c.level);
-    EXPECT_EQ(s->timeBar->remaining(), c.remaining);
-    EXPECT_EQ(s->shuffleButton->count().value(), c.shuffles);
-    EXPECT_EQ(s->hintButton->count().value(), c.hints);
-    EXPECT_EQ(s->board->columns, c.at >= 28 ? 9 : c.columns);
+    EXPECT_EQ(s->round.level, c.level);
+    EXPECT_EQ(s->round.remaining, c.remaining);
+    EXPECT_EQ(s->round.shuffles, c.shuffles);
+    EXPECT_EQ(s->round.hints, c.hints);
+    EXPECT_EQ(s->round.board.columns, c.at >= 28 ? 9 : c.columns);
   }
   // An origin far off the screen keeps the fresh deal's board.
   std::string bytes = good;
   put(bytes, 20, 0x7fff0000);
   auto s = resume(bytes, 1);
-  EXPECT_EQ(s->board->originX, toFixed(30));
-  EXPECT_EQ(s->board->columns, 9);
+  EXPECT_EQ(s->round.board.originX, toFixed(30));
+  EXPECT_EQ(s->round.board.columns, 9);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "media/Canvas.h"
@@ -31,6 +32,7 @@ using scoretest::Gate;
 using scoretest::ProgramFolder;
 using scoretest::ServerSetting;
 using scoretest::TestServer;
+// ServerSetting restores what was set before, none included.
 using uitest::facesPicture;
 using uitest::solidPicture;
 
@@ -39,6 +41,7 @@ constexpr uint16_t kOpaqueMask = 0x001F;
 constexpr uint16_t kCanvasFill = 0x0020;
 constexpr uint16_t kSharedFace = 0x07FF;
 constexpr uint16_t kNotSharedFace = 0xF81F;
+constexpr uint16_t kNoServerFace = 0x7BEF;
 
 uint16_t digitColour(int d) { return static_cast<uint16_t>(0x0841 * (d + 1)); }
 uint16_t glyphColour(int column, int row) { return static_cast<uint16_t>(0xF001 | column << 8 | row << 4); }
@@ -79,7 +82,8 @@ std::vector<ArchivePicture> screenPictures() {
           solidPicture(912, 39, 170, uitest::kGreen),
           solidPicture(913, 39, 170, kOpaqueMask),
           solidPicture(917, 39, 170, kSharedFace),
-          solidPicture(918, 39, 170, kNotSharedFace)};
+          solidPicture(918, 39, 170, kNotSharedFace),
+          solidPicture(919, 39, 170, kNoServerFace)};
 }
 
 class HighScoreScreenTest : public ::testing::Test {
@@ -91,7 +95,8 @@ class HighScoreScreenTest : public ::testing::Test {
     setUpMedia();  // the effects' paths
     gNextScreen = 4;
     gScreenChangePending = false;
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
+    screen_->setHost(&uitest::appHost());
   }
   void TearDown() override {
     screen_.reset();
@@ -119,8 +124,8 @@ class HighScoreScreenTest : public ::testing::Test {
   }
   void tap(int x, int y) {
     pen(x, y);
-    screen_->onPenDown();
-    screen_->onPenUp();
+    screen_->onPenDown(gPenX, gPenY);
+    screen_->onPenUp(gPenX, gPenY);
   }
   std::unique_ptr<Canvas> drawn() {
     auto canvas = uitest::plainCanvas(kCanvasFill);
@@ -134,9 +139,32 @@ class HighScoreScreenTest : public ::testing::Test {
   }
 
   ProgramFolder home_;
+  // The exchange asks this computer unless a test takes the server away.
+  ServerSetting server_{"localhost"};
   uitest::ArchiveFixture archive_;
   std::unique_ptr<HighScoreScreen> screen_;
 };
+
+// With no score server set (a stock install) nothing is asked of anyone:
+// the banner comes in and says so, stands to be read, and leaves.
+TEST_F(HighScoreScreenTest, WithNoServerSetTheBannerSaysSoAndNothingIsAsked) {
+  clearScoreServer();
+  settle();
+  tap(215, 120);
+  int updates = 0;
+  while (screen_->exchangeBanner().state() != Element::Shown && updates < 100) {
+    screen_->update();
+    ++updates;
+    // Coming in, it already says so: never "sharing".
+    EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer) << "update " << updates;
+  }
+  screen_->update();
+  EXPECT_EQ(screen_->exchangeBanner().face(), ExchangeBanner::Face::NoServer);
+  EXPECT_EQ(drawn()->at(137, 102), kNoServerFace);
+  EXPECT_EQ(home_.platform().requestCount(), 0u) << "no server was asked";
+  for (int i = 0; i < ExchangeBanner::kResultFrames; ++i) screen_->update();
+  EXPECT_EQ(screen_->exchangeBanner().state(), Element::Leaving);
+}
 
 TEST_F(HighScoreScreenTest, ChildrenInTheirOrderAndTheBannerOutsideThem) {
   const auto& main = screen_->mainChildren();
@@ -210,29 +238,29 @@ TEST_F(HighScoreScreenTest, RowsAreDrawnFromTheCachesOnlyWhileShown) {
 TEST_F(HighScoreScreenTest, HeldScrollButtonMovesOneRowPerFrame) {
   settle();
   pen(180, 30);  // scroll down
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollDown);
   EXPECT_EQ(buttonSounds(), 1);
   for (int i = 0; i < 3; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
-  screen_->onPenUp();  // released over it: stops
+  screen_->onPenUp(gPenX, gPenY);  // released over it: stops
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 3);
 
   pen(140, 30);  // scroll up
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollUp);
   screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 2);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
 
   // Released off the button: the list runs on to its end and stops there.
   pen(180, 30);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(20, 300);
-  screen_->onPenMove();
-  screen_->onPenUp();
+  screen_->onPenMove(gPenX, gPenY);
+  screen_->onPenUp(gPenX, gPenY);
   for (int i = 0; i < 120; ++i) screen_->update();
   EXPECT_EQ(screen_->table().topRow(), 90);
   EXPECT_EQ(screen_->table().scrollMode(), ScoreTable::ScrollStop);
@@ -256,7 +284,8 @@ TEST_F(HighScoreScreenTest, ExchangeStartsOnceAtTheBannersRestAndTheBannerTellsH
     // A fresh table: the last case's exchange was written to the disk as it came.
     screen_.reset();
     std::filesystem::remove(home_.scoreFile());
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
+    screen_->setHost(&uitest::appHost());
     home_.platform().effects.clear();
     home_.platform().requests.clear();
     settle();
@@ -313,7 +342,8 @@ TEST_F(HighScoreScreenTest, LeavingTheScreenEndsTheBanner) {
   };
   for (Case c : {Case{"share, then close at once", -1}, Case{"share while the screen leaves", 8}}) {
     SCOPED_TRACE(c.what);
-    screen_ = std::make_unique<HighScoreScreen>();
+    screen_ = std::make_unique<HighScoreScreen>(appContext());
+    screen_->setHost(&uitest::appHost());
     gScreenChangePending = false;
     settle();
     home_.platform().scriptedHttp = [](const std::string&, std::size_t) {

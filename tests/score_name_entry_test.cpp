@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Globals.h"
 #include "app/ScreenManager.h"
 #include "app/Sound.h"
@@ -18,6 +20,7 @@
 #include "scores/ScoreTable.h"
 #include "score_test_support.h"
 #include "screens/KeyPad.h"
+#include "screens/KeyPadListener.h"
 #include "screens/NameDisplay.h"
 #include "screens/NameEntryScreen.h"
 #include "tests/ui_fixtures.h"
@@ -57,6 +60,51 @@ std::vector<ArchivePicture> pictures() {
           solidPicture(610, 49, 204, kOpaqueMask),
           solidPicture(611, 27, 170, kPad),
           solidPicture(612, 27, 170, kOpaqueMask)};
+}
+
+
+// The keypad alone, on a screen of its own: it tells its listener of each
+// key lifted on, with the key's place, and nothing of a press alone.
+struct KeyLog : KeyPadListener {
+  std::vector<std::string> calls;
+  void appendKey(int32_t column, int32_t row) override {
+    calls.push_back("key " + std::to_string(column) + "," + std::to_string(row));
+  }
+  void deleteLastKey() override { calls.push_back("delete"); }
+  void commitName() override { calls.push_back("ok"); }
+};
+
+TEST(KeyPadAlone, TellsItsListenerOfEachKeyLiftedOn) {
+  uitest::ArchiveFixture archive(pictures());
+  ASSERT_TRUE(archive.ok());
+  struct Case {
+    int downColumn, downRow, upColumn, upRow;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 9, 0, 9, {"key 0,9"}},   // "A"
+      {1, 0, 1, 0, {"key 1,0"}},   // "T"
+      {2, 1, 2, 1, {"delete"}},
+      {2, 0, 2, 0, {"ok"}},
+      {0, 0, 2, 0, {"ok"}},        // the key under the lift counts
+      {2, 2, 2, 3, {"key 2,3"}},   // "_"
+  };
+  for (const Case& c : cases) {
+    KeyLog log;
+    Screen host;
+    KeyPad* pad = host.addButton(new KeyPad(appContext(), log, 0, 1), true);
+    pad->start();
+    for (int i = 0; i < 5 && pad->state() != Element::Shown; ++i) pad->update();
+    ASSERT_EQ(pad->x(), toFixed(106)) << "at rest";
+    const auto at = [](int column, int row) {
+      return std::make_pair(toFixed(KeyPad::keyCentreX(column)), toFixed(KeyPad::keyCentreY(row)));
+    };
+    const auto [downX, downY] = at(c.downColumn, c.downRow);
+    const auto [upX, upY] = at(c.upColumn, c.upRow);
+    host.onPenDown(downX, downY);
+    EXPECT_TRUE(log.calls.empty()) << "a press alone tells nothing";
+    host.onPenUp(upX, upY);
+    EXPECT_EQ(log.calls, c.calls) << c.downColumn << "," << c.downRow << " to " << c.upColumn << "," << c.upRow;
+  }
 }
 
 // The program's screens over a fresh program folder, with the name entry
@@ -101,8 +149,8 @@ class NameEntryTest : public ::testing::Test {
   void penOnKey(int column, int row) { pen(116 + 22 * column + 11, 51 + 22 * row + 11); }
   void tapKey(int column, int row) {
     penOnKey(column, row);
-    screen_->onPenDown();
-    screen_->onPenUp();
+    screen_->onPenDown(gPenX, gPenY);
+    screen_->onPenUp(gPenX, gPenY);
   }
   // Types a text: letters, "_", "." and "<" for delete.
   void type(const std::string& keys) {
@@ -198,21 +246,21 @@ TEST_F(NameEntryTest, EveryKeyClickSounds) {
 // key is the one first touched.
 TEST_F(NameEntryTest, ReleaseOnAnotherKeyTypesThatKey) {
   penOnKey(0, 9);  // A
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   EXPECT_EQ(screen_->keyPad()->highlightColumn(), 0);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);
   penOnKey(1, 0);  // T
-  screen_->onPenMove();
+  screen_->onPenMove(gPenX, gPenY);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 9);  // the light does not follow
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "T");
 }
 
 TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
   penOnKey(0, 9);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(108, 40);  // on the pad, off the key field
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "ANN");  // the offered name, untouched
   EXPECT_EQ(buttonSounds(), 0);
   EXPECT_FALSE(screen_->keyPad()->pressed());
@@ -222,15 +270,15 @@ TEST_F(NameEntryTest, ReleaseOnThePadOutsideTheKeysDoesNothing) {
 // the next press that lands on the pad outside the keys.
 TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
   penOnKey(1, 4);  // P
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   pen(20, 20);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(typed(), "ANN");
   EXPECT_EQ(screen_->keyPad()->highlightColumn(), 1);
   EXPECT_EQ(screen_->keyPad()->highlightRow(), 4);
 
   pen(108, 40);
-  screen_->onPenDown();
+  screen_->onPenDown(gPenX, gPenY);
   ASSERT_TRUE(screen_->keyPad()->pressed());
   auto canvas = uitest::plainCanvas(0);
   screen_->draw(*canvas);
@@ -238,7 +286,7 @@ TEST_F(NameEntryTest, LightOfAnAbandonedPressComesBack) {
   // the pad shows its normal face.
   EXPECT_EQ(canvas->at(116 + 22 + 3, 51 + 88 + 3), litColour(1, 4));
   EXPECT_EQ(canvas->at(116 + 3, 51 + 3), kPad);
-  screen_->onPenUp();
+  screen_->onPenUp(gPenX, gPenY);
 }
 
 TEST_F(NameEntryTest, TypedLettersAreDrawnUpwardOnTheDisplay) {
@@ -337,8 +385,8 @@ TEST_F(NameEntryTest, CloseStoresNothing) {
   gScore->setValue(9999);
   type("ABC");
   pen(215, 30);  // close, at rest (208, 12)
-  screen_->onPenDown();
-  screen_->onPenUp();
+  screen_->onPenDown(gPenX, gPenY);
+  screen_->onPenUp(gPenX, gPenY);
   EXPECT_EQ(gNextScreen, ScreenManager::kHighScores);
   EXPECT_TRUE(gScreenChangePending);
   EXPECT_EQ(table().entry(1).score, 9900u);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/AppGameContext.h"
 #include "scores/ScoreTable.h"
 #include "save_file_kinds.h"
 #include "score_test_support.h"
@@ -65,7 +66,7 @@ void expectDefaultEntry(const ScoreTable& table, int k) {
 TEST(ScoreTableFile, FirstStartCreatesTheFileAndWritesDefaultsAtExit) {
   ProgramFolder home;
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     for (int k = 0; k < 100; ++k) expectDefaultEntry(table, k);
     EXPECT_EQ(table.lowestScore(), 100u);
     EXPECT_EQ(gTileSet, 0);
@@ -97,7 +98,7 @@ TEST(ScoreTableFile, SettingsAndEntriesRoundTrip) {
   ProgramFolder home;
   home.writeScoreFile(makeFile(4, 0, 7, 0x1234));
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     EXPECT_EQ(gTileSet, 4);
     EXPECT_FALSE(gSoundOn);
     EXPECT_TRUE(gMusicOn);  // any non-zero byte is on
@@ -116,7 +117,7 @@ TEST(ScoreTableFile, SettingsAndEntriesRoundTrip) {
     table.insert(u"NEW", 60000);
   }
   ASSERT_EQ(home.readScoreFile().size(), 2310u);
-  ScoreTable again;
+  ScoreTable again(appContext());
   EXPECT_EQ(gTileSet, 2);
   EXPECT_TRUE(gSoundOn);
   EXPECT_FALSE(gMusicOn);
@@ -132,7 +133,7 @@ TEST(ScoreTableFile, TenByteFileGivesSettingsAndKeepsDefaultEntries) {
   std::vector<uint8_t> b = makeFile(3, 0, 1, 0x8000);
   b.resize(10);
   home.writeScoreFile(b);
-  ScoreTable table;
+  ScoreTable table(appContext());
   EXPECT_EQ(gTileSet, 3);
   EXPECT_FALSE(gSoundOn);
   EXPECT_TRUE(gMusicOn);
@@ -168,7 +169,7 @@ TEST(ScoreTableFile, ShortFileOverlaysOnlyTheBytesItHolds) {
     std::vector<uint8_t> b = makeFile(1, 1, 1, 0x0001abcdu);
     b.resize(c.length);
     home.writeScoreFile(b);
-    ScoreTable table;
+    ScoreTable table(appContext());
     EXPECT_EQ(gVolume, c.volume);
     EXPECT_EQ(nameOf(table.entry(c.row)), c.name);
     EXPECT_EQ(table.entry(c.row).score, c.score);
@@ -197,7 +198,7 @@ TEST(ScoreTableFile, DamagedSettingsAreClampedOnLoad) {
     ProgramFolder home;
     home.writeScoreFile(makeFile(static_cast<int>(c.tileSetInFile), 1, 1, c.volumeInFile));
     {
-      ScoreTable table;
+      ScoreTable table(appContext());
       EXPECT_EQ(gTileSet, c.tileSet);
       EXPECT_EQ(gVolume, c.volume);
       ASSERT_FALSE(home.platform().volumes.empty());
@@ -220,7 +221,7 @@ TEST(ScoreTableFile, NineUnitNameIsReadAsItsFirstEight) {
     b[at + 2 * i + 1] = 0;
   }
   home.writeScoreFile(b);
-  ScoreTable table;
+  ScoreTable table(appContext());
   EXPECT_EQ(nameOf(table.entry(5)), u"ABCDEFGH");
   EXPECT_EQ(table.entry(5).name[8], 0);
   // The eight glyphs are cached, nothing runs past them.
@@ -235,7 +236,7 @@ TEST(ScoreTableFile, UnreadableFileLeavesDefaultsAndIsNotWritten) {
   ProgramFolder home;
   std::filesystem::create_directory(home.scoreFile());
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     EXPECT_EQ(gVolume, 0xffffu);
     EXPECT_TRUE(gSoundOn);
     for (int k = 0; k < 100; k += 33) expectDefaultEntry(table, k);
@@ -355,14 +356,14 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
     const std::filesystem::path file = home.scoreFile();
     savekinds::make(c.kind, file, c.bytes, elsewhere.path());
     // A start and an exit, away from this process: no hang, no read without end.
-    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table; });
+    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table(appContext()); });
     EXPECT_TRUE(survived);
     if (!survived) continue;
     savekinds::make(c.kind, file, c.bytes, elsewhere.path());
     const std::filesystem::path holder = savekinds::holder(c.kind, file, elsewhere.path());
     std::vector<std::pair<std::u16string, uint32_t>> used;
     {
-      ScoreTable table;
+      ScoreTable table(appContext());
       EXPECT_TRUE(usable(table));
       EXPECT_EQ(entriesFromFile(table), c.fromFile);
       if (c.fromFile == 0) {
@@ -409,7 +410,7 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
     EXPECT_EQ(atExit.size(), c.kind == Kind::HugeSparse ? 1u : 0u);
     // The table in use is what the save wrote, and it reads back as it was.
     EXPECT_EQ(savekinds::readAll(holder).size(), ScoreTable::kFileSize);
-    ScoreTable again;
+    ScoreTable again(appContext());
     EXPECT_TRUE(home.platform().warnings.empty()) << home.platform().warnings.front();
     for (int k = 0; k < 100; ++k) {
       EXPECT_EQ(nameOf(again.entry(k)), used[k].first) << k;
@@ -421,7 +422,7 @@ TEST(ScoreTableFile, WhateverStandsWhereTheFileShouldBeTheTableInUseIsSound) {
 TEST(ScoreTableFile, SaveDoesNotRecreateAFileRemovedMeanwhile) {
   ProgramFolder home;
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     std::filesystem::remove(home.scoreFile());
     EXPECT_FALSE(table.save());
   }
@@ -434,7 +435,7 @@ TEST(ScoreTableFile, NoProgramFolderMeansNoFile) {
   gInstance = nullptr;
   auto before = std::filesystem::current_path();
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     expectDefaultEntry(table, 0);
     EXPECT_TRUE(table.filePath().empty());
     EXPECT_FALSE(table.save());
@@ -449,7 +450,7 @@ TEST(ScoreTableFile, SaveKeepsWhatALongerFileHoldsBeyondTheTable) {
   b.insert(b.end(), {'t', 'a', 'i', 'l'});
   home.writeScoreFile(b);
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     table.insert(u"TOP", 99999);
   }
   std::vector<uint8_t> after = home.readScoreFile();
@@ -473,7 +474,7 @@ TEST(ScoreTableBytes, ReadingFromMemoryMatchesAFreshTableReadingTheFile) {
 
   platform::Platform* saved = gInstance;
   gInstance = nullptr;  // no program folder: this table never touches the disk
-  ScoreTable reused;
+  ScoreTable reused(appContext());
   gInstance = saved;
   for (std::size_t n = 0; n < files.size(); ++n) {
     SCOPED_TRACE("file " + std::to_string(n) + " of " + std::to_string(files[n].size()) + " bytes");
@@ -485,7 +486,7 @@ TEST(ScoreTableBytes, ReadingFromMemoryMatchesAFreshTableReadingTheFile) {
     bool sound = false, music = false;
     std::vector<std::pair<std::u16string, uint32_t>> expected;
     {
-      ScoreTable fresh;
+      ScoreTable fresh(appContext());
       tileSet = gTileSet, volume = gVolume, sound = gSoundOn, music = gMusicOn;
       for (int k = 0; k < ScoreTable::kRows; ++k) expected.emplace_back(nameOf(fresh.entry(k)), fresh.entry(k).score);
     }
@@ -512,7 +513,7 @@ TEST(ScoreTableFile, FailedSaveLeavesTheOldFileWhole) {
   std::vector<uint8_t> original = makeFile(5, 1, 1, 9);
   home.writeScoreFile(original);
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     table.insert(u"LOST", 70000);
     std::filesystem::create_directory(home.folder() / "ScoreList.sav.tmp");  // the temporary cannot be made
     EXPECT_FALSE(table.save());
@@ -533,7 +534,7 @@ TEST(ScoreTableFile, LeftoverTemporaryFromAKilledSaveIsReplaced) {
     stale << std::string(5000, 'x');
   }
   {
-    ScoreTable table;
+    ScoreTable table(appContext());
     EXPECT_EQ(gVolume, 5u);  // the stale temporary is never read
     EXPECT_TRUE(table.save());
   }
@@ -554,13 +555,13 @@ TEST(ScoreTableFile, ALeftoverTemporaryOfAnyKindIsReplaced) {
     const std::filesystem::path temporary = home.folder() / "ScoreList.sav.tmp";
     home.writeScoreFile(makeFile(1, 1, 1, 5));
     savekinds::make(kind, temporary, precious, elsewhere.path());
-    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table; });
+    const ::testing::AssertionResult survived = savekinds::withinLimits([] { ScoreTable table(appContext()); });
     EXPECT_TRUE(survived);
     if (!survived) continue;
     home.writeScoreFile(makeFile(1, 1, 1, 5));
     savekinds::make(kind, temporary, precious, elsewhere.path());
     {
-      ScoreTable table;
+      ScoreTable table(appContext());
       table.insert(u"NEW", 60000);
       EXPECT_TRUE(table.save());
     }
@@ -592,7 +593,7 @@ class ScoreTableInsert : public ::testing::TestWithParam<InsertCase> {};
 TEST_P(ScoreTableInsert, PlacesTheScoreOrLeavesTheTable) {
   const InsertCase& c = GetParam();
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   const ScoreEntry* before[100];
   for (int k = 0; k < 100; ++k) before[k] = &table.entry(k);
   table.insert(c.name.c_str(), c.score);
@@ -633,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScoreTableInsertMore, ScoreZeroAndEmptyNameChangeNothingEvenAboveLowScores) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(99).score = 0;  // a table whose last score is below anything
   table.insert(u"", 50);
   table.insert(u"ZED", 0);
@@ -644,7 +645,7 @@ TEST(ScoreTableInsertMore, ScoreZeroAndEmptyNameChangeNothingEvenAboveLowScores)
 
 TEST(ScoreTableInsertMore, EqualScoresKeepTheirArrivalOrder) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.insert(u"FIRST", 7777);
   table.insert(u"SECOND", 7777);
   table.insert(u"THIRD", 7777);
@@ -658,7 +659,7 @@ TEST(ScoreTableInsertMore, EqualScoresKeepTheirArrivalOrder) {
 // The record takes its caches along; the row numbers stay with the rows.
 TEST(ScoreTableInsertMore, CachesTravelWithTheRecordAndRankDigitsStay) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.insert(u"ZZ", 15000);
   const ScoreEntry& top = table.entry(0);
   EXPECT_EQ(top.nameGlyphs[0][0], 2);
@@ -677,7 +678,7 @@ TEST(ScoreTableInsertMore, CachesTravelWithTheRecordAndRankDigitsStay) {
 
 TEST(ScoreTableCaches, RowNumbersBlankTheirLeadingZeros) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   struct Case { int row; int32_t digits[3]; };
   const Case cases[] = {{0, {-1, -1, 1}}, {6, {-1, -1, 7}}, {9, {-1, 1, 0}}, {19, {-1, 2, 0}},
                         {98, {-1, 9, 9}}, {99, {1, 0, 0}}};
@@ -688,7 +689,7 @@ TEST(ScoreTableCaches, RowNumbersBlankTheirLeadingZeros) {
 
 TEST(ScoreTableCaches, ScoreDigitsFromTheUnitsUp) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   struct Case { uint32_t score; int32_t digits[6]; };
   const Case cases[] = {
       {0, {-1, -1, -1, -1, -1, -1}},
@@ -725,7 +726,7 @@ TEST(ScoreTableCaches, GlyphCellsOfTheLetterFont) {
 
 TEST(ScoreTableCaches, NameGlyphsStopAtTheZeroUnitAndSkipNothingElse) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   const char16_t name[9] = {u'A', u'b', u' ', u'_', u'.', 0, u'Z', u'Z', 0};
   std::memcpy(table.entry(7).name, name, sizeof name);
   table.prepareRow(7);
@@ -738,7 +739,7 @@ TEST(ScoreTableCaches, NameGlyphsStopAtTheZeroUnitAndSkipNothingElse) {
 
 TEST(ScoreTableCaches, RowsOutsideTheTableAreIgnored) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   table.entry(0).score = 1;
   table.prepareRow(-1);
   table.prepareRow(100);
@@ -749,7 +750,7 @@ TEST(ScoreTableCaches, RowsOutsideTheTableAreIgnored) {
 
 TEST(ScoreTableScroll, RunsToEitherEndAndStopsByItself) {
   ProgramFolder home;
-  ScoreTable table;
+  ScoreTable table(appContext());
   EXPECT_EQ(table.scrollMode(), ScoreTable::ScrollStop);
   EXPECT_EQ(table.topRow(), 0);
   table.setScrollMode(ScoreTable::ScrollDown);

@@ -138,7 +138,10 @@ class ProgramFolder {
 class ServerSetting {
  public:
   explicit ServerSetting(const std::string& server) : previous_(scoreServer()) { setScoreServer(server); }
-  ~ServerSetting() { setScoreServer(previous_); }
+  ~ServerSetting() {
+    if (previous_.empty()) clearScoreServer();
+    else setScoreServer(previous_);
+  }
   ServerSetting(const ServerSetting&) = delete;
   ServerSetting& operator=(const ServerSetting&) = delete;
 

@@ -92,7 +92,6 @@ class ScreenManagerTest : public ::testing::Test {
     gRunning = true;
     gNextScreen = 0;
     gScreenChangePending = false;
-    gClockRunning = false;
     gPenX = gPenY = 0;
     score_ = std::make_unique<NumberImage>(316, gArchive, 1);
     gScore = score_.get();
@@ -207,7 +206,7 @@ TEST_F(ScreenManagerTest, BackgroundIsDrawnAtOnceAndUnderEveryFrame) {
 
   // The current screen draws over the background.
   auto* tile = manager.current()->addChild(
-      new SlideImage(toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
+      new SlideImage(appMedia(), toFixed(30), toFixed(40), 0, 0, toFixed(30), toFixed(40), toFixed(20), toFixed(20), 0, 1, 70, -1),
       false);
   tile->becomeShown();
   manager.draw();
@@ -314,7 +313,7 @@ TEST_F(ScreenManagerTest, RequestRefusedWhileAChildEntersIsDropped) {
   manager.createScreens();
   settle(manager);
   Screen* menu = manager.current();
-  auto* banner = menu->addChild(new FadeImage(0, 60, 0, 0, 0, 0, -1), false);
+  auto* banner = menu->addChild(new FadeImage(appMedia(), 0, 60, 0, 0, 0, 0, -1), false);
   banner->start();
   requestScreen(4);
   manager.tick(11);
@@ -358,22 +357,22 @@ TEST_F(ScreenManagerTest, UnknownIndexFallsBackToTheMainMenu) {
 // Counts its clicks.
 class TapButton : public Button {
  public:
-  TapButton() : Button(0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
+  TapButton() : Button(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(50), toFixed(50), 0, 1, -1, -1, nullptr, nullptr) {}
   int clicks = 0;
-  void onClick(Screen*) override { ++clicks; }
+  void onClick(Screen*, Fixed, Fixed) override { ++clicks; }
 };
 
 TEST_F(ScreenManagerTest, PenGoesToTheCurrentScreenInEveryState) {
   ScreenManager& manager = makeManager();
-  manager.onPenDown();  // no screens yet: nothing to tell
+  manager.onPenDown(gPenX, gPenY);  // no screens yet: nothing to tell
   manager.createScreens();
   auto* button = manager.current()->addButton(new TapButton, false);
   auto* elsewhere = manager.screen(4)->addButton(new TapButton, false);
   gPenX = toFixed(10);
   gPenY = toFixed(10);
-  manager.onPenDown();  // the menu is still entering
-  manager.onPenMove();
-  manager.onPenUp();
+  manager.onPenDown(gPenX, gPenY);  // the menu is still entering
+  manager.onPenMove(gPenX, gPenY);
+  manager.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 1);
   EXPECT_EQ(elsewhere->clicks, 0);
 }
@@ -457,6 +456,68 @@ TEST_F(ScreenManagerTest, SaveThatCannotBeCompletedKeepsTheOldFile) {
   std::filesystem::remove(folder_.path() / "kelo.sav.tmp");
   manager.saveRound();
   EXPECT_EQ(readSave().at(0), 1);
+}
+
+// Beside kelo.sav the save writes kelo.sav.round, and a resume takes it up:
+// the round goes on with its own generator and the time unit where it
+// stood. Missing, damaged or left from another save, the record is set
+// aside and the round resumes all the same, with a fresh seed and a whole
+// unit.
+TEST_F(ScreenManagerTest, TheResumeRecordBesideTheSaveCarriesTheRoundOn) {
+  const std::filesystem::path recordPath = folder_.path() / "kelo.sav.round";
+  writeSave(wholeSave());
+  ScreenManager& first = makeManager();
+  first.createScreens();
+  ASSERT_EQ(first.current(), first.screen(5));
+  GameScreen& game = *first.gameScreen();
+  game.round.unitFrames = 7;
+  game.round.random.seed(424242);
+  first.saveRound();
+  const Round saved = game.round;
+  ASSERT_TRUE(std::filesystem::exists(recordPath));
+  EXPECT_EQ(std::filesystem::file_size(recordPath), Round::kResumeSize);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav.round.tmp"));
+  const Bytes save = readSave();
+  std::ifstream in(recordPath, std::ios::binary);
+  const Bytes record{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+
+  struct Case {
+    const char* name;
+    bool write;
+    Bytes bytes;
+    bool carried;
+  };
+  Bytes damaged = record;
+  damaged[30] ^= 0x40;
+  const std::vector<Case> cases = {
+      {"whole", true, record, true},
+      {"missing", false, {}, false},
+      {"damaged", true, damaged, false},
+      {"cut short", true, Bytes(record.begin(), record.begin() + 20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSave(save);
+    std::filesystem::remove(recordPath);
+    if (c.write) {
+      std::ofstream out(recordPath, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    ScreenManager& manager = makeManager();
+    manager.createScreens();
+    ASSERT_EQ(manager.current(), manager.screen(5)) << "the round is resumed whatever the record";
+    const Round& resumed = manager.gameScreen()->round;
+    EXPECT_EQ(resumed.board.grid, saved.board.grid);
+    EXPECT_EQ(resumed.score, saved.score);
+    if (c.carried) {
+      EXPECT_EQ(resumed.random, saved.random);
+      EXPECT_EQ(resumed.unitFrames, 7);
+    } else {
+      EXPECT_NE(resumed.random, saved.random);
+      EXPECT_EQ(resumed.unitFrames, Round::unitFramesFor(resumed.difficulty));
+    }
+  }
 }
 
 TEST_F(ScreenManagerTest, SaveInAFolderThatIsGoneDoesNothing) {
@@ -543,8 +604,8 @@ TEST_F(ScreenManagerTest, ASaveCutShortOrWithImpossibleTilesIsNotResumed) {
       expect[0] = 0;
       expect.resize(677);  // the round is kept, whatever followed it
       EXPECT_EQ(said, "");
-      EXPECT_EQ(gLevel, 3);
-      EXPECT_EQ(manager.gameScreen()->board->columns, 8);
+      EXPECT_EQ(manager.gameScreen()->round.level, 3);
+      EXPECT_EQ(manager.gameScreen()->round.board.columns, 8);
     } else {
       EXPECT_NE(said.find("kelo.sav"), std::string::npos) << said;
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -565,7 +626,7 @@ TEST_F(ScreenManagerTest, AReadOnlySaveIsResumedAndReplacedToClearItsFlag) {
   ScreenManager& manager = makeManager();
   manager.createScreens();
   EXPECT_EQ(manager.current(), manager.screen(5));
-  EXPECT_EQ(gLevel, 3);
+  EXPECT_EQ(manager.gameScreen()->round.level, 3);
   Bytes after = saved;
   after[0] = 0;
   EXPECT_EQ(readSave(), after);

@@ -24,7 +24,7 @@ TEST_F(FrameTimerTest, AnswersTrueOnlyAfterMoreThanTheInterval) {
   for (uint32_t start : {0u, 123456u, 0xfffffff0u, 0xfffffffbu, 0xffffffffu}) {
     SCOPED_TRACE(start);
     auto clock = clockAt(start);
-    FrameTimer timer(10);
+    FrameTimer timer(*gInstance, 10);
     EXPECT_EQ(timer.lastTick(), start);
     clock->sleepMs(10);
     EXPECT_FALSE(timer.due()) << "exactly the interval is not enough";
@@ -38,7 +38,7 @@ TEST_F(FrameTimerTest, AnswersTrueOnlyAfterMoreThanTheInterval) {
 
 TEST_F(FrameTimerTest, StallGivesOneFrameAndTheNextNeedsAFullInterval) {
   auto clock = clockAt(0xfffffc00u);  // the stall crosses the wrap
-  FrameTimer timer(10);
+  FrameTimer timer(*gInstance, 10);
   clock->sleepMs(1000);
   EXPECT_TRUE(timer.due());
   for (int ms = 0; ms < 10; ++ms) {
@@ -62,7 +62,7 @@ TEST_F(FrameTimerTest, WrapGivesTheSmallTrueDifference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last);
     auto clock = clockAt(c.last);
-    FrameTimer timer(10);
+    FrameTimer timer(*gInstance, 10);
     clock->sleepMs(c.now - c.last);
     EXPECT_EQ(clock->tick(), c.now);
     EXPECT_EQ(timer.due(), c.due);
@@ -74,7 +74,7 @@ TEST_F(FrameTimerTest, WaitTimeMatchesTheAnswer) {
   // frame due, and any shorter sleep must not.
   for (uint32_t start : {0u, 0xfffffff5u}) {
     auto clock = clockAt(start);
-    FrameTimer timer(10);
+    FrameTimer timer(*gInstance, 10);
     for (uint32_t waited = 0; waited <= 30; ++waited) {
       uint32_t left = timer.msUntilDue();
       if (left == 0) {

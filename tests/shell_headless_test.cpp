@@ -357,6 +357,10 @@ TEST(KeloBinary, HeadlessScriptRunsAndWritesItsShot) {
 TEST(KeloBinary, CommandLineMistakesExitWithTwo) {
   TempFolder home;
   shelltest::writeText(home / "bad.txt", "wait 1\ntap 3\n");
+  shelltest::writeText(home / "good.txt", "wait 1\n");
+  // The game's own data: a run that got past the command line would start
+  // and save here.
+  std::filesystem::copy_file(std::filesystem::path(KELO_BINARY_DIR) / "kelo.dat", home / "kelo.dat");
   struct Case {
     std::string args;
     const char* says;
@@ -364,7 +368,11 @@ TEST(KeloBinary, CommandLineMistakesExitWithTwo) {
       {"--headless --script '" + (home / "bad.txt").string() + "' --home '" + home.path().string() + "'",
        "bad.txt, line 2: tap takes two numbers"},
       {"--headless --script '" + (home / "none.txt").string() + "'", "cannot read script"},
-      {"--headless --home '" + (home / "nowhere").string() + "'", "is not a folder"},
+      {"--headless --script '" + (home / "good.txt").string() + "' --home '" + (home / "nowhere").string() + "'",
+       "is not a folder"},
+      // Nothing to run: refused before anything is opened or written.
+      {"--headless --home '" + home.path().string() + "'", "--headless needs --script"},
+      {"--headless --autoplay --home '" + home.path().string() + "'", "--headless needs --script"},
       {"--bogus", "unknown option"},
       {"--scale 0", "--scale"},
   };
@@ -373,20 +381,25 @@ TEST(KeloBinary, CommandLineMistakesExitWithTwo) {
     EXPECT_EQ(result.status, 2) << c.args << "\n" << result.output;
     EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
   }
-  // The bad script stopped the run before it began: nothing was written.
+  // Every run stopped before it began: nothing was written.
   EXPECT_FALSE(std::filesystem::exists(home / "ScoreList.sav"));
+  EXPECT_FALSE(std::filesystem::exists(home / "kelo.sav"));
 }
 
 TEST(KeloBinary, VersionAndHelp) {
   TempFolder home;
   auto version = shelltest::runKelo("--version", home.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION + "\n");
+  EXPECT_EQ(version.output, std::string("kelo ") + KELO_VERSION +
+                                "\nCopyright (c) 2026 the kelo developers\nLicense: MIT\n");
   auto help = shelltest::runKelo("--help", home.path());
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--script", "--home", "--autoplay", "--scale", "--portrait",
                              "--score-server", "--version", "--help"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  // The manual page is installed with the game; the README is not.
+  EXPECT_NE(help.output.find("kelo(6)"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("README"), std::string::npos) << help.output;
 }
 
 }  // namespace

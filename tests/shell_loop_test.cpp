@@ -30,9 +30,9 @@ class Recorder : public ShellClient {
   };
 
   Recorder() : canvas_(toFixed(240), toFixed(320)) {}
-  void onPenDown() override { note("down"); }
-  void onPenUp() override { note("up"); }
-  void onPenMove() override { note("move"); }
+  void onPenDown(Fixed x, Fixed y) override { note("down", x, y); }
+  void onPenUp(Fixed x, Fixed y) override { note("up", x, y); }
+  void onPenMove(Fixed x, Fixed y) override { note("move", x, y); }
   void onKeyDown(platform::Key key) override { note("key down " + std::to_string(static_cast<int>(key))); }
   void onKeyUp(platform::Key key) override { note("key up " + std::to_string(static_cast<int>(key))); }
   void onDeactivate() override {
@@ -58,8 +58,10 @@ class Recorder : public ShellClient {
   bool stopOnDeactivate = true;
 
  private:
-  void note(const std::string& what) {
-    calls.push_back({what, gPenX, gPenY, gActive, gInstance ? gInstance->tick() : 0, 0});
+  // Pen calls note the pen they were handed; the others the global pen.
+  void note(const std::string& what) { note(what, gPenX, gPenY); }
+  void note(const std::string& what, Fixed x, Fixed y) {
+    calls.push_back({what, x, y, gActive, gInstance ? gInstance->tick() : 0, 0});
   }
   Canvas canvas_;
 };
@@ -74,7 +76,7 @@ struct ShellTest : ::testing::Test {
     gRunning = true;
     gLastTick = headless->tick();
     gDisplay = new Display(gInstance);
-    gFrameTimer = new FrameTimer(10);
+    gFrameTimer = new FrameTimer(*gInstance, 10);
   }
   void TearDown() override {
     delete gDisplay;

@@ -40,6 +40,8 @@ TEST(Options, RefusesBadCommandLines) {
       {{"--scale", "2x"}, "--scale"},
       {{"--scale", "-2"}, "--scale"},
       {{"--headless", "--script"}, "--script"},
+      {{"--headless"}, "--headless needs --script"},
+      {{"--headless", "--home", "/tmp", "--autoplay"}, "--headless needs --script"},
       {{"--script", "s.txt"}, "--headless"},
       {{"--home", "/tmp"}, "--headless"},
       {{"--score-server", "host/../../x"}, "--score-server"},

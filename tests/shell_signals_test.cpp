@@ -18,17 +18,24 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppGameContext.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
 #include "scores/ScoreTable.h"
+#include "tests/WindowTestSupport.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using windowtest::Child;
+using windowtest::describe;
+using windowtest::ErrorOutput;
+using windowtest::windowEnvironment;
+using windowtest::Xvfb;
 
 const fs::path kBuild = KELO_BINARY_DIR;
 
@@ -38,92 +45,6 @@ std::string readFile(const fs::path& file) {
 }
 
 void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// Where a child's error output goes: the log with its standard output, or
-// a pipe nobody reads any more (a launcher or `| tee` that has gone).
-enum class ErrorOutput { Log, ClosedPipe };
-
-// A child process with its own argument list and extra environment.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log,
-        ErrorOutput errors = ErrorOutput::Log) {
-    started_ = Clock::now();
-    int pipeFds[2] = {-1, -1};
-    if (errors == ErrorOutput::ClosedPipe && pipe(pipeFds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-      }
-      if (errors == ErrorOutput::ClosedPipe) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], 2);
-      }
-      int in = open("/dev/null", O_RDONLY);
-      if (in >= 0) dup2(in, 0);
-      // A child of its own group, so a signal meant for it reaches nothing else.
-      setpgid(0, 0);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    if (errors == ErrorOutput::ClosedPipe) {
-      close(pipeFds[0]);  // the reader is gone before the child writes a word
-      close(pipeFds[1]);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool running() const { return pid_ > 0 && !reaped_; }
-  void signal(int number) {
-    if (running()) ::kill(pid_, number);
-  }
-  // Waits at most `limit` for the end; the raw wait status, -1 on time-out.
-  int wait(std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!reaped_) {
-      int status = 0;
-      pid_t got = waitpid(pid_, &status, WNOHANG);
-      if (got == pid_) {
-        reaped_ = true;
-        ended_ = Clock::now();
-        status_ = status;
-        break;
-      }
-      if (Clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status_;
-  }
-  Clock::time_point ended() const { return ended_; }
-
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  int status_ = -1;
-  Clock::time_point started_;
-  Clock::time_point ended_;
-};
-
-std::string describe(int status) {
-  if (status == -1) return "still running";
-  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
 
 // Waits until `file` exists or `limit` has passed.
 bool appears(const fs::path& file, std::chrono::milliseconds limit) {
@@ -135,70 +56,11 @@ bool appears(const fs::path& file, std::chrono::milliseconds limit) {
   return true;
 }
 
-// A private X server for the windows of a test; its display number is
-// chosen by the server itself, so parallel runs never meet.
-class Xvfb {
- public:
-  Xvfb() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pipeFds[0]);
-      int null = open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      const std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeFds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() { stop(); }
-  // Ends the server: every client's connection to it is gone.
-  void stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // The data a run needs beside it: kelo.dat (and for a window, the game
 // itself, whose folder is the program folder).
 void prepareFolder(const fs::path& folder, bool withExecutable) {
   fs::copy_file(kBuild / "kelo.dat", folder / "kelo.dat");
   if (withExecutable) fs::copy_file(kBuild / "kelo", folder / "kelo");
-}
-
-// Environment of a windowed child: the private display, no sound device,
-// every per-user place inside its own folder. In a sanitizer build the
-// desktop's own libraries (D-Bus, the GL driver) keep memory to the end,
-// which the leak checker would count against the game; the headless runs
-// check the game's own shutdown for leaks.
-std::vector<std::string> windowEnvironment(const std::string& display, const fs::path& folder) {
-  return {"DISPLAY=" + display,
-          "ASAN_OPTIONS=detect_leaks=0",
-          "SDL_VIDEODRIVER=x11",
-          "SDL_AUDIODRIVER=dummy",
-          "XDG_RUNTIME_DIR=" + folder.string(),
-          "XDG_DATA_HOME=" + (folder / "data").string(),
-          "HOME=" + folder.string()};
 }
 
 // Plays headless into a round (normal difficulty) and closes the window
@@ -385,7 +247,7 @@ TEST(LostDisplay, TheRoundAndTheScoresAreSavedBeforeXlibEndsTheGame) {
   ASSERT_EQ(scores.size(), ScoreTable::kFileSize) << what;
   // It reads back as a table whose own save would write the very same bytes.
   const std::vector<uint8_t> bytes(scores.begin(), scores.end());
-  ScoreTable table;  // no platform here: no folder, so no file of its own
+  ScoreTable table(appContext());  // no platform here: no folder, so no file of its own
   ASSERT_TRUE(table.loadBytes(bytes));
   for (int k = 1; k < ScoreTable::kRows; ++k) EXPECT_LE(table.entry(k).score, table.entry(k - 1).score) << k;
   EXPECT_EQ(table.saveBytes(bytes), bytes);

@@ -22,15 +22,15 @@ class CountingButton : public Button {
  public:
   CountingButton(Fixed x, Fixed y, Fixed w, Fixed h, int pictureId, int maskId, ClickAction action = nullptr,
                  PressPredicate allowed = nullptr)
-      : Button(x, y, x, y, x, y, w, h, 0, 1, pictureId, maskId, action, allowed) {}
+      : Button(appMedia(), x, y, x, y, x, y, w, h, 0, 1, pictureId, maskId, action, allowed) {}
   int presses = 0;
   int drags = 0;
   int clicks = 0;
   std::vector<std::string>* order = nullptr;  // shared log of clicks
   std::string name;
-  void onPress(Screen*) override { ++presses; }
-  void onDrag(Screen*) override { ++drags; }
-  void onClick(Screen*) override {
+  void onPress(Screen*, Fixed, Fixed) override { ++presses; }
+  void onDrag(Screen*, Fixed, Fixed) override { ++drags; }
+  void onClick(Screen*, Fixed, Fixed) override {
     ++clicks;
     if (order) order->push_back(name);
   }
@@ -56,7 +56,7 @@ TEST_F(ButtonTest, HitTestWithoutMaskCoversTheWholeRectangle) {
                                    {140, 110, false}, {120, 99, false}, {120, 130, false}};
   for (const Case& c : cases) {
     penAt(c.x, c.y);
-    EXPECT_EQ(button.containsPen(), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(button.containsPen(gPenX, gPenY), c.hit) << c.x << "," << c.y;
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(ButtonTest, HitTestWithMaskLeavesTheRightAndTopBandsDead) {
                                    {139, 129, false}, {130, 129, true},  {99, 120, false}, {110, 130, false}};
   for (const Case& c : cases) {
     penAt(c.x, c.y);
-    EXPECT_EQ(button.containsPen(), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(button.containsPen(gPenX, gPenY), c.hit) << c.x << "," << c.y;
   }
 }
 
@@ -84,19 +84,19 @@ TEST_F(ButtonTest, MaskMissingFromTheFileWidensTheHitTest) {
   ASSERT_TRUE(archive.ok());
   CountingButton button(toFixed(100), toFixed(100), toFixed(40), toFixed(30), 50, 77);
   penAt(139, 100);
-  EXPECT_TRUE(button.containsPen());
+  EXPECT_TRUE(button.containsPen(gPenX, gPenY));
 }
 
 TEST_F(ButtonTest, HitTestFollowsTheMovingButton) {
   // Enters from x 240 to rest at 200 over 0..10; hit where it stands.
-  Button button(toFixed(240), toFixed(10), toFixed(240), toFixed(10), toFixed(200), toFixed(10), toFixed(30),
+  Button button(appMedia(), toFixed(240), toFixed(10), toFixed(240), toFixed(10), toFixed(200), toFixed(10), toFixed(30),
                 toFixed(20), 0, 10, -1, -1, nullptr, nullptr);
   penAt(205, 15);
-  EXPECT_FALSE(button.containsPen());
+  EXPECT_FALSE(button.containsPen(gPenX, gPenY));
   button.start();
   for (int i = 0; i < 12; ++i) button.update();
   EXPECT_EQ(button.state(), Element::Shown);
-  EXPECT_TRUE(button.containsPen());
+  EXPECT_TRUE(button.containsPen(gPenX, gPenY));
 }
 
 TEST_F(ButtonTest, DrawsThePressedFaceWhilePressed) {
@@ -114,13 +114,13 @@ TEST_F(ButtonTest, DrawsThePressedFaceWhilePressed) {
     EXPECT_EQ(canvas->at(69, 70), kRed) << maskId;
     EXPECT_EQ(canvas->at(70, 75), kWhite) << maskId;  // only one face wide
     penAt(60, 85);
-    screen.onPenDown();
+    screen.onPenDown(gPenX, gPenY);
     ASSERT_TRUE(button->pressed()) << maskId;
     button->draw(*canvas);
     EXPECT_EQ(canvas->at(60, 85), kGreen) << maskId;
     EXPECT_EQ(canvas->at(69, 70), kGreen) << maskId;
     EXPECT_EQ(canvas->at(70, 75), kWhite) << maskId;
-    screen.onPenUp();
+    screen.onPenUp(gPenX, gPenY);
     button->draw(*canvas);
     EXPECT_EQ(canvas->at(60, 85), kRed) << maskId;
   }
@@ -153,9 +153,9 @@ TEST_F(ButtonTest, PressDragAndClick) {
                                     true);
     for (const PenStep& step : c.steps) {
       penAt(step.x, step.y);
-      if (step.kind == 'd') screen.onPenDown();
-      if (step.kind == 'm') screen.onPenMove();
-      if (step.kind == 'u') screen.onPenUp();
+      if (step.kind == 'd') screen.onPenDown(gPenX, gPenY);
+      if (step.kind == 'm') screen.onPenMove(gPenX, gPenY);
+      if (step.kind == 'u') screen.onPenUp(gPenX, gPenY);
     }
     EXPECT_EQ(button->presses, c.presses) << c.name;
     EXPECT_EQ(button->drags, c.drags) << c.name;
@@ -169,9 +169,9 @@ TEST_F(ButtonTest, StaysPressedWhileThePenIsOffIt) {
   auto* button = screen.addButton(new CountingButton(toFixed(100), toFixed(100), toFixed(40), toFixed(30), -1, -1),
                                   true);
   penAt(110, 110);
-  screen.onPenDown();
+  screen.onPenDown(gPenX, gPenY);
   penAt(5, 5);
-  screen.onPenMove();
+  screen.onPenMove(gPenX, gPenY);
   EXPECT_TRUE(button->pressed());
 }
 
@@ -195,16 +195,16 @@ TEST_F(ButtonTest, RefusedPressNeverClicks) {
   auto* button = screen.addButton(
       new CountingButton(toFixed(100), toFixed(100), toFixed(40), toFixed(30), -1, -1, nullptr, gateAllows), true);
   penAt(110, 110);
-  screen.onPenDown();
+  screen.onPenDown(gPenX, gPenY);
   EXPECT_FALSE(button->pressed());
   EXPECT_EQ(button->presses, 0);
   screen.allow = true;  // allowed by the time the pen is lifted: too late
-  screen.onPenUp();
+  screen.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 0);
 
-  screen.onPenDown();
+  screen.onPenDown(gPenX, gPenY);
   EXPECT_TRUE(button->pressed());
-  screen.onPenUp();
+  screen.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 1);
 }
 
@@ -213,8 +213,8 @@ TEST_F(ButtonTest, ClickActionRunsInsteadOfOnClick) {
   auto* withAction = screen.addButton(
       new CountingButton(toFixed(100), toFixed(100), toFixed(40), toFixed(30), -1, -1, gateAction, nullptr), true);
   penAt(110, 110);
-  screen.onPenDown();
-  screen.onPenUp();
+  screen.onPenDown(gPenX, gPenY);
+  screen.onPenUp(gPenX, gPenY);
   EXPECT_EQ(screen.actions, 1);
   EXPECT_EQ(screen.seen, &screen);
   EXPECT_EQ(withAction->clicks, 0);
@@ -234,11 +234,11 @@ TEST_F(ButtonTest, OverlappingButtonsAllPressAndClickInListOrder) {
   elsewhere->name = "elsewhere";
   for (auto* b : {first, second, elsewhere}) b->order = &order;
   penAt(125, 115);
-  screen.onPenDown();
+  screen.onPenDown(gPenX, gPenY);
   EXPECT_TRUE(first->pressed());
   EXPECT_TRUE(second->pressed());
   EXPECT_FALSE(elsewhere->pressed());
-  screen.onPenUp();
+  screen.onPenUp(gPenX, gPenY);
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(first->pressed());
   EXPECT_FALSE(second->pressed());
@@ -250,8 +250,8 @@ TEST_F(ButtonTest, WithoutPictureStillAnswersThePen) {
                                   true);
   EXPECT_FALSE(button->hasMask());
   penAt(139, 100);  // inside the dead band a mask would leave
-  screen.onPenDown();
-  screen.onPenUp();
+  screen.onPenDown(gPenX, gPenY);
+  screen.onPenUp(gPenX, gPenY);
   EXPECT_EQ(button->clicks, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "tests/ui_fixtures.h"
 #include "ui/FadeImage.h"
@@ -27,7 +28,7 @@ std::vector<int> alphasUntil(FadeImage& image, int targetState) {
 }
 
 TEST(FadeImage, TimelineOfTheWindowTenToTwenty) {
-  FadeImage image(10, 20, 0, 0, 0, 0, -1);
+  FadeImage image(appMedia(), 10, 20, 0, 0, 0, 0, -1);
   image.start();
   const std::vector<int> enter = alphasUntil(image, Element::Shown);
   const std::vector<int> expectEnter = {0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
@@ -48,7 +49,7 @@ TEST(FadeImage, WindowIsNormalised) {
   const std::vector<std::tuple<int, int, int, int>> cases = {
       {10, 20, 10, 20}, {20, 10, 10, 20}, {5, 5, 5, 6}, {0, 0, 0, 1}, {-3, 4, -3, 4}};
   for (const auto& [first, last, wantFirst, wantLast] : cases) {
-    FadeImage image(first, last, 0, 0, 0, 0, -1);
+    FadeImage image(appMedia(), first, last, 0, 0, 0, 0, -1);
     EXPECT_EQ(image.firstFrame(), wantFirst) << first << ".." << last;
     EXPECT_EQ(image.lastFrame(), wantLast) << first << ".." << last;
     EXPECT_EQ(image.frameSpan(), wantLast - wantFirst) << first << ".." << last;
@@ -56,14 +57,14 @@ TEST(FadeImage, WindowIsNormalised) {
 }
 
 TEST(FadeImage, OneFrameWindowEntersInSevenUpdates) {
-  FadeImage image(5, 5, 0, 0, 0, 0, -1);  // 5..6
+  FadeImage image(appMedia(), 5, 5, 0, 0, 0, 0, -1);  // 5..6
   image.start();
   const std::vector<int> enter = alphasUntil(image, Element::Shown);
   EXPECT_EQ(enter, (std::vector<int>{0, 0, 0, 0, 0, 0, 32, 32}));
 }
 
 TEST(FadeImage, ProgressAtTheEndOfTheWindow) {
-  FadeImage image(10, 20, 0, 0, 0, 0, -1);
+  FadeImage image(appMedia(), 10, 20, 0, 0, 0, 0, -1);
   image.enterProgress(20);
   EXPECT_EQ(image.alpha(), 32);
   EXPECT_FALSE(image.progressDone());
@@ -81,7 +82,7 @@ TEST(FadeImage, ProgressAtTheEndOfTheWindow) {
 }
 
 TEST(FadeImage, WithoutPictureAnimatesButDrawsNothing) {
-  FadeImage image(0, 4, 0, 0, 0, 0, -1);
+  FadeImage image(appMedia(), 0, 4, 0, 0, 0, 0, -1);
   EXPECT_FALSE(image.hasPicture());
   EXPECT_EQ(image.picture(), nullptr);
   auto canvas = uitest::plainCanvas(kGrey);
@@ -99,7 +100,7 @@ TEST(FadeImage, DrawsWithItsAlphaAndTheBlueKey) {
   uitest::ArchiveFixture archive({picture});
   ASSERT_TRUE(archive.ok());
 
-  FadeImage image(0, 2, toFixed(10), toFixed(20), 0, 0, 20);  // 0 x 0: the whole picture
+  FadeImage image(appMedia(), 0, 2, toFixed(10), toFixed(20), 0, 0, 20);  // 0 x 0: the whole picture
   ASSERT_TRUE(image.hasPicture());
   auto canvas = uitest::plainCanvas(kWhite);
   image.draw(*canvas);  // alpha 0: invisible
@@ -122,7 +123,7 @@ TEST(FadeImage, DrawsWithItsAlphaAndTheBlueKey) {
 TEST(FadeImage, DrawnSizeCutsThePicture) {
   uitest::ArchiveFixture archive({uitest::solidPicture(21, 8, 8, kRed)});
   ASSERT_TRUE(archive.ok());
-  FadeImage image(0, 1, 0, 0, toFixed(3), toFixed(2), 21);
+  FadeImage image(appMedia(), 0, 1, 0, 0, toFixed(3), toFixed(2), 21);
   image.start();
   for (int i = 0; i < 3; ++i) image.update();
   auto canvas = uitest::plainCanvas(kWhite);

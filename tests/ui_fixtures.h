@@ -11,12 +11,28 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AppGameContext.h"
+#include "app/AppScreenHost.h"
 #include "app/Globals.h"
 #include "media/ArchiveWriter.h"
 #include "media/Canvas.h"
 #include "media/VexomZip.h"
 
 namespace uitest {
+
+// The program's host for screens built alone: their requests reach the same
+// globals as under the screen manager.
+inline AppScreenHost& appHost() {
+  static AppScreenHost host;
+  return host;
+}
+
+// A game screen built alone on the program's context, answered by the
+// program's host.
+template <class S>
+struct Hosted : S {
+  Hosted() : S(appContext()) { this->setHost(&appHost()); }
+};
 
 // RGB565 values used by the pictures of the tests.
 constexpr uint16_t kBluePixel = 0x001F;  // the transparent key

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "tests/ui_fixtures.h"
 #include "ui/Button.h"
@@ -22,7 +23,7 @@ using uitest::kWhite;
 
 // A motionless SlideImage that is Shown after lastFrame + 2 updates.
 SlideImage* still(int lastFrame) {
-  return new SlideImage(0, 0, 0, 0, 0, 0, toFixed(10), toFixed(10), 0, lastFrame, -1, -1);
+  return new SlideImage(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(10), toFixed(10), 0, lastFrame, -1, -1);
 }
 
 // Updates the screen until it reaches `state`; the number of updates taken.
@@ -192,8 +193,8 @@ TEST(Screen, DrawsChildrenNotHiddenInListOrder) {
       {uitest::solidPicture(60, 10, 10, kRed), uitest::solidPicture(61, 10, 10, kGreen)});
   ASSERT_TRUE(archive.ok());
   Screen screen;
-  auto* under = screen.addChild(new SlideImage(0, 0, 0, 0, 0, 0, toFixed(10), toFixed(10), 0, 1, 60, -1), true);
-  auto* over = screen.addChild(new SlideImage(toFixed(5), 0, toFixed(5), 0, toFixed(5), 0, toFixed(10), toFixed(10),
+  auto* under = screen.addChild(new SlideImage(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(10), toFixed(10), 0, 1, 60, -1), true);
+  auto* over = screen.addChild(new SlideImage(appMedia(), toFixed(5), 0, toFixed(5), 0, toFixed(5), 0, toFixed(10), toFixed(10),
                                               0, 1, 61, -1),
                                false);
   auto canvas = uitest::plainCanvas(kWhite);
@@ -224,7 +225,7 @@ TEST(Screen, DestroysMainThenLaterChildrenOnce) {
     Screen screen;
     screen.addChild(new Tracked(log, "later 1"), false);
     screen.addChild(new Tracked(log, "main 1"), true);
-    screen.addButton(new Button(0, 0, 0, 0, 0, 0, toFixed(5), toFixed(5), 0, 1, -1, -1, nullptr, nullptr), true);
+    screen.addButton(new Button(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(5), toFixed(5), 0, 1, -1, -1, nullptr, nullptr), true);
     screen.addChild(new Tracked(log, "main 2"), true);
     screen.addChild(new Tracked(log, "later 2"), false);
     EXPECT_EQ(screen.buttons().size(), 1u);

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/Globals.h"
 #include "media/Canvas.h"
 #include "tests/ui_fixtures.h"
 #include "ui/SlideImage.h"
@@ -30,7 +31,7 @@ std::vector<Fixed> xsUntil(SlideImage& image, int targetState) {
 // A button's path: in from x 240 px to rest at 207 px over the window
 // 0..20, back out to 240 px; y stays at 50 px.
 SlideImage sideButton() {
-  return SlideImage(toFixed(240), toFixed(50), toFixed(240), toFixed(50), toFixed(207), toFixed(50), toFixed(33),
+  return SlideImage(appMedia(), toFixed(240), toFixed(50), toFixed(240), toFixed(50), toFixed(207), toFixed(50), toFixed(33),
                     toFixed(40), 0, 20, -1, -1);
 }
 
@@ -63,7 +64,7 @@ TEST(SlideImage, EntersAndLeavesAlongTheEasedPath) {
 TEST(SlideImage, CoefficientTruncatesAndPositionFloors) {
   // rest - start = -3 units over the window 0..2: 2 x -3 / 4 truncates to
   // -1, and at frame 1 -1 >> 1 floors to -1, putting x one unit past rest.
-  SlideImage image(3, 0, 0, 0, 0, 0, toFixed(1), toFixed(1), 0, 2, -1, -1);
+  SlideImage image(appMedia(), 3, 0, 0, 0, 0, 0, toFixed(1), toFixed(1), 0, 2, -1, -1);
   EXPECT_EQ(image.enterAccelX(), -1);
   image.enterProgress(1);
   EXPECT_EQ(image.x(), 1);
@@ -78,7 +79,7 @@ TEST(SlideImage, WindowIsNormalised) {
   const std::vector<std::tuple<int, int, int, int>> cases = {
       {0, 20, 0, 20}, {5, 5, 5, 6}, {30, 10, 10, 30}, {7, 3, 3, 7}};
   for (const auto& [first, last, wantFirst, wantLast] : cases) {
-    SlideImage image(0, toFixed(100), 0, toFixed(-100), 0, 0, toFixed(10), toFixed(10), first, last, -1, -1);
+    SlideImage image(appMedia(), 0, toFixed(100), 0, toFixed(-100), 0, 0, toFixed(10), toFixed(10), first, last, -1, -1);
     EXPECT_EQ(image.firstFrame(), wantFirst) << first << ".." << last;
     EXPECT_EQ(image.lastFrame(), wantLast) << first << ".." << last;
     const int span = wantLast - wantFirst;
@@ -89,7 +90,7 @@ TEST(SlideImage, WindowIsNormalised) {
 
 TEST(SlideImage, WaitsBeforeItsWindowAndShowsAfterIt) {
   // Window 10..30: Entering lasts lastFrame + 2 = 32 updates.
-  SlideImage image(0, toFixed(400), 0, toFixed(-100), 0, toFixed(100), toFixed(10), toFixed(10), 30, 10, -1, -1);
+  SlideImage image(appMedia(), 0, toFixed(400), 0, toFixed(-100), 0, toFixed(100), toFixed(10), toFixed(10), 30, 10, -1, -1);
   image.start();
   for (int f = 0; f < 10; ++f) {
     image.update();
@@ -107,7 +108,7 @@ TEST(SlideImage, WaitsBeforeItsWindowAndShowsAfterIt) {
 }
 
 TEST(SlideImage, RestAtTheStartPointStaysPut) {
-  SlideImage image(toFixed(5), toFixed(6), toFixed(5), toFixed(6), toFixed(5), toFixed(6), toFixed(10), toFixed(10),
+  SlideImage image(appMedia(), toFixed(5), toFixed(6), toFixed(5), toFixed(6), toFixed(5), toFixed(6), toFixed(10), toFixed(10),
                    0, 8, -1, -1);
   EXPECT_EQ(image.enterAccelX(), 0);
   EXPECT_EQ(image.enterAccelY(), 0);
@@ -120,7 +121,7 @@ TEST(SlideImage, RestAtTheStartPointStaysPut) {
 TEST(SlideImage, EnteringAgainStartsWhereTheLastLeaveEnded) {
   // Window 4..6: before frame 4 of the second entry, the picture still
   // stands at the end point.
-  SlideImage image(toFixed(-50), 0, toFixed(300), 0, toFixed(100), 0, toFixed(10), toFixed(10), 4, 6, -1, -1);
+  SlideImage image(appMedia(), toFixed(-50), 0, toFixed(300), 0, toFixed(100), 0, toFixed(10), toFixed(10), 4, 6, -1, -1);
   image.start();
   xsUntil(image, Element::Shown);
   image.leave();
@@ -149,7 +150,7 @@ TEST(SlideImage, DrawsWithTheKeyWithoutMaskAndBlendsThroughAMask) {
   ASSERT_TRUE(archive.ok());
 
   // Drawn 3 x 2 at its start point (20, 30): the fourth column is cut off.
-  SlideImage keyed(toFixed(20), toFixed(30), 0, 0, 0, 0, toFixed(3), toFixed(2), 0, 1, 30, -1);
+  SlideImage keyed(appMedia(), toFixed(20), toFixed(30), 0, 0, 0, 0, toFixed(3), toFixed(2), 0, 1, 30, -1);
   auto canvas = uitest::plainCanvas(kWhite);
   keyed.draw(*canvas);
   EXPECT_EQ(canvas->at(20, 30), kWhite);  // key left out
@@ -157,7 +158,7 @@ TEST(SlideImage, DrawsWithTheKeyWithoutMaskAndBlendsThroughAMask) {
   EXPECT_EQ(canvas->at(22, 31), kRed);
   EXPECT_EQ(canvas->at(23, 31), kWhite);  // green column not drawn
 
-  SlideImage masked(toFixed(20), toFixed(30), 0, 0, 0, 0, toFixed(4), toFixed(2), 0, 1, 30, 31);
+  SlideImage masked(appMedia(), toFixed(20), toFixed(30), 0, 0, 0, 0, toFixed(4), toFixed(2), 0, 1, 30, 31);
   ASSERT_NE(masked.mask(), nullptr);
   canvas = uitest::plainCanvas(kWhite);
   masked.draw(*canvas);
@@ -182,7 +183,7 @@ TEST(SlideImage, MissingPicturesDrawNothing) {
   const std::vector<Case> cases = {{-1, 40, false, false}, {41, -1, true, false}, {40, 41, true, true},
                                    {-1, -1, false, false}};
   for (const Case& c : cases) {
-    SlideImage image(0, 0, 0, 0, 0, 0, toFixed(4), toFixed(4), 0, 1, c.pictureId, c.maskId);
+    SlideImage image(appMedia(), 0, 0, 0, 0, 0, 0, toFixed(4), toFixed(4), 0, 1, c.pictureId, c.maskId);
     EXPECT_EQ(image.hasPicture(), c.hasPicture) << c.pictureId << "/" << c.maskId;
     EXPECT_EQ(image.hasMask(), c.hasMask) << c.pictureId << "/" << c.maskId;
     EXPECT_EQ(image.mask(), nullptr);

@@ -11,10 +11,16 @@
 //
 // Pictures are RGB565; PNGs are 8-bit RGB. Pure blue (0, 0, 255) is the
 // transparent key; in packed PNGs a fully transparent pixel becomes it.
+//
+// The file has no signature: a file none of whose entries holds a picture
+// (an executable, a text) is "not a kelo archive". Damaged entries of an
+// archive are named on stderr and the command exits 1, after doing what it
+// can with the rest.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -49,9 +55,56 @@ std::optional<ArchivePicture> decode(uint16_t id, const std::vector<uint8_t>& da
   return p;
 }
 
+// Whether an entry's data begins with a zlib header (deflate, a window of at
+// most 32 KiB, the check bits right), as every entry we pack does.
+bool startsAsZlib(std::ifstream& raw, const DirectoryEntry& d, uintmax_t length) {
+  if (d.packedSize < 2 || d.offset > length || length - d.offset < d.packedSize) return false;
+  unsigned char head[2] = {0, 0};
+  raw.clear();
+  raw.seekg(static_cast<std::streamoff>(d.offset));
+  if (!raw.read(reinterpret_cast<char*>(head), 2)) return false;
+  return (head[0] & 0x0f) == 8 && (head[0] >> 4) <= 7 && (head[0] * 256 + head[1]) % 31 == 0;
+}
+
+// Every entry of a file, and how whole it is.
+struct Archive {
+  fs::path file;
+  std::vector<Entry> entries;
+  uint32_t declared = 0;  // entries the directory announces (some may be cut off)
+
+  // Entries the game would read that hold no picture.
+  std::vector<uint32_t> damaged() const {
+    std::vector<uint32_t> ids;
+    for (const Entry& e : entries)
+      if (e.reachable && !e.picture) ids.push_back(e.directory.id);
+    return ids;
+  }
+  // Says on stderr what is damaged; true when the archive is whole.
+  bool reportDamage() const {
+    const std::vector<uint32_t> ids = damaged();
+    bool whole = true;
+    if (!ids.empty()) {
+      std::string list;
+      for (size_t i = 0; i < ids.size(); ++i) list += (i ? ", " : "") + std::to_string(ids[i]);
+      std::fprintf(stderr, "kelo-archive: %s: %zu of %zu entries damaged: %s\n", file.c_str(), ids.size(),
+                   entries.size(), list.c_str());
+      whole = false;
+    }
+    return reportCut() && whole;
+  }
+  // Says on stderr when the directory itself is cut short; true when not.
+  bool reportCut() const {
+    if (declared <= entries.size()) return true;
+    std::fprintf(stderr, "kelo-archive: %s: cut short: %zu of %u entries are missing from its directory\n",
+                 file.c_str(), static_cast<size_t>(declared - entries.size()), declared);
+    return false;
+  }
+};
+
 // Opens and reads every entry; false (with a message) when the file
-// cannot be opened.
-bool readArchive(const fs::path& file, std::vector<Entry>& entries) {
+// cannot be opened or is not a kelo archive at all.
+bool readArchive(const fs::path& file, Archive& archive) {
+  archive.file = file;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
     std::fprintf(stderr, "kelo-archive: cannot open %s\n", file.c_str());
@@ -62,13 +115,36 @@ bool readArchive(const fs::path& file, std::vector<Entry>& entries) {
     std::fprintf(stderr, "kelo-archive: cannot open %s\n", file.c_str());
     return false;
   }
+  const uintmax_t length = fs::file_size(file, ec);
+  if (ec || length < 2) {
+    std::fprintf(stderr, "kelo-archive: %s: not a kelo archive\n", file.c_str());
+    return false;
+  }
+  {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[2] = {0, 0};
+    in.read(reinterpret_cast<char*>(head), 2);
+    archive.declared = head[0] | (head[1] << 8);
+  }
   std::set<uint32_t> seen;
+  bool anyPicture = false;
+  std::ifstream raw(file, std::ios::binary);
   for (const DirectoryEntry& d : zip.directory()) {
     Entry e;
     e.directory = d;
     e.reachable = d.id <= 0xffff && seen.insert(d.id).second;
-    if (d.id <= 0xffff) e.picture = decode(static_cast<uint16_t>(d.id), zip.readEntry(d));
-    entries.push_back(std::move(e));
+    // Data that does not even start as a zlib stream is not unpacked at all:
+    // a file that is no archive has thousands of such "entries".
+    if (d.id <= 0xffff && startsAsZlib(raw, d, length))
+      e.picture = decode(static_cast<uint16_t>(d.id), zip.readEntry(d));
+    anyPicture = anyPicture || e.picture.has_value();
+    archive.entries.push_back(std::move(e));
+  }
+  // An archive with entries of which not one holds a picture is something
+  // else read as one (its first two bytes taken for a count).
+  if (archive.declared > 0 && !anyPicture) {
+    std::fprintf(stderr, "kelo-archive: %s: not a kelo archive\n", file.c_str());
+    return false;
   }
   return true;
 }
@@ -80,7 +156,8 @@ RgbaPicture toRgba(const ArchivePicture& p) {
   return out;
 }
 
-int list(const std::vector<Entry>& entries) {
+int list(const Archive& archive) {
+  const std::vector<Entry>& entries = archive.entries;
   std::printf("%5s  %9s  %9s  %9s\n", "id", "size", "unpacked", "packed");
   uint64_t packed = 0;
   for (const Entry& e : entries) {
@@ -92,10 +169,12 @@ int list(const std::vector<Entry>& entries) {
                 e.reachable ? "" : "  (never read: an earlier entry has this id)");
   }
   std::printf("%zu entries, %llu bytes packed\n", entries.size(), static_cast<unsigned long long>(packed));
-  return 0;
+  std::fflush(stdout);
+  return archive.reportDamage() ? 0 : 1;
 }
 
-int extract(const std::vector<Entry>& entries, const fs::path& dir) {
+int extract(const Archive& archive, const fs::path& dir) {
+  const std::vector<Entry>& entries = archive.entries;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
@@ -117,7 +196,7 @@ int extract(const std::vector<Entry>& entries, const fs::path& dir) {
       status = 1;
     }
   }
-  return status;
+  return archive.reportCut() ? status : 1;
 }
 
 // The id a file name stands for: decimal digits, ".png", at most 65535.
@@ -132,7 +211,7 @@ std::optional<uint16_t> idOfName(const std::string& name) {
   return static_cast<uint16_t>(id);
 }
 
-int pack(const std::vector<Entry>* base, const fs::path& dir, const fs::path& out) {
+int pack(const Archive* base, const fs::path& dir, const fs::path& out) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::fprintf(stderr, "kelo-archive: %s is not a folder\n", dir.c_str());
@@ -175,7 +254,7 @@ int pack(const std::vector<Entry>* base, const fs::path& dir, const fs::path& ou
   // takes the place of its id; the rest follow in id order.
   std::vector<ArchivePicture> pictures;
   if (base) {
-    for (const Entry& e : *base) {
+    for (const Entry& e : base->entries) {
       if (!e.reachable) continue;
       const auto replaced = fromFiles.find(static_cast<uint16_t>(e.directory.id));
       if (replaced != fromFiles.end()) {
@@ -228,7 +307,8 @@ struct Sheet {
   }
 };
 
-int sheet(const std::vector<Entry>& entries, const fs::path& out) {
+int sheet(const Archive& archive, const fs::path& out) {
+  const std::vector<Entry>& entries = archive.entries;
   std::vector<const Entry*> shown;
   for (const Entry& e : entries)
     if (e.reachable) shown.push_back(&e);
@@ -286,7 +366,8 @@ int sheet(const std::vector<Entry>& entries, const fs::path& out) {
     std::fprintf(stderr, "kelo-archive: %s: %s\n", out.c_str(), error.c_str());
     return 1;
   }
-  return 0;
+  // The sheet shows damaged entries crossed out; the run still fails.
+  return archive.reportDamage() ? 0 : 1;
 }
 
 constexpr const char* kUsage =
@@ -344,17 +425,17 @@ int main(int argc, char** argv) {
   if (command == "pack") {
     if (args.size() == 3) return pack(nullptr, args[1], args[2]);
     if (args.size() == 5 && args[1] == "--base") {
-      std::vector<Entry> base;
-      if (!readArchive(args[2], base)) return 1;
+      Archive base;
+      if (!readArchive(args[2], base) || !base.reportCut()) return 1;
       return pack(&base, args[3], args[4]);
     }
     return usage("pack takes DIR OUT.dat, or --base FILE.dat DIR OUT.dat");
   }
   const std::size_t wanted = command == "list" ? 2 : 3;
   if (args.size() != wanted) return usage(command + (wanted == 2 ? " takes FILE.dat" : " takes FILE.dat and an output"));
-  std::vector<Entry> entries;
-  if (!readArchive(args[1], entries)) return 1;
-  if (command == "list") return list(entries);
-  if (command == "extract") return extract(entries, args[2]);
-  return sheet(entries, args[2]);
+  Archive archive;
+  if (!readArchive(args[1], archive)) return 1;
+  if (command == "list") return list(archive);
+  if (command == "extract") return extract(archive, args[2]);
+  return sheet(archive, args[2]);
 }

@@ -22,9 +22,9 @@ namespace {
 class MovingBand : public ShellClient {
  public:
   MovingBand() : canvas_(toFixed(240), toFixed(320)) {}
-  void onPenDown() override {}
-  void onPenUp() override {}
-  void onPenMove() override {}
+  void onPenDown(Fixed, Fixed) override {}
+  void onPenUp(Fixed, Fixed) override {}
+  void onPenMove(Fixed, Fixed) override {}
   void onDeactivate() override { gRunning = false; }
   void tick(uint32_t) override { ++frame_; }
   void draw() override {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   gActive = gRunning = true;
   gLastTick = sdl.tick();
   gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(10);
+  gFrameTimer = new FrameTimer(*gInstance, 10);
   {
     MovingBand band;
     frameLoop(band);

@@ -20,24 +20,26 @@ using PressPredicate = bool (*)(Screen* screen);
 
 class Button : public SlideImage {
  public:
-  // The SlideImage arguments, then the click action (null: onClick runs
+  // The SlideImage arguments (the media first), then the click action (null: onClick runs
   // instead) and the press predicate (null: a press is always allowed).
-  Button(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
+  Button(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
          int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId, ClickAction clickAction,
          PressPredicate pressAllowed);
   ~Button() override;
 
   void draw(Canvas& canvas) override;  // the pressed face while pressed
-  virtual void onDrag(Screen* screen);
-  virtual void onPress(Screen* screen);
-  virtual void onClick(Screen* screen);
+  // The hooks, with the owning screen and the pen at (penX, penY).
+  virtual void onDrag(Screen* screen, Fixed penX, Fixed penY);
+  virtual void onPress(Screen* screen, Fixed penX, Fixed penY);
+  virtual void onClick(Screen* screen, Fixed penX, Fixed penY);
 
-  // Whether gPenX, gPenY lie on the button where it stands now. A button
-  // with a mask leaves a dead band of 9 pixels at its right and top edges.
-  bool containsPen() const;
-  void tryPress(Screen* screen);  // pen down
-  void tryClick(Screen* screen);  // pen up
-  void tryDrag(Screen* screen);   // pen move
+  // Whether the pen at (penX, penY) lies on the button where it stands now.
+  // A button with a mask leaves a dead band of 9 pixels at its right and top
+  // edges.
+  bool containsPen(Fixed penX, Fixed penY) const;
+  void tryPress(Screen* screen, Fixed penX, Fixed penY);  // pen down
+  void tryClick(Screen* screen, Fixed penX, Fixed penY);  // pen up
+  void tryDrag(Screen* screen, Fixed penX, Fixed penY);   // pen move
   // The places of the button the keys can reach, added to `out`: here the
   // whole button, tapped in the middle of the area the pen can use.
   virtual void focusTargets(std::vector<FocusTarget>& out) const;

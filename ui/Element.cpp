@@ -75,9 +75,9 @@ bool Element::atRest() const {
 }
 
 void Element::draw(Canvas&) {}
-void Element::onPenDown() {}
-void Element::onPenUp() {}
-void Element::onPenMove() {}
+void Element::onPenDown(Fixed, Fixed) {}
+void Element::onPenUp(Fixed, Fixed) {}
+void Element::onPenMove(Fixed, Fixed) {}
 void Element::stepEntering() { finishEntering(); }
 void Element::stepLeaving() { finishLeaving(); }
 void Element::stepShown() {}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "media/Fixed.h"
+
 class Canvas;
 
 class Element {
@@ -35,9 +37,10 @@ class Element {
   virtual void becomeLeaving();
   virtual void update();          // one frame: the state's step, then frame + 1
   virtual void draw(Canvas& canvas);
-  virtual void onPenDown();       // the pen position is in gPenX, gPenY
-  virtual void onPenUp();
-  virtual void onPenMove();
+  // The pen at canvas position (x, y), whole pixels as Fixed.
+  virtual void onPenDown(Fixed x, Fixed y);
+  virtual void onPenUp(Fixed x, Fixed y);
+  virtual void onPenMove(Fixed x, Fixed y);
   virtual void stepEntering();    // base: finishEntering (Shown after one update)
   virtual void stepLeaving();     // base: finishLeaving (Hidden after one update)
   virtual void stepShown();

@@ -3,10 +3,9 @@
 
 #include <utility>
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 
-FadeImage::FadeImage(int32_t firstFrame, int32_t lastFrame, Fixed x, Fixed y, Fixed width, Fixed height,
+FadeImage::FadeImage(const Media& media, int32_t firstFrame, int32_t lastFrame, Fixed x, Fixed y, Fixed width, Fixed height,
                      int32_t pictureId)
     : x_(x), y_(y), width_(width), height_(height) {
   if (firstFrame > lastFrame) std::swap(firstFrame, lastFrame);
@@ -16,7 +15,7 @@ FadeImage::FadeImage(int32_t firstFrame, int32_t lastFrame, Fixed x, Fixed y, Fi
   frameSpan_ = lastFrame - firstFrame;
   if (pictureId != -1) {
     hasPicture_ = true;
-    picture_ = std::make_unique<Image>(static_cast<uint16_t>(pictureId), gArchive);
+    picture_ = std::make_unique<Image>(static_cast<uint16_t>(pictureId), media);
   }
 }
 

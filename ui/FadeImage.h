@@ -8,13 +8,15 @@
 
 #include "media/Fixed.h"
 #include "media/Image.h"
+#include "media/Media.h"
 #include "ui/Element.h"
 
 class FadeImage : public Element {
  public:
   // A window given backwards is turned round; an empty one is widened to
-  // one frame. pictureId -1: no picture (the element still animates).
-  FadeImage(int32_t firstFrame, int32_t lastFrame, Fixed x, Fixed y, Fixed width, Fixed height, int32_t pictureId);
+  // one frame. pictureId -1: no picture (the element still animates); the
+  // picture comes from `media`.
+  FadeImage(const Media& media, int32_t firstFrame, int32_t lastFrame, Fixed x, Fixed y, Fixed width, Fixed height, int32_t pictureId);
   ~FadeImage() override;
 
   void draw(Canvas& canvas) override;

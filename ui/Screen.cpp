@@ -3,7 +3,6 @@
 
 #include <cstddef>
 
-#include "app/Globals.h"
 #include "ui/Button.h"
 
 namespace {
@@ -30,7 +29,26 @@ void updateAll(const Children& children) {
   for (std::size_t i = 0; i < children.size(); ++i) children[i]->update();
 }
 
+// The host of a screen that has none.
+class NoHost : public ScreenHost {
+ public:
+  void requestScreen(int) override {}
+  void saveRound() override {}
+  int currentScore() const override { return 0; }
+  int lowestHighScore() const override { return 0; }
+  void addHighScore(const char16_t*, uint32_t) override {}
+  bool enterRoundScore(uint32_t) override { return false; }
+  bool nameRoundScore(const char16_t*) override { return false; }
+  bool roundScoreEntered() const override { return false; }
+  std::u16string lastPlayerName() const override { return {}; }
+};
+
 }  // namespace
+
+ScreenHost& Screen::host() const {
+  static NoHost nobody;
+  return host_ ? *host_ : nobody;
+}
 
 Screen::~Screen() {
   for (auto& child : mainChildren_) child.reset();
@@ -121,19 +139,19 @@ bool Screen::isBusy() const {
 
 // The pen reaches every button, whatever the screen's state, and every
 // button under it, not just the first.
-void Screen::onPenDown() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->tryPress(this);
+void Screen::onPenDown(Fixed x, Fixed y) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->tryPress(this, x, y);
 }
 
-void Screen::onPenUp() {
+void Screen::onPenUp(Fixed x, Fixed y) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i]->tryClick(this);
+    buttons_[i]->tryClick(this, x, y);
     buttons_[i]->clearPressed();
   }
 }
 
-void Screen::onPenMove() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->tryDrag(this);
+void Screen::onPenMove(Fixed x, Fixed y) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->tryDrag(this, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,30 +176,10 @@ bool Screen::focusedTarget(FocusTarget& target) {
   return true;
 }
 
-namespace {
+// The player's pen stays where it was: only this call sees the pen here.
+void Screen::pressAt(int x, int y) { onPenDown(toFixed(x), toFixed(y)); }
 
-// Runs `action` with the pen standing at canvas pixel (x, y), then puts the
-// pen back where the player left it.
-template <class Action>
-void withPenAt(int x, int y, Action action) {
-  const Fixed penX = gPenX;
-  const Fixed penY = gPenY;
-  gPenX = toFixed(x);
-  gPenY = toFixed(y);
-  action();
-  gPenX = penX;
-  gPenY = penY;
-}
-
-}  // namespace
-
-void Screen::pressAt(int x, int y) {
-  withPenAt(x, y, [this] { onPenDown(); });
-}
-
-void Screen::liftAt(int x, int y) {
-  withPenAt(x, y, [this] { onPenUp(); });
-}
+void Screen::liftAt(int x, int y) { onPenUp(toFixed(x), toFixed(y)); }
 
 void Screen::tapAt(int x, int y) {
   pressAt(x, y);

@@ -14,6 +14,7 @@
 #include "ui/Element.h"
 #include "ui/FocusTarget.h"
 #include "ui/KeyFocus.h"
+#include "ui/ScreenHost.h"
 
 class Button;
 
@@ -33,9 +34,9 @@ class Screen : public Element {
   void update() override;
   // Children not Hidden, in list order, then the focus ring once keys are in use.
   void draw(Canvas& canvas) override;
-  void onPenDown() override;           // every button, in list order
-  void onPenUp() override;
-  void onPenMove() override;
+  void onPenDown(Fixed x, Fixed y) override;  // every button, in list order
+  void onPenUp(Fixed x, Fixed y) override;
+  void onPenMove(Fixed x, Fixed y) override;
   void stepEntering() override;
   void stepLeaving() override;
   void stepShown() override;
@@ -78,13 +79,17 @@ class Screen : public Element {
   const std::vector<std::unique_ptr<Element>>& laterChildren() const { return laterChildren_; }
   const std::vector<Button*>& buttons() const { return buttons_; }
 
+  // Whoever runs the screens; a screen without one asks nobody (its
+  // requests go nowhere, its questions answer 0).
+  void setHost(ScreenHost* host) { host_ = host; }
+  ScreenHost& host() const;
+
  protected:
   void appendChild(Element* element, bool withScreen);
   void appendButton(Button* button, bool withScreen);
 
   // The pen's own calls at canvas pixel (x, y): this screen's onPenDown
-  // (pressAt) or onPenUp (liftAt) with gPenX, gPenY there for the call and
-  // the pen's real place put back afterwards.
+  // (pressAt) or onPenUp (liftAt) there.
   void pressAt(int x, int y);
   void liftAt(int x, int y);
   void tapAt(int x, int y);
@@ -99,4 +104,5 @@ class Screen : public Element {
   std::vector<std::unique_ptr<Element>> laterChildren_;  // started by the screen's own logic
   std::vector<Button*> buttons_;                         // pen order; not owned
   KeyFocus focus_;                                       // where the keys stand
+  ScreenHost* host_ = nullptr;                           // not owned; none: nobody
 };

@@ -3,15 +3,14 @@
 
 #include <utility>
 
-#include "app/Globals.h"
 #include "media/Canvas.h"
 
 namespace {
 
 // An Image from the data file, or null when the file does not hold it: a
 // missing picture draws nothing and a missing mask widens the hit test.
-std::unique_ptr<Image> loadPicture(int32_t id) {
-  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), gArchive);
+std::unique_ptr<Image> loadPicture(int32_t id, const Media& media) {
+  auto picture = std::make_unique<Image>(static_cast<uint16_t>(id), media);
   if (picture->empty()) picture.reset();
   return picture;
 }
@@ -31,7 +30,7 @@ Fixed along(Fixed rest, int32_t accel, int64_t d) {
 
 }  // namespace
 
-SlideImage::SlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
+SlideImage::SlideImage(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width,
                        Fixed height, int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId)
     : startX_(startX),
       startY_(startY),
@@ -45,10 +44,10 @@ SlideImage::SlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed
       height_(height) {
   if (pictureId >= 0) {
     hasPicture_ = true;
-    picture_ = loadPicture(pictureId);
+    picture_ = loadPicture(pictureId, media);
     if (maskId >= 0) {
       hasMask_ = true;
-      mask_ = loadPicture(maskId);
+      mask_ = loadPicture(maskId, media);
     }
   }
   if (firstFrame == lastFrame) lastFrame = firstFrame + 1;
@@ -84,10 +83,7 @@ void SlideImage::enterProgress(int32_t f) {
   }
   progressDone_ = false;
   if (f < firstFrame_) return;  // waits where it is
-  // Uniform deceleration: the speed falls linearly to zero at the rest point.
-  const int64_t d = static_cast<int64_t>(lastFrame_) - f;
-  x_ = along(restX_, enterAccelX_, d);
-  y_ = along(restY_, enterAccelY_, d);
+  moveEntering(f);
 }
 
 void SlideImage::leaveProgress(int32_t f) {
@@ -97,6 +93,17 @@ void SlideImage::leaveProgress(int32_t f) {
   }
   progressDone_ = false;
   if (f < firstFrame_) return;
+  moveLeaving(f);
+}
+
+void SlideImage::moveEntering(int32_t f) {
+  // Uniform deceleration: the speed falls linearly to zero at the rest point.
+  const int64_t d = static_cast<int64_t>(lastFrame_) - f;
+  x_ = along(restX_, enterAccelX_, d);
+  y_ = along(restY_, enterAccelY_, d);
+}
+
+void SlideImage::moveLeaving(int32_t f) {
   // Uniform acceleration away from the rest point.
   const int64_t d = static_cast<int64_t>(f) - firstFrame_;
   x_ = along(restX_, leaveAccelX_, d);

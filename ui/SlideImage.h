@@ -10,13 +10,15 @@
 
 #include "media/Fixed.h"
 #include "media/Image.h"
+#include "media/Media.h"
 #include "ui/Element.h"
 
 class SlideImage : public Element {
  public:
   // Note the order: the end point comes before the rest point. Points and
-  // sizes are Fixed; frames are plain counts; a negative id means none.
-  SlideImage(Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
+  // sizes are Fixed; frames are plain counts; a negative id means none. The
+  // pictures come from `media`.
+  SlideImage(const Media& media, Fixed startX, Fixed startY, Fixed endX, Fixed endY, Fixed restX, Fixed restY, Fixed width, Fixed height,
              int32_t firstFrame, int32_t lastFrame, int32_t pictureId, int32_t maskId);
   ~SlideImage() override;
 
@@ -24,7 +26,9 @@ class SlideImage : public Element {
   void stepEntering() override;
   void stepLeaving() override;
   void stepShown() override;
-  // Set x, y and progressDone for frame f of Entering / Leaving.
+  // Set x, y and progressDone for frame f of Entering / Leaving: outside
+  // the motion window the picture waits (before) or is done (after); inside
+  // it the progress curve places it.
   virtual void enterProgress(int32_t f);
   virtual void leaveProgress(int32_t f);
 
@@ -51,6 +55,10 @@ class SlideImage : public Element {
   Fixed height() const { return height_; }
 
  protected:
+  // The progress curve: x, y at frame f, firstFrame <= f <= lastFrame, of
+  // Entering / Leaving. Here the eased path; LinearSlideImage's is straight.
+  virtual void moveEntering(int32_t f);
+  virtual void moveLeaving(int32_t f);
   // Draws the width x height rectangle of the picture (and mask) that
   // starts at source x srcX: 0 for the picture itself, a button's pressed
   // face lies to its right.

@@ -19,9 +19,36 @@ void paintTile(Raster& r, float u, float x, float y) {
               palette::gold);
 }
 
+// The 16 px icon, every edge on a pixel edge: the board with cut corners,
+// two tiles of 5 x 7 (steel rim, ivory face, a coral mark with a gold
+// heart) and the one-pixel golden line joining them.
+Raster paintSmallIcon() {
+  Raster r(16, 16);
+  auto px = [&r](int x, int y, int w, int h, Colour c) { r.fillShape(rect(x, y, w, h), c); };
+  for (int y = 0; y < 16; ++y) {
+    const int inset = y == 0 || y == 15 ? 1 : 0;  // the cut corners
+    px(inset, y, 16 - 2 * inset, 1, mix(palette::night, palette::dusk, y / 15.0f));
+  }
+  // The line: up from the left tile, across, down to the right one.
+  px(4, 2, 1, 5, palette::gold);
+  px(4, 2, 8, 1, palette::gold);
+  px(11, 2, 1, 6, palette::gold);
+  auto tile = [&px](int x, int y) {
+    px(x + 1, y + 1, 5, 7, palette::deep);  // its shadow
+    px(x, y, 5, 7, palette::steel);
+    px(x + 1, y + 1, 3, 5, palette::tileFace);
+    px(x + 1, y + 2, 3, 3, palette::coral);
+    px(x + 2, y + 3, 1, 1, palette::gold);
+  };
+  tile(2, 7);
+  tile(9, 8);
+  return r;
+}
+
 }  // namespace
 
 Raster paintAppIcon(int size) {
+  if (size == 16) return paintSmallIcon();
   Raster r(size, size);
   const float u = static_cast<float>(size) / 256.0f;
   // The board.

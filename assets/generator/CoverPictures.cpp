@@ -90,5 +90,5 @@ void addCoverPictures(PictureSet& set, Kit& kit) {
   }
   set.addMasked(407, 408, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowRight)));
   set.addMasked(414, 415, topRibbon(kit, 170, 27, "PICTURE BOOK", U'\U0001F4D6').turnedToCanvas());
-  set.addMasked(402, 403, bottomRibbon(kit, 215, 26, "Tap \u25B6 to read the pages").turnedToCanvas());
+  set.addMasked(402, 403, bottomRibbon(kit, 215, 26, "Click \u25B6 to read the pages").turnedToCanvas());
 }

@@ -134,7 +134,7 @@ Raster pauseCover(Kit& kit) {
   drawIcon(r, Icon::Pause, 58, 50, 30, palette::steel);
   drawTitle(r, kit, "PAUSED", Box{100, 16, 122, 30}, palette::ink, 24.0f);
   kit.condensed.setSize(10.5f);
-  drawParagraph(r, kit.condensed, 104, 62, 120, 13, "The clock stands still. Tap pause again to play on.",
+  drawParagraph(r, kit.condensed, 104, 62, 120, 13, "The clock stands still. Click pause or press P to play on.",
                 palette::softInk);
   return r;
 }

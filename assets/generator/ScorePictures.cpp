@@ -52,11 +52,24 @@ Raster smallLetters(Kit& kit) {
   return sheet;
 }
 
-// Small digits: 8 x 5 in the canvas (5 x 8 upright).
-Raster smallDigits(Kit& kit) {
+// Small digits: 8 x 5 in the canvas (5 x 8 upright). A font shrunk into
+// five pixels of width would stand half as tall as the names' capitals;
+// these are drawn pixel by pixel, 4 wide and 7 tall, the capitals' height,
+// with a column between digits: the cell's first upright column, which is
+// the last canvas row the numbers stack along.
+Raster smallDigits() {
+  static const char* const kGlyphs[10][7] = {
+      {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}, {"..#.", ".##.", "..#.", "..#.", "..#.", "..#.", ".###"},
+      {".##.", "#..#", "...#", "..#.", ".#..", "#...", "####"}, {"###.", "...#", "...#", ".##.", "...#", "...#", "###."},
+      {"..#.", ".##.", "#.#.", "#.#.", "####", "..#.", "..#."}, {"####", "#...", "###.", "...#", "...#", "#..#", ".##."},
+      {".##.", "#...", "#...", "###.", "#..#", "#..#", ".##."}, {"####", "...#", "..#.", "..#.", ".#..", ".#..", ".#.."},
+      {".##.", "#..#", "#..#", ".##.", "#..#", "#..#", ".##."}, {".##.", "#..#", "#..#", ".###", "...#", "...#", ".##."}};
   Raster strip(80, 5);
   for (int d = 0; d < 10; ++d) {
-    const Raster cell = glyphCell(kit.condensed, U'0' + d, 5, 8, 9.0f, 0.72f, palette::ink, nullptr);
+    Raster cell(5, 8);
+    for (int row = 0; row < 7; ++row)
+      for (int column = 0; column < 4; ++column)
+        if (kGlyphs[d][row][column] == '#') cell.fillShape(rect(column + 1, row + 1, 1, 1), palette::ink);
     strip.draw(cell.turnedToCanvas(), 8 * d, 0);
   }
   return strip;
@@ -92,6 +105,11 @@ Raster notReachedBanner(Kit& kit) {
                         palette::ivory, "SERVER NOT REACHED", palette::ivory);
 }
 
+Raster noServerBanner(Kit& kit) {
+  return exchangeBanner(kit, hex(0x3A4A5C), shade(palette::steel, 1.2f), palette::steel, Icon::Globe, palette::ivory,
+                        "NO SCORE SERVER SET", palette::ivory);
+}
+
 // The close button's two faces are 29 wide but share the 31-wide buttons'
 // mask: its pressed face is placed where that mask opens (see below).
 Raster closeButton() {
@@ -115,7 +133,7 @@ Raster closeButton() {
 void addScorePictures(PictureSet& set, Kit& kit) {
   set.addMasked(906, 907, tablePanel(kit).turnedToCanvas());
   set.addKeyed(902, smallLetters(kit), mix(kRowLight, kRowShade, 0.5f), 0.3f);
-  set.addKeyed(905, smallDigits(kit), mix(kRowLight, kRowShade, 0.5f), 0.3f);
+  set.addKeyed(905, smallDigits(), mix(kRowLight, kRowShade, 0.5f), 0.3f);
   set.addMasked(901, 909, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowDown)));
   set.addMasked(916, -1, iconButtonPicture(31, 31, static_cast<int>(Icon::ArrowUp)));
   set.addMasked(908, -1, closeButton());
@@ -123,6 +141,7 @@ void addScorePictures(PictureSet& set, Kit& kit) {
   set.addMasked(912, 913, sharingBanner(kit).turnedToCanvas());
   set.addMasked(917, -1, sharedBanner(kit).turnedToCanvas());
   set.addMasked(918, -1, notReachedBanner(kit).turnedToCanvas());
+  set.addMasked(919, -1, noServerBanner(kit).turnedToCanvas());
   set.addMasked(914, 915, topRibbon(kit, 170, 27, "HIGH SCORES", U'\U0001F3C6').turnedToCanvas());
   set.addMasked(903, 904, bottomRibbon(kit, 215, 26, "Hold \u25B2 or \u25BC to scroll").turnedToCanvas());
 }

@@ -45,7 +45,7 @@ Raster howToPlayPage(Kit& kit) {
   heading(r, kit, "HOW TO PLAY", 10, 16);
   kit.condensed.setSize(9.0f);
   const int y = drawParagraph(r, kit.condensed, 10, 30, 178, 10,
-                              "Tap two tiles with the same picture. If a line with at most two turns joins them "
+                              "Click two tiles with the same picture. If a line with at most two turns joins them "
                               "through empty cells, the pair leaves. The ring around the board counts as empty.",
                               palette::ink);
   drawParagraph(r, kit.condensed, 10, y, 178, 10,
@@ -191,7 +191,7 @@ Raster shelfBand(Kit& kit) {
   r.fillShape(rect(0, 8, 320, 72), gradient(0, 8, shade(palette::steel, 0.7f), 0, 80, shade(palette::night, 0.9f)));
   r.fillShape(rect(0, 8, 320, 1.5f), palette::gold);
   kit.condensed.setSize(10.0f);
-  kit.condensed.draw(r, 12, 57, "Tap a tab to turn the page.", withAlpha(palette::ivory, 0.9f));
+  kit.condensed.draw(r, 12, 57, "Click a tab to turn the page.", withAlpha(palette::ivory, 0.9f));
   // The keys, on every page, for players at a keyboard or with a pad.
   // Two lines that end short of the back button (x 270), as large as fits.
   const std::array<const char*, 2> keys = {"Keys: arrows and Enter pick, Esc menu or back, P or Space pause,",

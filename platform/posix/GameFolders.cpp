@@ -1,12 +1,15 @@
 // GameFolders: see GameFolders.h. Writability is asked of the kernel for
 // the real user (access), so a folder the player cannot write is seen as
-// such even when its mode bits would say otherwise.
+// such even when its mode bits would say otherwise; when it fails, errno
+// says why.
 #include "platform/posix/GameFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #ifndef KELO_INSTALLED_DATA
@@ -30,6 +33,11 @@ bool writable(const std::filesystem::path& folder) {
 
 GameFolders::GameFolders(std::filesystem::path programFolder, bool chosen, std::filesystem::path installedData)
     : program_(std::move(programFolder)), installed_(std::move(installedData)), chosen_(chosen) {}
+
+GameFolders::~GameFolders() {
+  std::error_code ignored;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
+}
 
 std::filesystem::path GameFolders::defaultInstalledData() { return KELO_INSTALLED_DATA; }
 
@@ -62,18 +70,35 @@ std::filesystem::path GameFolders::instanceFolder() const {
   return user.empty() ? program_ : user;
 }
 
+std::filesystem::path GameFolders::settingsFile() const {
+  if (savesBesideProgram()) return program_ / "kelo.conf";
+  const std::filesystem::path user = userDataFolder();
+  return user.empty() ? user : user / "kelo.conf";
+}
+
 std::filesystem::path GameFolders::saveFolder() {
+  if (apart_) {
+    if (scratch_.empty()) {
+      std::error_code error;
+      std::string pattern = (std::filesystem::temp_directory_path(error) / "kelo-autoplay-XXXXXX").string();
+      // Nowhere to make one: nothing is saved, which is as good.
+      if (!error && ::mkdtemp(pattern.data())) scratch_ = pattern;
+    }
+    return scratch_;
+  }
   if (savesBesideProgram()) return program_;
   std::filesystem::path user = userDataFolder();
   if (user.empty()) return {};
   std::error_code error;
-  std::filesystem::create_directories(user, error);
+  const bool made = std::filesystem::create_directories(user, error);
   if (error || !writable(user)) {
-    if (!told_) std::cerr << "kelo: cannot save in " << program_.string() << " or " << user.string() << "\n";
+    const std::string why = error ? error.message() : std::strerror(errno);
+    if (!told_) std::cerr << "kelo: cannot save in " << program_.string() << " or " << user.string() << ": " << why << "\n";
     told_ = true;
     return {};
   }
-  if (!told_) std::cerr << "kelo: saves go to " << user.string() << "\n";
+  // Said once, when the folder is made: after that the player knows.
+  if (made && !told_) std::cerr << "kelo: saves go to " << user.string() << "\n";
   told_ = true;
   return user;
 }

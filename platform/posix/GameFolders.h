@@ -6,8 +6,11 @@
 // the player may write there and the game lives there (its kelo.dat is
 // beside the executable, or the folder was named on purpose, as a headless
 // --home), else they go to $XDG_DATA_HOME/kelo (~/.local/share/kelo), made
-// when first needed and named once on stderr. So an installed game never
-// writes beside its executable, even in a prefix the player owns.
+// when first needed and named on stderr when it is made. So an installed game never
+// writes beside its executable, even in a prefix the player owns. A game
+// that plays itself in the window (an attract run) keeps its saves apart,
+// in a scratch folder of its own removed at the end: the player's saves are
+// never touched by it.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +26,13 @@ class GameFolders {
   // it holds.
   explicit GameFolders(std::filesystem::path programFolder, bool chosen = false,
                        std::filesystem::path installedData = defaultInstalledData());
+  ~GameFolders();
+  GameFolders(const GameFolders&) = delete;
+  GameFolders& operator=(const GameFolders&) = delete;
+
+  // From now on the saves go to a scratch folder of this object's own
+  // (made at the first save, removed with the object), not the player's.
+  void keepSavesApart() { apart_ = true; }
 
   const std::filesystem::path& programFolder() const { return program_; }
   // The folder holding kelo.dat: the program folder when it holds one, else
@@ -38,6 +48,10 @@ class GameFolders {
   // same one would overwrite each other's saves: they are one game.
   std::filesystem::path instanceFolder() const;
 
+  // kelo.conf, the settings file, beside the saves (where they go or will
+  // go); nothing is made to tell. Empty when there is nowhere to keep it.
+  std::filesystem::path settingsFile() const;
+
   // $XDG_DATA_HOME/kelo, or $HOME/.local/share/kelo; empty without either.
   static std::filesystem::path userDataFolder();
   // The relative path the build was configured with.
@@ -51,6 +65,8 @@ class GameFolders {
   std::filesystem::path installed_;  // relative to program_
   bool chosen_ = false;              // program_ was named on purpose
   bool told_ = false;                // the fallback was named on stderr
+  bool apart_ = false;               // saves go to scratch_, not the player's folders
+  std::filesystem::path scratch_;    // the scratch folder, once made
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // SdlPlatform: see SdlPlatform.h.
 #include "platform/sdl/SdlPlatform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,19 @@ namespace {
 
 // Room left on the desktop for the window's frame and title bar.
 constexpr int kDecorations = 64;
+// A window resized by a drag settles before its size is written.
+constexpr uint32_t kSettleMs = 500;
+
+// "WIDTHxHEIGHT" as two whole numbers; false for anything else.
+bool readSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size() || text.size() > 11) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+  width = std::atoi(text.substr(0, x).c_str());
+  height = std::atoi(text.substr(x + 1).c_str());
+  return width > 0 && height > 0;
+}
 
 // The display variables SDL looks at, for the line that says why there is
 // no window.
@@ -31,6 +45,33 @@ std::string displayNames() {
   return text;
 }
 
+// SDL's drivers that show nothing: no player would see the game.
+bool isWindowless(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                    std::strcmp(driver, "evdev") == 0);
+}
+
+// Starts SDL's video. A driver named in SDL_VIDEODRIVER is SDL's to try;
+// otherwise each driver in SDL's order but those that cannot show this
+// player a window: the window-less ones, and Wayland without a runtime
+// folder to find its display in (its library would first write its own
+// complaint on stderr).
+bool startVideo() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool waylandReachable = (runtime && *runtime) || (wayland && *wayland == '/');
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || isWindowless(name)) continue;
+    if (std::strcmp(name, "wayland") == 0 && !waylandReachable) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), view_(portrait) {
@@ -40,6 +81,7 @@ SdlPlatform::SdlPlatform(int scale, bool portrait) : requestedScale_(scale), vie
 
 SdlPlatform::~SdlPlatform() {
   if (countFrom_ >= 0 && window_) std::cerr << "presents " << counted_ << "\n";
+  if (windowChanged_) saveWindowSettings();
   displayWatch_.reset();
   instance_.onRaiseRequest(nullptr);
   audio_.reset();
@@ -61,7 +103,10 @@ bool SdlPlatform::claimInstance() {
     SDL_PushEvent(&wake);
   });
   // Keyed on the save folder: an installed copy and one in ~/.local that
-  // both save in $XDG_DATA_HOME/kelo are one game.
+  // both save in $XDG_DATA_HOME/kelo are one game. A game playing itself
+  // saves in a scratch folder of its own and writes nothing of the
+  // player's: it is no copy of the player's game and runs beside it.
+  if (savesApart_) return true;
   if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
   return instance_.claim(folders_->instanceFolder());
 }
@@ -82,8 +127,14 @@ std::filesystem::path SdlPlatform::dataFolder() {
   return folders_->dataFolder();
 }
 
+std::filesystem::path SdlPlatform::settingsFile() {
+  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  return folders_->settingsFile();
+}
+
 std::filesystem::path SdlPlatform::saveFolder() {
   if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path());
+  if (savesApart_) folders_->keepSavesApart();
   return folders_->saveFolder();
 }
 
@@ -95,8 +146,12 @@ bool SdlPlatform::openWindow() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The signals that end the game are ours (SignalWatch), SIGHUP included.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+  if (!startVideo()) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+      std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
+    else
+      std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
   }
   videoStarted_ = true;
@@ -104,7 +159,7 @@ bool SdlPlatform::openWindow() {
   // game nobody can see is no game, unless they were asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const bool windowless = isWindowless(driver);
   if (windowless && (!asked || !*asked)) {
     std::cerr << "kelo: cannot open a window: no display answers (" << displayNames() << ")\n";
     return false;
@@ -119,9 +174,20 @@ bool SdlPlatform::openWindow() {
   SDL_Rect area{0, 0, 640, 480};
   // The window-less drivers have no screen to fit: the scale asked for stays.
   bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && !windowless;
+  // As the player left it, unless the command line asks for a scale.
+  settings_ = SettingsFile(settingsFile());
+  settings_.load();
+  const bool fullScreen = settings_.get("full-screen").value_or("no") == "yes";
+  int keptWidth = 0, keptHeight = 0;
+  const bool keptSize = requestedScale_ <= 0 && readSize(settings_.get("window").value_or(""), keptWidth, keptHeight) &&
+                        keptWidth >= view_.viewWidth() && keptHeight >= view_.viewHeight() &&
+                        (!known || (keptWidth <= area.w && keptHeight <= area.h));
   int scale = requestedScale_;
   if (scale <= 0) {
-    scale = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+    const int kept = std::atoi(settings_.get("scale").value_or("0").c_str());
+    const int fitting = WindowView::defaultScale(view_.portrait(), area.w, area.h - kDecorations);
+    scale = kept >= 1 && kept <= 16 ? std::min(kept, std::max(1, fitting)) : fitting;
+    if (kept >= 1 && kept <= 16 && !known) scale = kept;
   } else if (known) {
     // A window larger than the screen would hide the picture's far side.
     int fitted = WindowView::fittedScale(view_.portrait(), scale, area.w, area.h - kDecorations);
@@ -130,17 +196,20 @@ bool SdlPlatform::openWindow() {
                 << " screen; using " << fitted << "\n";
     scale = fitted;
   }
-  int width = view_.viewWidth() * scale;
-  int height = view_.viewHeight() * scale;
+  int width = keptSize ? keptWidth : view_.viewWidth() * scale;
+  int height = keptSize ? keptHeight : view_.viewHeight() * scale;
+  windowedWidth_ = width;
+  windowedHeight_ = height;
+  windowedScale_ = scale;
   // Sizes are in the desktop's points; on a Hi-DPI screen the renderer has
   // more pixels than that, and the layout and the pen work in those.
   window_ = SDL_CreateWindow("kelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) {
-    // Below one whole scale step the picture would be cut off.
-    SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight());
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Below one whole scale step the picture would be cut off. Set once the
+  // renderer exists: making it may make the window anew (another visual),
+  // and the new one would not tell the window manager.
+  if (renderer_) keepMinimumSize();
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                  view_.viewWidth(), view_.viewHeight());
@@ -148,6 +217,7 @@ bool SdlPlatform::openWindow() {
     std::cerr << "kelo: cannot open a window: " << SDL_GetError() << "\n";
     return false;
   }
+  if (fullScreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Black until the first canvas arrives.
   void* pixels = nullptr;
   int pitch = 0;
@@ -217,6 +287,7 @@ bool SdlPlatform::pollEvent(Event& event) {
   // Focus back or full screen toggled: the window shows its last canvas
   // anew now, since the game presents only when the canvas changes.
   if (stale_ && texture_) redraw();
+  if (windowChanged_ && SDL_GetTicks() - windowChangedAt_ >= kSettleMs) saveWindowSettings();
   if (instance_.takeRaiseRequest() && window_) {
     // Another copy was started: this one comes forward instead.
     SDL_RestoreWindow(window_);
@@ -282,6 +353,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           // Shown again at once, not at the next change of the canvas.
           if (texture_) redraw();
+          if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowChange(true);
           return false;
         default:
           return false;
@@ -373,8 +445,53 @@ void SdlPlatform::closeController(SDL_JoystickID id) {
 void SdlPlatform::toggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the window manager is told the smallest size again,
+  // and the window takes the size it had: a window that went full screen
+  // before the window manager first placed it would otherwise come back
+  // at whatever size the window manager makes up.
+  if (full) {
+    keepMinimumSize();
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
   stale_ = true;
+  // The size the window comes back at is told by the resize that follows.
+  noteWindowChange(false);
 }
+
+void SdlPlatform::noteWindowChange(bool resized) {
+  if (!window_) return;
+  // The size out of full screen is what the next start opens at.
+  if (resized && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (view_.scale() > 0) windowedScale_ = view_.scale();
+  }
+  windowChanged_ = true;
+  windowChangedAt_ = SDL_GetTicks();
+}
+
+void SdlPlatform::saveWindowSettings() {
+  windowChanged_ = false;
+  // The game playing itself leaves the player's settings as they were.
+  if (savesApart_ || !window_ || settings_.path().empty()) return;
+  SettingsFile file(settings_.path());
+  file.load();  // what the player wrote meanwhile is kept
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const std::string fullScreen = full ? "yes" : "no";
+  const std::string scale = std::to_string(windowedScale_);
+  const std::string size = std::to_string(windowedWidth_) + "x" + std::to_string(windowedHeight_);
+  // Written only when something changed (a window opening says it was resized).
+  if (file.get("full-screen") == fullScreen && file.get("scale") == scale && file.get("window") == size) return;
+  file.set("full-screen", fullScreen);
+  file.set("scale", scale);
+  file.set("window", size);
+  const std::string why = file.save();
+  if (!why.empty() && !settingsWarned_) {
+    settingsWarned_ = true;
+    std::cerr << "kelo: cannot save the settings to " << settings_.path().string() << ": " << why << "\n";
+  }
+}
+
+void SdlPlatform::keepMinimumSize() { SDL_SetWindowMinimumSize(window_, view_.viewWidth(), view_.viewHeight()); }
 
 void SdlPlatform::messageBox(const std::string& text) {
   std::cerr << "kelo: " << text << "\n";

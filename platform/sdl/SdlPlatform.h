@@ -7,7 +7,8 @@
 // Xlib ends the process; focus changes suspend and resume the display.
 // Keys and the buttons of any game controller plugged in (before or while
 // the game runs) reach the game as its own key codes, arrows turned with
-// the view.
+// the view. The window starts as the player left it (full screen, size), as
+// kept in the settings file beside the saves, unless --scale asks for a size.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SettingsFile.h"
 #include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
@@ -34,6 +36,10 @@ class SdlPlatform : public Platform {
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // The saves go to a scratch folder of the run's own, removed at the end
+  // (the game playing itself must not touch the player's saves).
+  void keepSavesApart() { savesApart_ = true; }
 
   bool claimInstance() override;
   bool openWindow() override;
@@ -55,6 +61,10 @@ class SdlPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+
+  // kelo.conf beside the saves, the settings the game keeps; empty when
+  // there is nowhere to keep them.
+  std::filesystem::path settingsFile();
 
   // What to save when the X display is lost (Xlib then ends the process):
   // watched from the window's opening on. Set before openWindow.
@@ -78,6 +88,8 @@ class SdlPlatform : public Platform {
   // A window position (mouse) -> canvas pixel.
   void penFromWindow(int x, int y, Event& event);
   void toggleFullScreen();
+  // Tells the window manager the smallest size the picture fits in.
+  void keepMinimumSize();
   // The window's icon, from kelo.png beside the data; none when it is missing.
   void setIcon();
   // Hot-plug: opens a controller SDL has just recognised / closes one gone.
@@ -85,6 +97,11 @@ class SdlPlatform : public Platform {
   void closeController(SDL_JoystickID id);
   // Clears the window and shows the texture at the current layout.
   void redraw();
+  // The window's size, scale and full screen, written to the settings file
+  // a moment after they last changed (a drag resizes many times) and at the end.
+  // resized: the window's size changed (else only full screen did).
+  void noteWindowChange(bool resized);
+  void saveWindowSettings();
 
   int requestedScale_ = 0;
   WindowView view_;
@@ -112,6 +129,14 @@ class SdlPlatform : public Platform {
   SingleInstance instance_;
   SignalWatch signals_;                // SIGTERM, SIGINT, SIGHUP: from construction on
   std::unique_ptr<GameFolders> folders_;  // made at the first question
+  bool savesApart_ = false;            // folders_ keeps the saves apart
+  SettingsFile settings_;              // kelo.conf as read at the window's opening
+  int windowedWidth_ = 0;              // the window's size out of full screen, in points
+  int windowedHeight_ = 0;
+  int windowedScale_ = 0;              // the picture's scale there
+  bool windowChanged_ = false;         // not yet written to the settings file
+  uint32_t windowChangedAt_ = 0;       // tick of the last change
+  bool settingsWarned_ = false;        // a failed write was said once
   std::unique_ptr<SdlAudio> audio_;    // made with the window, after the instance check
   std::function<void()> saveOnDisplayLoss_;        // the program's last save, set by its entry point
   std::unique_ptr<DisplayLossWatch> displayWatch_;  // on X11: runs it when the server is gone

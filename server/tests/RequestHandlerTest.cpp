@@ -122,14 +122,22 @@ TEST_F(RequestHandlerTest, EachPathHasItsAnswer) {
       {"/", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
       {"/Kelo/", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
       {"/?utm=x", 200, "text/html; charset=utf-8", "<!DOCTYPE html>"},
-      {"/api/scores", 200, "application/json", "{\"scores\":[{\"rank\":1,\"name\":\"VORNAX\",\"score\":10000},"},
+      {"/api/scores", 200, "application/json", "{\"scores\":[{\"rank\":1,\"name\":\"VORNAX\",\"score\":10000,\"verified\":false},"},
       {"/healthz", 200, "text/plain", "ok"},
       // Without a server's counters there is nothing to show.
       {"/metrics", 404, "text/plain", "not found"},
-      {"/Kelo", 404, "text/plain", "not found"},
+      // The game's folder without its slash leads on to it.
+      {"/Kelo", 301, "text/plain", "moved to /Kelo/"},
+      // The game's icon, painted by our generator.
+      {"/favicon.png", 200, "image/png", "\x89PNG\r\n\x1a\n"},
+      {"/favicon.ico", 200, "image/png", "\x89PNG\r\n\x1a\n"},
       {"/index.html", 404, "text/plain", "not found"},
       {"/api/scores/", 404, "text/plain", "not found"},
       {"/Kelo/updateScore.php?myname=A&myscore=5", 404, "text/plain", "not found"},
+      // Replays are posted there, never fetched; a round not stored is not found.
+      {"/api/rounds", 405, "text/plain", "method not allowed: POST"},
+      {"/api/rounds/12", 404, "text/plain", "no such round"},
+      {"/api/rounds/012", 404, "text/plain", "not found"},
   };
   for (const Case &c : cases) {
     Reply reply = handler.handle(c.target);
@@ -146,7 +154,7 @@ TEST_F(RequestHandlerTest, PageAndJsonFollowTheTable) {
   std::string page = handler.handle("/").body;
   EXPECT_TRUE(handler.answersAtOnce("/")) << "a second reading comes from memory";
   EXPECT_NE(page.find("<td class=\"name\">TOP</td><td class=\"score\">20000</td>"), std::string::npos);
-  EXPECT_EQ(handler.handle("/api/scores").body.rfind("{\"scores\":[{\"rank\":1,\"name\":\"TOP\",\"score\":20000},", 0), 0u);
+  EXPECT_EQ(handler.handle("/api/scores").body.rfind("{\"scores\":[{\"rank\":1,\"name\":\"TOP\",\"score\":20000,\"verified\":false},", 0), 0u);
   // A new row makes the kept table stale.
   ASSERT_EQ(handler.handle(submission("NEWER", 30000)).status, 200);
   EXPECT_FALSE(handler.answersAtOnce("/api/scores"));

@@ -4,6 +4,7 @@
 #include "server/ScoreServer.h"
 
 #include "RawHttp.h"
+#include "RunningServer.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,44 +17,6 @@
 namespace {
 
 const std::string kBase = "/Kelo/updateScore_ppc.php";
-
-// A store, a handler and a server on a free loopback port, serving on a
-// thread of its own until the fixture ends.
-class RunningServer {
-public:
-  RunningServer(const std::string &dbPath, ScoreServer::Options options = {}) {
-    ok_ = store_.open(dbPath);
-    if (!ok_) return;
-    handler_ = std::make_unique<RequestHandler>(store_);
-    options.host = "127.0.0.1";
-    options.port = 0;
-    server_ = std::make_unique<ScoreServer>(*handler_, options);
-    ok_ = server_->bind();
-    if (!ok_) return;
-    thread_ = std::thread([this] { server_->run(); });
-    for (int i = 0; i < 2000 && !server_->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ok_ = server_->isRunning();
-  }
-  ~RunningServer() { stop(); }
-
-  void stop() {
-    if (server_) server_->stop();
-    if (thread_.joinable()) thread_.join();
-    store_.close();
-  }
-
-  bool ok() const { return ok_; }
-  int port() const { return server_->port(); }
-  ScoreStore &store() { return store_; }
-  ScoreServer &server() { return *server_; }
-
-private:
-  bool ok_ = false;
-  ScoreStore store_;
-  std::unique_ptr<RequestHandler> handler_;
-  std::unique_ptr<ScoreServer> server_;
-  std::thread thread_;
-};
 
 class ScoreServerTest : public ::testing::Test {
 protected:
@@ -144,7 +107,7 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
       // HEAD may read the table but never store.
       // (An answer to HEAD has no body: close, so reading it ends.)
       {"HEAD " + submission("HEAD", 5) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405},
-      {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 404},
+      {"POST " + submission("POST", 5) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
       {"GET /other HTTP/1.1\r\nHost: x\r\n\r\n", 404},
   };
   for (const Case &c : cases) {
@@ -154,6 +117,52 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.status, c.status) << c.request.substr(0, 80);
   }
   EXPECT_EQ(server.store().rowCount(), 100);
+}
+
+// Methods are answered as HTTP says: a method HTTP defines but the server
+// does not serve gets 405 with the methods the target really takes (a
+// submission only GET, since HEAD must not store), or 404 where there is no
+// such target; a method HTTP does not define gets 501. "/Kelo" leads on to
+// "/Kelo/".
+TEST_F(ScoreServerTest, MethodsAndRedirectsAreAnsweredAsHttpSays) {
+  struct Case {
+    std::string method;
+    std::string target;
+    int status;
+    const char *header; // a header line the answer must hold; null: none asked
+  };
+  const std::vector<Case> cases = {
+      {"POST", submission("POST", 5), 405, "Allow: GET\r\n"},
+      {"HEAD", submission("HEAD", 5), 405, "Allow: GET\r\n"},
+      {"PUT", kBase, 405, "Allow: GET, HEAD\r\n"},
+      {"POST", "/", 405, "Allow: GET, HEAD\r\n"},
+      {"DELETE", "/api/scores", 405, "Allow: GET, HEAD\r\n"},
+      {"OPTIONS", "/healthz", 405, "Allow: GET, HEAD\r\n"},
+      // Replays are posted to /api/rounds and only fetched one by one.
+      {"GET", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"HEAD", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"PUT", "/api/rounds", 405, "Allow: POST\r\n"},
+      {"POST", "/api/rounds/7", 405, "Allow: GET, HEAD\r\n"},
+      {"DELETE", "/api/rounds/7", 405, "Allow: GET, HEAD\r\n"},
+      {"GET", "/api/rounds/7", 404, nullptr},
+      {"PATCH", "/nothing-here", 404, nullptr},
+      {"BREW", "/", 501, nullptr},
+      {"FROBNICATE", kBase, 501, nullptr},
+      {"GET", "/Kelo", 301, "Location: /Kelo/\r\n"},
+      {"HEAD", "/Kelo", 301, "Location: /Kelo/\r\n"},
+      {"GET", "/Kelo?lang=en", 301, "Location: /Kelo/?lang=en\r\n"},
+      {"GET", "/Kelo/", 200, "Content-Type: text/html"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    RawConnection conn(server.port());
+    ASSERT_TRUE(conn.send(c.method + " " + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    RawAnswer answer = conn.read();
+    EXPECT_EQ(answer.status, c.status) << answer.head;
+    if (c.header) EXPECT_NE(answer.head.find(c.header), std::string::npos) << answer.head;
+    if (c.status != 405) EXPECT_EQ(answer.head.find("Allow:"), std::string::npos) << answer.head;
+  }
+  EXPECT_EQ(server.store().rowCount(), 100) << "nothing was stored";
 }
 
 TEST_F(ScoreServerTest, BodyOnGetIsRefusedNotTakenAsTheNextRequest) {

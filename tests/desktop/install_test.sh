@@ -17,7 +17,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" --component game >/dev/null
 for file in bin/kelo bin/kelo-archive share/kelo/kelo.dat share/kelo/kelo.png share/kelo/sound/music.wav \
     share/applications/io.github.kelo.Kelo.desktop share/metainfo/io.github.kelo.Kelo.metainfo.xml \
-    share/man/man6/kelo.6 share/man/man1/kelo-archive.1 \
+    share/man/man6/kelo.6 share/man/man1/kelo-archive.1 share/doc/kelo/LICENSE \
     share/icons/hicolor/16x16/apps/kelo.png share/icons/hicolor/256x256/apps/kelo.png; do
   [[ -e $prefix/$file ]] || fail "the install has no $file"
 done

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "tests/board_fixture.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ const ConnectCase kConnectCases[] = {
 TEST(BoardConnect, CasesWithTheirRecordedLines) {
   for (const ConnectCase& k : kConnectCases) {
     SCOPED_TRACE(k.name);
-    Board board;
+    BoardModel board;
     boardtest::load(board, k.picture);
     board.path = {{9, 9, Vertical}};  // left over from an earlier removal
     EXPECT_EQ(board.canConnect(k.from.column, k.from.row, k.to.column, k.to.row, true), k.connects);
@@ -111,7 +111,7 @@ TEST(BoardConnect, CasesWithTheirRecordedLines) {
 
 // The unrecorded form never touches the line, success or not.
 TEST(BoardConnect, UnrecordedSearchLeavesThePathAlone) {
-  Board board;
+  BoardModel board;
   boardtest::load(board, {"......", ".a#a..", ".####.", "#.a..a", "......"});
   const std::vector<PathCell> before = {{7, 7, EastNorth}, {8, 7, Horizontal}};
   board.path = before;
@@ -124,7 +124,7 @@ TEST(BoardConnect, UnrecordedSearchLeavesThePathAlone) {
 
 // Breadth-first over (cell, heading, turns): can a line with at most two
 // turns run from `from` to `to` through empty cells of the layout?
-bool bruteForceConnects(const Board& board, CellPos from, CellPos to) {
+bool bruteForceConnects(const BoardModel& board, CellPos from, CellPos to) {
   if (from == to) return false;
   constexpr int dc[4] = {-1, 1, 0, 0};
   constexpr int dr[4] = {0, 0, -1, 1};
@@ -181,7 +181,7 @@ std::array<std::pair<int, int>, 2> sides(PathPiece piece) {
 // Follows the recorded pieces from `from`: the line must enter each cell
 // through one of its piece's sides, leave through the other, use every
 // cell once, cross only empty cells, turn at most twice and end at `to`.
-::testing::AssertionResult linksUp(const Board& board, CellPos from, CellPos to) {
+::testing::AssertionResult linksUp(const BoardModel& board, CellPos from, CellPos to) {
   const std::vector<PathCell>& path = board.path;
   if (path.empty()) {
     if (std::abs(from.column - to.column) + std::abs(from.row - to.row) == 1)
@@ -248,7 +248,7 @@ TEST(BoardConnect, AgreesWithBruteForceOnRandomBoards) {
   int joined = 0;
   int refused = 0;
   for (int round = 0; round < 600; ++round) {
-    Board board;
+    BoardModel board;
     const auto& layout = layouts[round % 6];
     board.columns = layout[0];
     board.rows = layout[1];

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "tests/board_fixture.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ void putInt(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-std::vector<uint8_t> recordOf(const Board& board) {
-  std::vector<uint8_t> bytes(Board::kRecordSize);
+std::vector<uint8_t> recordOf(const BoardModel& board) {
+  std::vector<uint8_t> bytes(BoardModel::kRecordSize);
   EXPECT_TRUE(board.saveTo(bytes));
   return bytes;
 }
 
-void expectSameBoard(const Board& actual, const boardtest::Snapshot& expected) {
+void expectSameBoard(const BoardModel& actual, const boardtest::Snapshot& expected) {
   EXPECT_EQ(actual.originX, expected.originX);
   EXPECT_EQ(actual.originY, expected.originY);
   EXPECT_EQ(actual.columns, expected.columns);
@@ -31,14 +31,14 @@ void expectSameBoard(const Board& actual, const boardtest::Snapshot& expected) {
 }
 
 TEST(BoardSave, WritesTheRecordAtItsPlaceInTheRoundFile) {
-  Board board;
+  BoardModel board;
   boardtest::dealAt(board, 1);
   board.grid[1 * 10 + 1] = 17;
   board.grid[15 * 10 + 9] = -1;
   std::vector<uint8_t> image(kRoundSize + 8, 0xab);
-  ASSERT_TRUE(board.saveTo(std::span(image).subspan(Board::kRecordOffset)));
+  ASSERT_TRUE(board.saveTo(std::span(image).subspan(BoardModel::kRecordOffset)));
 
-  for (size_t i = 0; i < Board::kRecordOffset; ++i) EXPECT_EQ(image[i], 0xab) << "byte " << i;
+  for (size_t i = 0; i < BoardModel::kRecordOffset; ++i) EXPECT_EQ(image[i], 0xab) << "byte " << i;
   for (size_t i = kRoundSize; i < image.size(); ++i) EXPECT_EQ(image[i], 0xab) << "byte " << i;
   const std::vector<uint8_t> head(image.begin() + 21, image.begin() + 37);
   EXPECT_EQ(head, (std::vector<uint8_t>{0, 0, 30, 0, 0, 0, 20, 0, 9, 0, 0, 0, 14, 0, 0, 0}));
@@ -51,25 +51,25 @@ TEST(BoardSave, WritesTheRecordAtItsPlaceInTheRoundFile) {
 }
 
 TEST(BoardSave, RefusesARecordTooShort) {
-  Board board;
+  BoardModel board;
   boardtest::dealAt(board, 0);
-  std::vector<uint8_t> bytes(Board::kRecordSize - 1, 0x5a);
+  std::vector<uint8_t> bytes(BoardModel::kRecordSize - 1, 0x5a);
   EXPECT_FALSE(board.saveTo(bytes));
-  EXPECT_EQ(bytes, std::vector<uint8_t>(Board::kRecordSize - 1, 0x5a));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(BoardModel::kRecordSize - 1, 0x5a));
 }
 
 // Everything comes back, the cells beyond the layout and odd empty values
 // included, and the hint is searched again.
 TEST(BoardSave, RoundTripRestoresTheBoardAndItsHint) {
-  Board saved;
+  BoardModel saved;
   boardtest::dealAt(saved, 0);
-  saved.originX = toFixed(-7) + 3;
+  saved.originX = boardtest::pixels(-7) + 3;
   saved.grid[2 * 10 + 3] = -1;
   saved.grid[4 * 10 + 5] = -1;
   saved.grid[13 * 10 + 9] = -3;  // beyond the 8 x 12 layout
   const bool savedHasMove = saved.findMove();
 
-  Board loaded;
+  BoardModel loaded;
   boardtest::dealAt(loaded, 2, 5000);
   EXPECT_EQ(loaded.loadFrom(recordOf(saved)), savedHasMove);
   expectSameBoard(loaded, boardtest::snapshot(saved));
@@ -80,14 +80,14 @@ TEST(BoardSave, RoundTripRestoresTheBoardAndItsHint) {
 // A file that ends early: every field wholly present is taken, the rest
 // keep the fresh deal's values; bytes past the record are ignored.
 TEST(BoardSave, RecordThatEndsEarlyKeepsTheMissingFields) {
-  Board savedBoard;
+  BoardModel savedBoard;
   boardtest::dealAt(savedBoard, 2);
-  Board freshBoard;
+  BoardModel freshBoard;
   boardtest::dealAt(freshBoard, 0);
   const boardtest::Snapshot saved = boardtest::snapshot(savedBoard);
   const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
   std::vector<uint8_t> bytes = recordOf(savedBoard);
-  bytes.resize(Board::kRecordSize + 40, 0x11);  // whatever follows the record
+  bytes.resize(BoardModel::kRecordSize + 40, 0x11);  // whatever follows the record
 
   for (size_t length : {0, 3, 4, 7, 8, 11, 12, 15, 16, 17, 19, 20, 23, 100, 655, 656, 696}) {
     SCOPED_TRACE("length " + std::to_string(length));
@@ -96,14 +96,14 @@ TEST(BoardSave, RecordThatEndsEarlyKeepsTheMissingFields) {
     if (length >= 8) expected.originY = saved.originY;
     if (length >= 12) expected.columns = saved.columns;
     if (length >= 16) expected.rows = saved.rows;
-    for (size_t i = 0; i < Board::kCellCount; ++i)
+    for (size_t i = 0; i < BoardModel::kCellCount; ++i)
       if (length >= 16 + 4 * i + 4) expected.grid[i] = saved.grid[i];
 
-    Board loaded;
+    BoardModel loaded;
     boardtest::restore(loaded, fresh);
     const bool result = loaded.loadFrom(std::span(bytes).first(length));
     expectSameBoard(loaded, expected);
-    Board reference;
+    BoardModel reference;
     boardtest::restore(reference, expected);
     EXPECT_EQ(result, reference.findMove());
   }
@@ -119,19 +119,19 @@ TEST(BoardSave, RefusesRecordsOutsideTheGrid) {
     size_t length;
   };
   const Hostile cases[] = {
-      {"11 columns", 8, 11, Board::kRecordSize},
-      {"17 rows", 12, 17, Board::kRecordSize},
-      {"negative columns", 8, -1, Board::kRecordSize},
-      {"negative rows", 12, -2, Board::kRecordSize},
-      {"huge columns", 8, INT_MAX, Board::kRecordSize},
-      {"most negative rows", 12, INT_MIN, Board::kRecordSize},
+      {"11 columns", 8, 11, BoardModel::kRecordSize},
+      {"17 rows", 12, 17, BoardModel::kRecordSize},
+      {"negative columns", 8, -1, BoardModel::kRecordSize},
+      {"negative rows", 12, -2, BoardModel::kRecordSize},
+      {"huge columns", 8, INT_MAX, BoardModel::kRecordSize},
+      {"most negative rows", 12, INT_MIN, BoardModel::kRecordSize},
       {"11 columns, file ends after them", 8, 11, 12},
-      {"kind 28", 16 + 4 * 25, 28, Board::kRecordSize},
-      {"huge kind beyond the layout", 16 + 4 * 159, INT_MAX, Board::kRecordSize},
+      {"kind 28", 16 + 4 * 25, 28, BoardModel::kRecordSize},
+      {"huge kind beyond the layout", 16 + 4 * 159, INT_MAX, BoardModel::kRecordSize},
   };
-  Board saved;
+  BoardModel saved;
   boardtest::dealAt(saved, 1);
-  Board freshBoard;
+  BoardModel freshBoard;
   boardtest::dealAt(freshBoard, 2);
   const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
   for (const Hostile& h : cases) {
@@ -139,7 +139,7 @@ TEST(BoardSave, RefusesRecordsOutsideTheGrid) {
     std::vector<uint8_t> bytes = recordOf(saved);
     putInt(bytes, h.at, h.value);
     bytes.resize(h.length);
-    Board loaded;
+    BoardModel loaded;
     boardtest::restore(loaded, fresh);
     EXPECT_TRUE(loaded.loadFrom(bytes));  // the fresh deal has a move
     expectSameBoard(loaded, fresh);
@@ -148,16 +148,16 @@ TEST(BoardSave, RefusesRecordsOutsideTheGrid) {
 
 // The limits themselves are fine, as is any negative value in a cell.
 TEST(BoardSave, AcceptsEveryLayoutInsideTheGrid) {
-  Board freshBoard;
+  BoardModel freshBoard;
   boardtest::dealAt(freshBoard, 1);
   const boardtest::Snapshot fresh = boardtest::snapshot(freshBoard);
   for (auto [columns, rows] : {std::pair{10, 16}, std::pair{0, 0}, std::pair{10, 0}, std::pair{1, 16}}) {
-    Board saved;
+    BoardModel saved;
     boardtest::dealAt(saved, 2);
     saved.columns = columns;
     saved.rows = rows;
     saved.grid[3 * 10 + 3] = INT_MIN;
-    Board loaded;
+    BoardModel loaded;
     boardtest::restore(loaded, fresh);
     loaded.loadFrom(recordOf(saved));
     expectSameBoard(loaded, boardtest::snapshot(saved));
@@ -167,9 +167,9 @@ TEST(BoardSave, AcceptsEveryLayoutInsideTheGrid) {
 // loadFrom ends with the move search: a board without a move answers false
 // and keeps the hint; the hint is not taken from the file.
 TEST(BoardSave, AnswersWithTheMoveSearch) {
-  Board stuckBoard;
+  BoardModel stuckBoard;
   boardtest::load(stuckBoard, {"cdefghi", "jakblam", "nopqrst"});
-  Board loaded;
+  BoardModel loaded;
   boardtest::dealAt(loaded, 0);
   loaded.hintA = {2, 3};
   loaded.hintB = {4, 5};
@@ -177,7 +177,7 @@ TEST(BoardSave, AnswersWithTheMoveSearch) {
   EXPECT_EQ(loaded.hintA, (CellPos{2, 3}));
   EXPECT_EQ(loaded.hintB, (CellPos{4, 5}));
 
-  Board open;
+  BoardModel open;
   boardtest::load(open, {"......", ".b..a.", ".c.ca.", "......"});
   EXPECT_TRUE(loaded.loadFrom(recordOf(open)));
   EXPECT_EQ(loaded.hintA, (CellPos{4, 1}));

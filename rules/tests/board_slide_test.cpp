@@ -2,7 +2,7 @@
 // a board before and after one slideTiles, drawn as text.
 #include <gtest/gtest.h>
 
-#include "tests/board_fixture.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -66,20 +66,7 @@ const Picture kBefore10x16 = {
 };
 
 const SlideCase kSlideCases[] = {
-    {0, kBefore8x12, {
-        "........",
-        ".ab.c.d.",
-        ".e.f.gh.",
-        "...ij...",
-        "..k.l.m.",
-        ".nop.q..",
-        "..r.stu.",
-        "...v..w.",
-        "...x....",
-        "..y.z...",
-        ".a.b....",
-        "........",
-    }},
+    {0, kBefore8x12, kBefore8x12},  // nothing moves
     {1, kBefore8x12, {
         "........",
         "...abcd.",
@@ -220,36 +207,8 @@ const SlideCase kSlideCases[] = {
         "........",
         "........",
     }},
-    {11, kBefore8x12, {
-        "........",
-        ".ab.c.d.",
-        ".e.f.gh.",
-        "...ij...",
-        "..k.l.m.",
-        ".nop.q..",
-        "..r.stu.",
-        "...v..w.",
-        "...x....",
-        "..y.z...",
-        ".a.b....",
-        "........",
-    }},
-    {0, kBefore9x14, {
-        ".........",
-        "..a......",
-        "....b....",
-        "..cd.e.f.",
-        ".gh.ijk..",
-        ".l.....m.",
-        "..n..opq.",
-        ".r..st.u.",
-        ".......v.",
-        ".....wxy.",
-        "..zabcde.",
-        ".fghij...",
-        ".klmno...",
-        ".........",
-    }},
+    {11, kBefore8x12, kBefore8x12},  // nothing moves
+    {0, kBefore9x14, kBefore9x14},  // nothing moves
     {1, kBefore9x14, {
         ".........",
         ".......a.",
@@ -410,40 +369,8 @@ const SlideCase kSlideCases[] = {
         ".........",
         ".........",
     }},
-    {11, kBefore9x14, {
-        ".........",
-        "..a......",
-        "....b....",
-        "..cd.e.f.",
-        ".gh.ijk..",
-        ".l.....m.",
-        "..n..opq.",
-        ".r..st.u.",
-        ".......v.",
-        ".....wxy.",
-        "..zabcde.",
-        ".fghij...",
-        ".klmno...",
-        ".........",
-    }},
-    {0, kBefore10x16, {
-        "..........",
-        "...abcd.e.",
-        ".f..g.h...",
-        "...ijk....",
-        ".lm.......",
-        ".n.opqrs..",
-        "......tuv.",
-        ".wx.......",
-        ".y.....z..",
-        ".a..b...c.",
-        ".de..f....",
-        ".g.hi.....",
-        "....jklm..",
-        ".n.o.p....",
-        "......q.r.",
-        "..........",
-    }},
+    {11, kBefore9x14, kBefore9x14},  // nothing moves
+    {0, kBefore10x16, kBefore10x16},  // nothing moves
     {1, kBefore10x16, {
         "..........",
         "....abcde.",
@@ -624,24 +551,7 @@ const SlideCase kSlideCases[] = {
         "..........",
         "..........",
     }},
-    {11, kBefore10x16, {
-        "..........",
-        "...abcd.e.",
-        ".f..g.h...",
-        "...ijk....",
-        ".lm.......",
-        ".n.opqrs..",
-        "......tuv.",
-        ".wx.......",
-        ".y.....z..",
-        ".a..b...c.",
-        ".de..f....",
-        ".g.hi.....",
-        "....jklm..",
-        ".n.o.p....",
-        "......q.r.",
-        "..........",
-    }},
+    {11, kBefore10x16, kBefore10x16},  // nothing moves
 };
 
 std::string describe(const Picture& picture) {
@@ -652,10 +562,9 @@ std::string describe(const Picture& picture) {
 
 TEST(BoardSlide, EveryLevelOnEveryLayout) {
   for (const SlideCase& slide : kSlideCases) {
-    boardtest::GlobalsGuard globals(0, slide.level);
-    Board board;
+    BoardModel board;
     boardtest::load(board, slide.before);
-    board.slideTiles();
+    board.slideTiles(slide.level);
     EXPECT_EQ(boardtest::picture(board), slide.after)
         << "level " << slide.level << " on " << slide.before[0].size() << " x " << slide.before.size()
         << "; got:" << describe(boardtest::picture(board));
@@ -668,32 +577,29 @@ TEST(BoardSlide, EveryLevelOnEveryLayout) {
 TEST(BoardSlide, NineColumnHalvesNeverCross) {
   Picture before(14, ".........");
   before[5] = "...ab....";
-  boardtest::GlobalsGuard outward(0, 3);
-  Board board;
+  BoardModel board;
   boardtest::load(board, before);
-  board.slideTiles();
+  board.slideTiles(3);
   EXPECT_EQ(boardtest::picture(board)[5], ".a.....b.");
 
   before[5] = ".a.....b.";
-  gLevel = 5;
   boardtest::load(board, before);
-  board.slideTiles();
+  board.slideTiles(5);
   EXPECT_EQ(boardtest::picture(board)[5], "...ab....");
 }
 
 // Tiles that a saved round left in the border ring or beyond the layout
 // are never moved, and nothing moves into them.
 TEST(BoardSlide, RingAndCellsBeyondTheLayoutStayPut) {
-  boardtest::GlobalsGuard globals(0, 1);
-  Board board;
+  BoardModel board;
   boardtest::load(board, {
                              "a.......",
                              "b.c.....",
                              "........",
                              "....d..e",
                          });
-  board.grid[1 * Board::kGridColumns + 9] = 7;  // column 9 lies beyond the 8 in use
-  board.slideTiles();
+  board.grid[1 * BoardModel::kGridColumns + 9] = 7;  // column 9 lies beyond the 8 in use
+  board.slideTiles(1);
   EXPECT_EQ(boardtest::picture(board), (Picture{
                                            "a.......",
                                            "b.....c.",
@@ -706,11 +612,10 @@ TEST(BoardSlide, RingAndCellsBeyondTheLayoutStayPut) {
 // Empty cells may hold any negative value; packing moves them like -1 and
 // leaves every tile in its order.
 TEST(BoardSlide, AnyNegativeCountsAsEmpty) {
-  boardtest::GlobalsGuard globals(0, 1);
-  Board board;
+  BoardModel board;
   boardtest::load(board, {"......", ".a.b..", "......"});
-  board.grid[1 * Board::kGridColumns + 4] = -9;
-  board.slideTiles();
+  board.grid[1 * BoardModel::kGridColumns + 4] = -9;
+  board.slideTiles(1);
   EXPECT_EQ(boardtest::picture(board)[1], "...ab.");
 }
 

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <utility>
 
-#include "platform/Platform.h"
-#include "tests/board_fixture.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -19,20 +17,19 @@ using boardtest::Picture;
 // kind on the board, never two equal tiles side by side, and never two
 // equal tiles on one side of the outer inner ring (which would meet through
 // the border ring).
-void fillWithoutMove(Board& board) {
-  boardtest::GlobalsGuard globals(2, 0);
-  board.deal();
+void fillWithoutMove(BoardModel& board) {
+  boardtest::dealAt(board, 2);
   for (int r = 1; r <= 14; ++r)
     for (int c = 1; c <= 8; ++c) board.grid[r * 10 + c] = ((c - 1) + 2 * (r - 1)) % 28;
 }
 
-std::vector<bool> occupancy(const Board& board) {
+std::vector<bool> occupancy(const BoardModel& board) {
   std::vector<bool> out;
   for (int32_t kind : board.grid) out.push_back(kind >= 0);
   return out;
 }
 
-std::map<int32_t, int> kindCounts(const Board& board) {
+std::map<int32_t, int> kindCounts(const BoardModel& board) {
   std::map<int32_t, int> counts;
   for (int32_t kind : board.grid)
     if (kind >= 0) ++counts[kind];
@@ -59,22 +56,20 @@ const DealCase kDealCases[] = {
 TEST(BoardDeal, FillsExactlyTheInnerAreaOfEachLayout) {
   for (const DealCase& d : kDealCases) {
     SCOPED_TRACE("difficulty " + std::to_string(d.difficulty));
-    boardtest::GlobalsGuard globals(d.difficulty, 0);
-    Board board;
-    boardtest::useCountingClock(board);
+    BoardModel board;
     board.cleared = true;
     board.stuck = true;
-    board.deal();
+    boardtest::dealAt(board, d.difficulty);
 
     EXPECT_EQ(board.columns, d.columns);
     EXPECT_EQ(board.rows, d.rows);
-    EXPECT_EQ(board.originX, toFixed(d.originX));
-    EXPECT_EQ(board.originY, toFixed(d.originY));
+    EXPECT_EQ(board.originX, boardtest::pixels(d.originX));
+    EXPECT_EQ(board.originY, boardtest::pixels(d.originY));
     EXPECT_FALSE(board.cleared);
     EXPECT_FALSE(board.stuck);
 
-    for (int r = 0; r < Board::kGridRows; ++r) {
-      for (int c = 0; c < Board::kGridColumns; ++c) {
+    for (int r = 0; r < BoardModel::kGridRows; ++r) {
+      for (int c = 0; c < BoardModel::kGridColumns; ++c) {
         const bool inner = c >= 1 && c <= d.columns - 2 && r >= 1 && r <= d.rows - 2;
         const int32_t kind = boardtest::at(board, c, r);
         if (inner) {
@@ -99,17 +94,15 @@ TEST(BoardDeal, FillsExactlyTheInnerAreaOfEachLayout) {
 // A difficulty outside 0..2 keeps the layout of the previous deal and
 // still deals into it.
 TEST(BoardDeal, UnknownDifficultyKeepsThePreviousLayout) {
-  boardtest::GlobalsGuard globals(1, 0);
-  Board board;
-  boardtest::useCountingClock(board);
-  board.deal();
+  BoardModel board;
+  Pcg32 random(1000);
+  board.deal(1, random);
   for (int difficulty : {3, -1}) {
-    gDifficulty = difficulty;
-    board.deal();
+    board.deal(difficulty, random);
     EXPECT_EQ(board.columns, 9);
     EXPECT_EQ(board.rows, 14);
-    EXPECT_EQ(board.originX, toFixed(30));
-    EXPECT_EQ(board.originY, toFixed(20));
+    EXPECT_EQ(board.originX, boardtest::pixels(30));
+    EXPECT_EQ(board.originY, boardtest::pixels(20));
     EXPECT_EQ(kindCounts(board).size(), 21u);
   }
 }
@@ -117,10 +110,8 @@ TEST(BoardDeal, UnknownDifficultyKeepsThePreviousLayout) {
 // Without any layout yet, such a deal leaves the board empty (and its
 // shuffle does not wait for a move that cannot come).
 TEST(BoardDeal, UnknownDifficultyOnANewBoardDealsNothing) {
-  boardtest::GlobalsGuard globals(7, 0);
-  Board board;
-  boardtest::useCountingClock(board);
-  board.deal();
+  BoardModel board;
+  boardtest::dealAt(board, 7);
   EXPECT_EQ(board.columns, 0);
   EXPECT_EQ(board.rows, 0);
   EXPECT_TRUE(board.isEmpty());
@@ -130,14 +121,12 @@ TEST(BoardDeal, UnknownDifficultyOnANewBoardDealsNothing) {
 // A deal at difficulty 0 after one at difficulty 2 leaves nothing of the
 // bigger board behind.
 TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {
-  boardtest::GlobalsGuard globals(2, 0);
-  Board board;
-  boardtest::useCountingClock(board);
-  board.deal();
-  gDifficulty = 0;
-  board.deal();
-  for (int r = 0; r < Board::kGridRows; ++r) {
-    for (int c = 0; c < Board::kGridColumns; ++c) {
+  BoardModel board;
+  Pcg32 random(1000);
+  board.deal(2, random);
+  board.deal(0, random);
+  for (int r = 0; r < BoardModel::kGridRows; ++r) {
+    for (int c = 0; c < BoardModel::kGridColumns; ++c) {
       if (c >= 7 || r >= 11) {
         EXPECT_EQ(boardtest::at(board, c, r), -1) << c << "," << r;
       }
@@ -148,18 +137,17 @@ TEST(BoardDeal, SmallerLayoutClearsTheWholeGrid) {
 
 // --- shuffle ----------------------------------------------------------------
 
-// The permutation one pass applies for a seed: entry j of the row-major
-// list of tiles exchanges with entry (next random) mod count.
-std::vector<int> passPermutation(uint32_t seed, int count) {
+// The permutation one pass applies: entry j of the row-major list of tiles
+// exchanges with entry (next number) mod count, drawn from `random`.
+std::vector<int> passPermutation(Pcg32& random, int count) {
   std::vector<int> order(count);
   for (int i = 0; i < count; ++i) order[i] = i;
-  platform::seedRandom(seed);
-  for (int j = 0; j < count; ++j) std::swap(order[j], order[platform::nextRandom() % count]);
+  for (int j = 0; j < count; ++j) std::swap(order[j], order[random.next() % static_cast<uint32_t>(count)]);
   return order;
 }
 
 // Applies one pass's permutation to the kinds of the board's tiles.
-void applyPass(Board& board, const std::vector<int>& order) {
+void applyPass(BoardModel& board, const std::vector<int>& order) {
   std::vector<int> cells;
   for (int r = 0; r < board.rows; ++r)
     for (int c = 0; c < board.columns; ++c)
@@ -170,11 +158,10 @@ void applyPass(Board& board, const std::vector<int>& order) {
 }
 
 TEST(BoardShuffle, KeepsTheOccupiedCellsAndEndsWithAMove) {
-  boardtest::GlobalsGuard globals(1, 0);
-  for (uint32_t start : {0u, 77u, 5000u}) {
-    Board board;
-    boardtest::useCountingClock(board, start);
-    board.deal();
+  for (uint64_t seed : {0u, 77u, 5000u}) {
+    BoardModel board;
+    Pcg32 random(seed);
+    board.deal(1, random);
     // Take out a few pairs of one kind, as play would, leaving holes.
     for (int kind : {0, 3, 7, 12, 20}) {
       int taken = 0;
@@ -190,7 +177,7 @@ TEST(BoardShuffle, KeepsTheOccupiedCellsAndEndsWithAMove) {
     board.path = {{1, 1, PathPiece::Vertical}};
     board.stuck = true;
 
-    board.shuffle();
+    board.shuffle(random);
 
     EXPECT_EQ(occupancy(board), cellsBefore);
     EXPECT_EQ(kindCounts(board), countsBefore);
@@ -200,28 +187,42 @@ TEST(BoardShuffle, KeepsTheOccupiedCellsAndEndsWithAMove) {
   }
 }
 
-// A pass seeds the generator from the clock and moves the kinds exactly by
-// the scheme: every list entry in turn exchanges with a random one.
-TEST(BoardShuffle, OnePassFollowsTheSeededScheme) {
-  boardtest::GlobalsGuard globals(0, 0);
-  Board board;
-  boardtest::useCountingClock(board);
-  board.deal();
-  int checked = 0;
-  const boardtest::Snapshot dealt = boardtest::snapshot(board);
-  for (uint32_t seed = 1; seed < 40; ++seed) {
-    Board expected;
-    boardtest::restore(expected, dealt);
-    applyPass(expected, passPermutation(seed, 60));
-    if (!expected.findMove()) continue;  // would take a second pass
-    Board shuffled;
-    boardtest::restore(shuffled, dealt);
-    shuffled.setTickSource([seed] { return seed; });
-    shuffled.shuffle();
-    EXPECT_EQ(shuffled.grid, expected.grid) << "seed " << seed;
-    ++checked;
+// Pass after pass the kinds move exactly by the scheme, every list entry in
+// turn exchanging with a random one, each pass drawing on from where the
+// last one stopped; the shuffle leaves the generator just past its last
+// draw.
+TEST(BoardShuffle, PassesFollowTheSchemeOnTheGeneratorTheyAreHanded) {
+  // A dealt board, and one whose only pair sits in opposite corners among
+  // distinct kinds, so that many seeds take more than one pass.
+  BoardModel dealt;
+  boardtest::dealAt(dealt, 0);
+  BoardModel trapped = dealt;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 6; ++c) trapped.grid[r * 10 + c] = 30 + (r - 1) * 6 + (c - 1);
+  trapped.grid[1 * 10 + 1] = 0;
+  trapped.grid[10 * 10 + 6] = 0;
+  int severalPasses = 0;
+  for (const BoardModel* start : {&dealt, &trapped}) {
+    for (uint64_t seed = 1; seed < 40; ++seed) {
+      BoardModel expected;
+      boardtest::restore(expected, boardtest::snapshot(*start));
+      Pcg32 expectedRandom(seed);
+      int passes = 0;
+      do {
+        applyPass(expected, passPermutation(expectedRandom, 60));
+        ++passes;
+      } while (!expected.findMove());
+      severalPasses += passes > 1;
+
+      BoardModel shuffled;
+      boardtest::restore(shuffled, boardtest::snapshot(*start));
+      Pcg32 random(seed);
+      shuffled.shuffle(random);
+      EXPECT_EQ(shuffled.grid, expected.grid) << "seed " << seed;
+      EXPECT_EQ(random, expectedRandom) << "seed " << seed;
+    }
   }
-  EXPECT_GT(checked, 30);
+  EXPECT_GT(severalPasses, 5);
 }
 
 TEST(BoardShuffle, ReturnsAtOnceWhenNoOrderCouldGiveAMove) {
@@ -231,28 +232,26 @@ TEST(BoardShuffle, ReturnsAtOnceWhenNoOrderCouldGiveAMove) {
       {"......", ".abcd.", ".efgh.", "......"},      // no kind twice
   };
   for (const Picture& picture : boards) {
-    Board board;
+    BoardModel board;
     boardtest::load(board, picture);
-    int reads = 0;
-    board.setTickSource([&reads] { return static_cast<uint32_t>(++reads); });
+    Pcg32 random(3);
     board.stuck = true;
-    board.shuffle();
+    board.shuffle(random);
     EXPECT_EQ(boardtest::picture(board), picture);
-    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(random, Pcg32(3));  // nothing drawn
     EXPECT_TRUE(board.stuck);  // nothing was shuffled, so the board is as stuck as before
   }
 }
 
-// A clock that stands still (one millisecond on a fast machine, a stopped
-// test clock) must not trap the shuffle: re-seeding with the same value
-// would repeat one permutation, and for some seeds no power of it gives a
-// move. The board: one pair among distinct kinds on a full 6 x 10 area.
-TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
-  Board start;
-  {
-    boardtest::GlobalsGuard globals(0, 0);
-    start.deal();
-  }
+// Passes never repeat one permutation: each draws on from the generator.
+// Were a pass to repeat the one before (as re-seeding with an unchanged
+// value would), some seeds would cycle between boards without a move for
+// ever. The board: one pair among distinct kinds on a full 6 x 10 area; a
+// seed is found whose first permutation, repeated, never brings the pair
+// together, and the shuffle from that seed still ends with a move.
+TEST(BoardShuffle, FinishesWhereRepeatingTheFirstPassWouldCycle) {
+  BoardModel start;
+  boardtest::dealAt(start, 0);
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 6; ++c) start.grid[r * 10 + c] = 30 + (r - 1) * 6 + (c - 1);
   start.grid[1 * 10 + 1] = 0;
@@ -273,7 +272,8 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
 
   int trappingSeed = -1;
   for (uint32_t seed = 0; seed < 2000 && trappingSeed < 0; ++seed) {
-    const auto order = passPermutation(seed, 60);
+    Pcg32 random(seed);
+    const auto order = passPermutation(random, 60);
     std::vector<int> moveTo(60);  // list entry order[i] moves to entry i
     for (int i = 0; i < 60; ++i) moveTo[order[i]] = i;
     int x = 0;   // list entry of (1, 1)
@@ -288,16 +288,10 @@ TEST(BoardShuffle, FinishesWhileTheClockStandsStill) {
   }
   ASSERT_GE(trappingSeed, 0) << "no seed repeats into a cycle without a move";
 
-  Board board;
+  BoardModel board;
   boardtest::restore(board, boardtest::snapshot(start));
-  int reads = 0;
-  board.setTickSource([trappingSeed, &reads] {
-    // Far more passes than any shuffle of this board needs: give up loudly
-    // instead of hanging.
-    if (++reads > 100000) throw std::runtime_error("the shuffle does not end");
-    return static_cast<uint32_t>(trappingSeed);
-  });
-  EXPECT_NO_THROW(board.shuffle());
+  Pcg32 random(static_cast<uint64_t>(trappingSeed));
+  board.shuffle(random);
   EXPECT_TRUE(board.findMove());
   EXPECT_EQ(occupancy(board), occupancy(start));
 }
@@ -339,7 +333,7 @@ const MoveCase kMoveCases[] = {
 TEST(BoardFindMove, TakesTheFirstPairInRowMajorOrder) {
   for (const MoveCase& m : kMoveCases) {
     SCOPED_TRACE(m.name);
-    Board board;
+    BoardModel board;
     boardtest::load(board, m.picture);
     ASSERT_TRUE(board.findMove());
     EXPECT_EQ(board.hintA, m.hintA);
@@ -350,7 +344,7 @@ TEST(BoardFindMove, TakesTheFirstPairInRowMajorOrder) {
 // With equal tiles at (1, 1) and (5, 3) both connectable and nothing
 // earlier, the hint is (1, 1) then (5, 3).
 TEST(BoardFindMove, HintRunsInRowMajorOrder) {
-  Board board;
+  BoardModel board;
   boardtest::load(board, {"........", ".a......", "........", ".....a..", "........"});
   ASSERT_TRUE(board.findMove());
   EXPECT_EQ(board.hintA, (CellPos{1, 1}));
@@ -358,7 +352,7 @@ TEST(BoardFindMove, HintRunsInRowMajorOrder) {
 }
 
 TEST(BoardFindMove, FailureKeepsTheHintAndTheGrid) {
-  Board board;
+  BoardModel board;
   // The two a's are walled apart; every other kind is there once.
   boardtest::load(board, {
                              "cdefghi",
@@ -375,7 +369,7 @@ TEST(BoardFindMove, FailureKeepsTheHintAndTheGrid) {
 }
 
 TEST(BoardFindMove, FullBoardWithoutAMove) {
-  Board board;
+  BoardModel board;
   fillWithoutMove(board);
   ASSERT_EQ(kindCounts(board).size(), 28u);
   board.hintA = {0, 0};
@@ -388,7 +382,7 @@ TEST(BoardFindMove, FullBoardWithoutAMove) {
 
 // Equal tiles outside the layout are not on the board.
 TEST(BoardFindMove, IgnoresCellsBeyondTheLayout) {
-  Board board;
+  BoardModel board;
   boardtest::load(board, {"....", "...a", "....", "...."});
   board.grid[1 * 10 + 4] = 0;  // an 'a' beside it in column 4, beyond the 4 in use
   EXPECT_FALSE(board.findMove());
@@ -397,10 +391,8 @@ TEST(BoardFindMove, IgnoresCellsBeyondTheLayout) {
 // --- empty and blocked -------------------------------------------------------
 
 TEST(BoardCells, IsEmptyLooksOnlyAtTheLayout) {
-  boardtest::GlobalsGuard globals(0, 0);
-  Board board;
-  boardtest::useCountingClock(board);
-  board.deal();
+  BoardModel board;
+  boardtest::dealAt(board, 0);
   EXPECT_FALSE(board.isEmpty());
   for (int r = 0; r < board.rows; ++r)
     for (int c = 0; c < board.columns; ++c) board.grid[r * 10 + c] = -1;
@@ -412,7 +404,7 @@ TEST(BoardCells, IsEmptyLooksOnlyAtTheLayout) {
 }
 
 TEST(BoardCells, IsBlockedOutsideTheLayoutOrOnATile) {
-  Board board;
+  BoardModel board;
   boardtest::load(board, {"....", ".a..", "...."});
   board.grid[1 * 10 + 5] = -1;  // inside the grid array, outside the layout
   const struct {
@@ -428,7 +420,7 @@ TEST(BoardCells, IsBlockedOutsideTheLayoutOrOnATile) {
 }
 
 TEST(BoardCells, NewBoardIsEmptyEverywhere) {
-  Board board;
+  BoardModel board;
   for (int32_t kind : board.grid) EXPECT_EQ(kind, -1);
   EXPECT_TRUE(board.isEmpty());
   EXPECT_FALSE(board.findMove());
