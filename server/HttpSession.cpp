@@ -228,7 +228,11 @@ void HttpSession::dispatch() {
     answer(Reply{501, "method not implemented\n"}, true, false);
     return;
   }
-  const std::string allow = RequestHandler::allowedMethods(target);
+  // The browser game's files, where they are served, are fetched as the
+  // pages are.
+  const std::string allow = context_.play.enabled() && PlayFiles::isPlayPath(target)
+                                ? std::string("GET, HEAD")
+                                : RequestHandler::allowedMethods(target);
   if (method != "GET" && !headOnly) {
     if (allow.empty()) {
       answer(Reply{404, "not found\n"}, close || hasBody, false);

@@ -201,6 +201,39 @@ TEST_F(PlayFilesTest, ACompressedCopyOlderThanItsFileIsNotSent) {
   EXPECT_EQ(header(answer, "Content-Encoding"), "");
 }
 
+// The game's files are fetched and looked at as the pages are: another
+// method is told which two it may use, as on the leaderboard, and where no
+// game is served there is nothing to name.
+TEST_F(PlayFilesTest, OtherMethodsAreToldTheFilesTakeGetAndHead) {
+  struct Case {
+    const char *method;
+    const char *target;
+    int status;
+  };
+  const Case cases[] = {
+      {"POST", "/play/kelo.html", 405}, {"PUT", "/play/kelo.wasm", 405}, {"DELETE", "/play/", 405},
+      {"POST", "/play", 405},           {"HEAD", "/play/kelo.js", 200},  {"GET", "/play/kelo.data", 200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(std::string(c.method) + " " + c.target +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    RawAnswer answer = connection.read();
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 405) EXPECT_EQ(header(answer, "Allow"), "GET, HEAD");
+  }
+  TempDir elsewhere;
+  PlayServer without(elsewhere, "");
+  ASSERT_TRUE(without.ok());
+  RawConnection connection(without.port());
+  ASSERT_TRUE(connection.send("POST /play/kelo.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n"));
+  RawAnswer answer = connection.read();
+  EXPECT_EQ(answer.status, 404);
+  EXPECT_EQ(header(answer, "Allow"), "");
+}
+
 TEST(PlayFilesLink, TheLeaderboardOffersTheGameOnlyWhenItIsServed) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "play");
