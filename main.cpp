@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/ReplayPlayback.h"
 #include "platform/SettingsFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
@@ -51,12 +52,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   options.checkData = true;
+  const bool showingReplay = !options.replay.empty();
+  if (showingReplay) {
+    // A damaged or forged round is refused before anything opens.
+    ReplayFile replay;
+    if (!ReplayPlayback::load(options.replay, replay, error)) {
+      std::cerr << "kelo: " << options.replay << ": " << error << "\n";
+      return 1;
+    }
+  }
   if (options.headless) {
     // A headless run keeps its settings in its program folder.
     const std::filesystem::path home =
         options.home.empty() ? std::filesystem::read_symlink("/proc/self/exe").parent_path()
                              : std::filesystem::path(options.home);
-    chooseScoreServer(options, home / "kelo.conf");
+    // A round shown again exchanges nothing.
+    if (showingReplay) {
+      clearScoreServer();
+    } else {
+      chooseScoreServer(options, home / "kelo.conf");
+    }
     platform::HeadlessConfig config;
     if (!options.script.empty()) {
       platform::HeadlessScript script;
@@ -72,6 +87,10 @@ int main(int argc, char** argv) {
     }
     config.home = options.home;
     config.catchSignals = true;
+    // A round shown again runs to its own end (a script's end does not
+    // close it) and writes nothing into the program folder.
+    config.closeAtScriptEnd = !showingReplay;
+    config.keepSavesApart = showingReplay;
     platform::HeadlessPlatform headless(std::move(config));
     int status = runProgram(headless, options);
     // A shot that could not be written fails the run.
@@ -79,9 +98,15 @@ int main(int argc, char** argv) {
   }
   platform::SdlPlatform desktop(options.scale, options.portrait);
   desktop.setSaveOnDisplayLoss(saveOnDisplayLoss);
-  chooseScoreServer(options, desktop.settingsFile());
-  // The game playing itself in the window is a show: its rounds and scores
-  // are not the player's (a headless run keeps using the folder --home names).
-  if (options.autoplay) desktop.keepSavesApart();
+  if (showingReplay) {
+    clearScoreServer();
+  } else {
+    chooseScoreServer(options, desktop.settingsFile());
+  }
+  // The game playing itself in the window, or a recorded round shown
+  // again, is a show: its rounds and scores are not the player's (a
+  // headless run keeps using the folder --home names, unless it shows a
+  // replay).
+  if (options.autoplay || showingReplay) desktop.keepSavesApart();
   return runProgram(desktop, options);
 }

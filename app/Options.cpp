@@ -11,7 +11,7 @@ namespace {
 
 constexpr platform::LongOption kOptions[] = {
     {"headless", false, 0}, {"script", true, 0},   {"home", true, 0},
-    {"autoplay", false, 0}, {"scale", true, 0},    {"portrait", false, 0},
+    {"autoplay", false, 0}, {"replay", true, 0},  {"scale", true, 0},    {"portrait", false, 0},
     {"score-server", true, 0}, {"version", false, 0}, {"help", false, 'h'},
 };
 
@@ -32,6 +32,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.home = text;
     } else if (name == "--autoplay") {
       options.autoplay = true;
+    } else if (name == "--replay") {
+      if (text.empty()) {
+        error = "--replay takes the file of a recorded round";
+        return false;
+      }
+      options.replay = text;
     } else if (name == "--scale") {
       int n = 0;
       auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -58,9 +64,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--script needs --headless";
     return false;
   }
+  if (options.autoplay && !options.replay.empty()) {
+    error = "--replay and --autoplay do not go together";
+    return false;
+  }
   // A headless run without a script would run nothing and still save, in
-  // the executable's folder.
-  if (options.headless && options.script.empty() && !options.help && !options.version) {
+  // the executable's folder; a replay runs by itself and saves nothing.
+  if (options.headless && options.script.empty() && options.replay.empty() && !options.help && !options.version) {
     error = "--headless needs --script";
     return false;
   }
@@ -79,14 +89,18 @@ std::string versionText() {
 }
 
 std::string usageText() {
-  return "usage: kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--scale N]\n"
-         "            [--portrait] [--score-server HOST[:PORT]] [--version] [--help]\n"
+  return "usage: kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--replay FILE]\n"
+         "            [--scale N] [--portrait] [--score-server HOST[:PORT]] [--version] [--help]\n"
          "\n"
-         "  --headless             run without a window, driven by --script (which it needs)\n"
+         "  --headless             run without a window, driven by --script (which it needs,\n"
+         "                         unless it shows a --replay)\n"
          "  --script FILE          headless commands, one a line (see kelo(6))\n"
          "  --home DIR             program folder of a headless run (kelo.dat, saves)\n"
          "  --autoplay             the game plays itself (in the window, without touching\n"
          "                         the player's saves)\n"
+         "  --replay FILE          show a recorded round again, with its own frames and\n"
+         "                         sounds; Space pauses, F or Right held runs it fast,\n"
+         "                         Escape leaves; the player's saves are not touched\n"
          "  --scale N              whole-number window scale 1-16, lowered to fit the screen\n"
          "                         (default: the largest that fits, at least 2)\n"
          "  --portrait             show the picture in the handheld's own orientation,\n"

@@ -1,6 +1,6 @@
 // Options: the game's command line.
-//   kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--scale N]
-//        [--portrait] [--score-server HOST[:PORT]] [--version] [--help]
+//   kelo [--headless] [--script FILE] [--home DIR] [--autoplay] [--replay FILE]
+//        [--scale N] [--portrait] [--score-server HOST[:PORT]] [--version] [--help]
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@ struct Options {
   std::string script;       // the headless script
   std::string home;         // program folder of a headless run; empty: the executable's
   bool autoplay = false;    // the game plays itself
+  std::string replay;       // a recorded round to show again; empty: play
   int scale = 0;            // whole-number window scale; 0: the largest that fits, at least 2
   bool portrait = false;    // show the canvas unturned
   std::string scoreServer;  // HOST or HOST:PORT; empty: the one in the settings

@@ -11,8 +11,10 @@
 #include "app/DataCheck.h"
 #include "app/Globals.h"
 #include "app/LogoSequence.h"
+#include "app/ReplayPlayback.h"
 #include "app/ScreenManager.h"
 #include "app/ShellClient.h"
+#include "game/GameScreen.h"
 #include "app/Sound.h"
 #include "media/Canvas.h"
 #include "media/Display.h"
@@ -27,6 +29,9 @@ Options currentOptions;
 
 // The program's own pen under --autoplay; null while a player plays.
 Autoplay* autoplay = nullptr;
+
+// The round shown again under --replay; null otherwise.
+ReplayPlayback* playback = nullptr;
 
 // The frame timer's period: game frames come more than 10 ms apart.
 constexpr uint32_t kFrameInterval = 10;
@@ -63,6 +68,14 @@ class ScreenManagerClient : public ShellClient {
   bool atRest() override { return gScreenManager->atRest(); }
 };
 
+// A game frame of a round shown again has run: the playback makes the
+// player's actions now due. False once the showing is over (the loop ends).
+bool playbackFrameDone() {
+  if (GameScreen* game = gScreenManager ? gScreenManager->gameScreen() : nullptr) playback->frameDone(*game);
+  if (playback->finished()) gRunning = false;
+  return gRunning;
+}
+
 // Pen positions come as signed 16-bit window coordinates.
 Fixed penCoordinate(int value) { return toFixed(std::clamp(value, -32768, 32767)); }
 
@@ -87,6 +100,11 @@ std::vector<platform::Event> initialise() {
   logo->fadeIn();
   gScreenManager = new ScreenManager();
   setUpMedia();
+  if (playback) {
+    // The replay's round at its own difficulty, watched from its first deal.
+    gDifficulty = playback->replay().difficulty;
+    gScreenManager->watchRound(playback->replay().seed);
+  }
   gScreenManager->createScreens();
   logo->fadeOut();
   return logo->takeHeldEvents();
@@ -146,6 +164,8 @@ const Options& programOptions() { return currentOptions; }
 
 void handleEvent(const platform::Event& event, ShellClient& client) {
   using platform::EventKind;
+  // A round shown again: the pen and the keys are the viewer's.
+  if (playback && playback->takeEvent(event)) return;
   switch (event.kind) {
     case EventKind::Activate:
       switch (event.value & 0xffff) {
@@ -211,9 +231,23 @@ bool frameTick(ShellClient& client) {
   }
   if (!gFrameTimer->due()) return false;
   uint32_t now = gInstance->tick();
+  if (playback && playback->holding()) {
+    // The viewer paused the showing: the frame's time goes by unused.
+    gLastTick = now;
+    return false;
+  }
   // Measured from the previous game frame, not from the timer's record.
   client.tick(now - gLastTick);
   gLastTick = now;
+  if (playback) {
+    // Fast-forward runs several game frames for each frame drawn; the
+    // player's actions due between them are made as they fall due (those
+    // after the last, once the frame is drawn, as the pen's would be).
+    for (int extra = playback->framesPerPass() - 1; extra > 0 && gRunning; --extra) {
+      if (!playbackFrameDone()) break;
+      client.tick(gFrameTimer->interval() + 1);
+    }
+  }
   if (leavingOutUnchanged) {
     Canvas& canvas = client.canvas();
     canvas.beginFrame();
@@ -252,7 +286,7 @@ void frameLoop(ShellClient& client) {
   bool resting = false;
   while (gRunning) {
     bool frameRan = frameTick(client);
-    if (frameRan) resting = restingAllowed && !autoplay && client.atRest();
+    if (frameRan) resting = restingAllowed && !autoplay && !playback && client.atRest();
     platform::Event event;
     while (gInstance->pollEvent(event)) {
       handleEvent(event, client);
@@ -260,6 +294,8 @@ void frameLoop(ShellClient& client) {
     }
     // Autoplay's pen answers each game frame, through the same handler.
     if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
+    // A round shown again: the player's actions due at the next game frame.
+    if (frameRan && playback && gRunning) playbackFrameDone();
     // A frame just drawn is shown by the very next pass, at once. Otherwise
     // nothing can change before the next frame is due or an event comes, so
     // the loop sleeps until then instead of asking the timer in a spin.
@@ -280,10 +316,24 @@ int runProgram(platform::Platform& platform, const Options& options) {
   // 1. The platform the program runs on.
   gInstance = &platform;
   int status = 0;
+  // A round to show again is read and checked before anything opens.
+  std::unique_ptr<ReplayPlayback> shown;
+  if (!options.replay.empty()) {
+    ReplayFile replay;
+    std::string error;
+    if (!ReplayPlayback::load(options.replay, replay, error)) {
+      platform.warn(options.replay + ": " + error);
+      gInstance = nullptr;
+      return 1;
+    }
+    shown = std::make_unique<ReplayPlayback>(std::move(replay));
+  }
+  playback = shown.get();
   // 2. Only one copy: a running one comes to the front and this one ends
   //    before opening anything.
   if (!platform.claimInstance()) {
     platform.warn("another copy is already running; it was brought to the front");
+    playback = nullptr;
     gInstance = nullptr;
     return 0;
   }
@@ -305,15 +355,23 @@ int runProgram(platform::Platform& platform, const Options& options) {
     ScreenManagerClient client;
     std::unique_ptr<Autoplay> player = options.autoplay ? std::make_unique<Autoplay>() : nullptr;
     autoplay = player.get();
+    if (playback) {
+      if (GameScreen* game = gScreenManager->gameScreen()) playback->begin(*game);
+      playbackFrameDone();
+    }
     // What came while the logo played; a close there ends the program
     // before its first frame, through the same deactivation.
     for (const platform::Event& event : held) handleEvent(event, client);
     frameLoop(client);
     autoplay = nullptr;
+    if (playback) {
+      if (GameScreen* game = gScreenManager->gameScreen()) game->round.watcher.to = nullptr;
+    }
     // 9. Shutdown.
     shutDown();
   }
   // 10. The end.
+  playback = nullptr;
   gInstance = nullptr;
   return status;
 }

@@ -17,6 +17,7 @@
 #include "media/NumberImage.h"
 #include "platform/Platform.h"
 #include "platform/SaveFile.h"
+#include "rules/ReplayFile.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/ScoreTable.h"
 #include "screens/CoverScreen.h"
@@ -34,6 +35,9 @@ constexpr char kSaveName[] = "kelo.sav";
 constexpr char kResumeName[] = "kelo.sav.round";
 // The longest resume record read; the round decides whether it fits.
 constexpr std::size_t kResumeReadLimit = 256;
+// Beside them too: the round's replay so far, so that a resumed round can
+// still be played again from its first deal.
+constexpr char kReplayName[] = "kelo.sav.replay";
 
 // A new round's seed: the platform's millisecond tick when the round starts.
 uint64_t roundSeed() { return gInstance ? gInstance->tick() : 0; }
@@ -85,14 +89,33 @@ void ScreenManager::createScreens() {
   screens_[kPager] = std::make_unique<PagerScreen>(appContext());
   gameScreen()->setSeedSource(roundSeed);
   for (auto& screen : screens_) screen->setHost(&host_);
+  if (watching_) {
+    const uint64_t seed = watchedSeed_;
+    gameScreen()->setSeedSource([seed] { return seed; });
+    current_ = gameScreen();
+    gNextScreen = kGame;
+    current_->start();
+    return;
+  }
   if (resumeSavedRound()) return;
   current_ = screens_[kMainMenu].get();
   gNextScreen = kMainMenu;
   current_->start();
 }
 
+void ScreenManager::watchRound(uint64_t seed) {
+  watching_ = true;
+  watchedSeed_ = seed;
+}
+
 void ScreenManager::tick(uint32_t elapsed) {
   if (!current_) return;  // no screens yet
+  // A round shown again ends the program where the game would go on to
+  // another screen.
+  if (watching_ && gScreenChangePending && gNextScreen != kGame) {
+    gRunning = false;
+    return;
+  }
   if (gScreenChangePending) {
     // The request is used up whether or not the screen agrees to leave: a
     // screen that refuses (something still entering) stays current.
@@ -122,7 +145,7 @@ void ScreenManager::tick(uint32_t elapsed) {
   }
   const bool inGame = current_ == screens_[kGame].get();
   // Seen before the update, so this very frame already pauses.
-  if (inGame && elapsed >= kAwayGap) gameScreen()->pauseWhileAway();
+  if (inGame && elapsed >= kAwayGap && !watching_) gameScreen()->pauseWhileAway();
   current_->update();
   // Settings changed this frame (a panel's knob, a switch) reach the disk,
   // spaced while they keep changing.
@@ -219,7 +242,15 @@ bool ScreenManager::resumeSavedRound() {
   // Read as kelo.sav is: a plain file only, never past the limit.
   platform::SaveFileRead resume = platform::readSaveFile(folder / kResumeName, kResumeReadLimit);
   if (resume.kind != platform::SaveFileRead::Kind::Read) resume.bytes.clear();
-  game->readRound(saved, resume.bytes);
+  // The replay too; without it (or with one of another round) the round
+  // goes on, but its score can no longer be shown to be played.
+  platform::SaveFileRead replay = platform::readSaveFile(folder / kReplayName, ReplayFile::kMaxBytes);
+  if (replay.kind != platform::SaveFileRead::Kind::Read || replay.readError) replay.bytes.clear();
+  game->readRound(saved, resume.bytes, replay.bytes);
+  if (!game->recording.recorded() && gInstance) {
+    gInstance->warn(std::string(kSaveName) + ": the round goes on unrecorded, its score cannot be verified: " +
+                    game->recording.fault());
+  }
   return true;
 }
 
@@ -234,7 +265,7 @@ std::string ScreenManager::replaceSaveFile(const char* name, const std::vector<u
 
 void ScreenManager::saveRound() {
   GameScreen* game = gameScreen();
-  if (!game) return;
+  if (!game || watching_) return;
   // A round caught between two steps goes on to one it can resume from; a
   // round that turns out lost or finished is not written at all.
   game->settleForSave();
@@ -266,9 +297,22 @@ void ScreenManager::saveRound() {
                       "; the round will resume with a fresh seed");
     }
   }
+  // Then the replay so far, which must come to the round just written.
+  const std::vector<uint8_t> replay = game->recording.replay();
+  if (replay.empty()) return;  // a round no longer recorded
+  if (const std::string why = replaceSaveFile(kReplayName, replay); !why.empty()) {
+    if (gInstance) {
+      gInstance->warn("cannot save " + (folder / kReplayName).string() + ": " + why +
+                      "; the round will resume unrecorded");
+    }
+  }
 }
 
 void ScreenManager::onDeactivate() {
+  if (watching_) {
+    gRunning = false;  // a round shown again holds nothing of the player's
+    return;
+  }
   GameScreen* game = gameScreen();
   if (game && current_ == game && game->roundInProgress()) saveRound();
   // Whatever the table still holds unwritten goes now: the process may not
@@ -279,9 +323,12 @@ void ScreenManager::onDeactivate() {
 
 bool ScreenManager::enterRoundScore(uint32_t score) {
   HighScoreScreen* scores = highScoreScreen();
-  if (!scores) return false;
+  if (!scores || watching_) return false;
   const std::u16string name = scores->table().lastName();
-  roundEntry_ = scores->insertScore(name.c_str(), score);
+  // The entry keeps the round's replay, with the entry's name in it.
+  const GameScreen* game = gameScreen();
+  const std::vector<uint8_t> replay = game ? game->recording.replay() : std::vector<uint8_t>();
+  roundEntry_ = scores->insertScore(name.c_str(), score, replay);
   return roundEntry_ != nullptr;
 }
 
@@ -307,7 +354,7 @@ std::u16string ScreenManager::lastPlayerName() const {
 
 void ScreenManager::onFocusLost() {
   GameScreen* game = gameScreen();
-  if (game && current_ == game) game->pauseWhileAway();
+  if (game && current_ == game && !watching_) game->pauseWhileAway();
 }
 
 void requestScreen(int index) {

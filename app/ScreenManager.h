@@ -41,8 +41,15 @@ class ScreenManager {
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
 
-  // Builds the seven screens; resumes a saved round or starts the main menu.
+  // Builds the seven screens; resumes a saved round or starts the main menu
+  // (or, watching, starts the round to be shown).
   void createScreens();
+  // Before createScreens: the program shows a recorded round, the one
+  // `seed` deals. The game screen starts it at once; nothing is resumed,
+  // saved, entered in the table or paused for the window's sake, and the
+  // program ends when the game screen would move on.
+  void watchRound(uint64_t seed);
+  bool watching() const { return watching_; }
   void tick(uint32_t elapsed);
   // Game frames the loop slept through at rest: a round on the screen
   // counts them.
@@ -56,12 +63,15 @@ class ScreenManager {
   void onKeyUp(platform::Key key);
   // Takes up a round waiting in kelo.sav (read only; the flag is cleared by
   // replacing the file), with its generator and time unit from
-  // kelo.sav.round beside it when that file is there and belongs to it. A
+  // kelo.sav.round beside it when that file is there and belongs to it,
+  // and its recording going on from kelo.sav.replay when that comes to the
+  // very round (else the round is unrecorded, and that is said). A
   // kelo.sav too short for a round, or with a board that cannot be played,
   // or anything but a plain file, is left alone and said so on stderr.
   bool resumeSavedRound();
   // Writes kelo.sav with the running round, then kelo.sav.round with what
-  // the round needs to go on exactly, unless the round turns out to be over.
+  // the round needs to go on exactly, then kelo.sav.replay with the round's
+  // replay so far, unless the round turns out to be over.
   void saveRound();
   void onDeactivate();
   // The window lost the focus or was minimised: a round in play pauses.
@@ -102,6 +112,8 @@ class ScreenManager {
   bool keysInUse_ = false;                                 // a key came after the last pen down
   uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
   ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
+  bool watching_ = false;                                  // a recorded round is shown
+  uint64_t watchedSeed_ = 0;                               // ... the one this seed deals
 };
 
 // The program's forwards (the shell's and the tests'); the screens ask

@@ -75,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(setScoreServer(options.scoreServer));
     check(scoreServer() == options.scoreServer);
   }
-  checkUrl();
+  // With no server named anywhere the exchange has no URL to ask.
+  if (scoreServer().empty())
+    check(scoreServerBaseUrl().empty());
+  else
+    checkUrl();
   return 0;
 }

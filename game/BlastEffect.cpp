@@ -7,9 +7,13 @@
 BlastEffect::~BlastEffect() = default;
 
 void BlastEffect::start(Fixed x, Fixed y, int32_t duration) {
-  life_ = duration * 2;
   // Seeded from the clock, so every burst looks a little different.
-  platform::seedRandom(clock_ != nullptr ? clock_->tick() : 0u);
+  start(x, y, duration, clock_ != nullptr ? clock_->tick() : 0u);
+}
+
+void BlastEffect::start(Fixed x, Fixed y, int32_t duration, uint32_t seed) {
+  life_ = duration * 2;
+  platform::seedRandom(seed);
   for (int i = 0; i < kParticleCount; ++i) {
     const Fixed dx = toFixed((i % kGridSide) * 3);
     const Fixed dy = toFixed((i / kGridSide) * 3);

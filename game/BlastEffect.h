@@ -35,6 +35,8 @@ class BlastEffect {
   // Begins a burst whose top-left spark sits at (x, y); it lasts
   // 2 x duration updates. A running burst is replaced at once.
   void start(Fixed x, Fixed y, int32_t duration);
+  // The same with the push drawn from `seed`: the same seed, the same sparks.
+  void start(Fixed x, Fixed y, int32_t duration, uint32_t seed);
   // One step; harmless while idle.
   void update();
   void draw(Canvas& canvas) const;

@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "media/Canvas.h"
+#include "game/RoundRecording.h"
 #include "rules/Round.h"
 
-Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round)
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, RoundRecording& recording)
     : FadeImage(context.media(), firstFrame, lastFrame, 0, 0, 0, 0, -1),
       firstBlast(context.media().platform),
       secondBlast(context.media().platform),
@@ -16,8 +17,18 @@ Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round&
       shadowPicture(kShadowPictureId, context.media()),
       context_(context),
       round_(round),
+      recording_(recording),
       dealsSeen_(round.board.deals) {
   applyTileSet();
+}
+
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round)
+    : Board(context, firstFrame, lastFrame, round, std::make_unique<RoundRecording>(round)) {}
+
+Board::Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round,
+             std::unique_ptr<RoundRecording> own)
+    : Board(context, firstFrame, lastFrame, round, *own) {
+  ownRecording_ = std::move(own);
 }
 
 Board::~Board() = default;
@@ -46,7 +57,7 @@ bool Board::containsPen(Fixed x, Fixed y) const {
 
 void Board::start() {
   FadeImage::start();
-  round_.letGo();
+  recording_.act(RoundAction::Kind::LetGo);
 }
 
 void Board::withdraw() {
@@ -67,7 +78,7 @@ void Board::onPenDown(Fixed x, Fixed y) {
   // pen is not above or left of the grid.
   const int column = (x - round_.board.originX) / toFixed(kCellPixels);
   const int row = (y - round_.board.originY) / toFixed(kCellPixels);
-  round_.tap(column, row);
+  recording_.act(RoundAction::Kind::Tap, column, row);
 }
 
 void Board::stepShown() {
@@ -81,13 +92,18 @@ void Board::stepShown() {
   }
   firstBlast.update();
   secondBlast.update();
-  if (!round_.stepBoard()) return;
+  if (!recording_.act(RoundAction::Kind::StepBoard)) return;
   const BoardModel& board = round_.board;
   const Fixed step = toFixed(kCellPixels);
   const CellPos& a = round_.lastPairA;
   const CellPos& b = round_.lastPairB;
-  firstBlast.start(board.originX + a.column * step, board.originY + a.row * step, 8);
-  secondBlast.start(board.originX + b.column * step, board.originY + b.row * step, 8);
+  // Each burst looks a little different, and the same at the same moment
+  // of the same round: a round shown again shows the same sparks.
+  const auto burstSeed = [&](const CellPos& cell) {
+    return static_cast<uint32_t>(round_.frame * 2654435761u) + static_cast<uint32_t>(cell.column * 16 + cell.row);
+  };
+  firstBlast.start(board.originX + a.column * step, board.originY + a.row * step, 8, burstSeed(a));
+  secondBlast.start(board.originX + b.column * step, board.originY + b.row * step, 8, burstSeed(b));
   context_.playSound(3);
 }
 

@@ -2,11 +2,13 @@
 // taps to the round. It fades in and out with the game screen's panels,
 // draws tiles, shadows, the line of the last pair, the hint and the
 // selection, flashes the hint, bursts the tiles of every pair that leaves
-// and plays its sound. The rules — which taps select, which pairs leave and
+// and plays its sound; every action goes to the round through the round's
+// recording. The rules — which taps select, which pairs leave and
 // when, what the board holds — are the round's (rules/Round.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/BlastEffect.h"
 #include "game/GameContext.h"
@@ -17,6 +19,7 @@
 #include "ui/FadeImage.h"
 
 class Round;
+class RoundRecording;
 
 class Board : public FadeImage {
  public:
@@ -31,7 +34,13 @@ class Board : public FadeImage {
   static constexpr int32_t kHintFlashUpdates = 10;
 
   // Fades over frames firstFrame..lastFrame, shows `round` and loads the
-  // path picture and the tiles and shadow of the tile set in use.
+  // path picture and the tiles and shadow of the tile set in use. The
+  // player's taps and the board's updates reach the round through
+  // `recording`.
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, RoundRecording& recording);
+  // A board over a round of its own making, not recorded from a first deal
+  // (a board shown alone): its actions still reach `round` through a
+  // recording the board keeps.
   Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round);
   ~Board() override;
 
@@ -66,11 +75,14 @@ class Board : public FadeImage {
   Image shadowPicture;                // 24 x 23, drawn 3 px above each tile
 
  private:
+  Board(GameContext& context, int32_t firstFrame, int32_t lastFrame, Round& round, std::unique_ptr<RoundRecording> own);
   // A hint belongs to the board it was bought for: a new deal starts the
   // flash afresh.
   void followDeals();
 
   GameContext& context_;    // the tile set in use, the blast's sound
   Round& round_;
+  std::unique_ptr<RoundRecording> ownRecording_;  // a board shown alone: its recording
+  RoundRecording& recording_;  // hands the round its actions and keeps them
   uint32_t dealsSeen_ = 0;  // the round's deals the flash has followed
 };

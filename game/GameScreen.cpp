@@ -45,6 +45,8 @@ Button* smallButton(Media media, int y, int pictureId, int lastFrame, ClickActio
 
 GameScreen* game(Screen* screen) { return static_cast<GameScreen*>(screen); }
 
+using Kind = RoundAction::Kind;
+
 }  // namespace
 
 GameScreen::GameScreen(GameContext& context) : context_(context) {
@@ -53,7 +55,7 @@ GameScreen::GameScreen(GameContext& context) : context_(context) {
   // children draw side bar, board, time bar, small buttons, then the
   // panels; the pen visits the buttons in the order added.
   sideBar = addChild(new SideBar(media, 0, 20, round), true);
-  board = addChild(new Board(context, 0, 20, round), true);
+  board = addChild(new Board(context, 0, 20, round, recording), true);
   timeBar = addChild(new TimeBar(media, 0, 20, round), true);
   tileSetPanel = addButton(new TileSetPanel(context, 0, 30, tileSetAppliedAction, tileSetClosedAction), false);
   pauseCover = addChild(new PauseCover(media, toFixed(-105), toFixed(38), toFixed(240), toFixed(38), toFixed(61), toFixed(38),
@@ -94,7 +96,7 @@ void GameScreen::setSeedSource(std::function<uint64_t()> source) { seedSource_ =
 void GameScreen::start() {
   // The round's one seed: every deal and shuffle of the round draws from it.
   // Nothing of the round before carries over, not even a shuffle it owed.
-  round.start(seedSource_ ? seedSource_() : nextSeed_++, context_.settings().difficulty);
+  recording.start(seedSource_ ? seedSource_() : nextSeed_++, context_.settings().difficulty);
   mirrorScore();
   playing = true;
   givenUp = false;
@@ -134,7 +136,7 @@ void GameScreen::stepEntering() {
 void GameScreen::stepShown() {
   Screen::stepShown();
   // The clock runs in this frame only if the board turns out to be in play.
-  round.setClockRunning(false);
+  recording.setClockRunning(false);
   if (endCountdown > 0) --endCountdown;
   if (finishPanel->state() != Hidden) return;
   if (gameOverBanner->state() != Hidden) {
@@ -145,7 +147,7 @@ void GameScreen::stepShown() {
   }
   switch (levelDonePanel->state()) {
     case Shown:
-      if (round.moveUnitToTotal()) showTotal();
+      if (recording.act(Kind::BonusUnit)) showTotal();
       break;
     case Hidden:
       if (round.remaining <= 0) {
@@ -159,26 +161,26 @@ void GameScreen::stepShown() {
           if (round.shuffles == 0) {
             loseRound();
           } else {
-            round.askShuffle();
+            recording.act(Kind::Shuffle);
             board->leave();
             context_.playSound(kShuffleSound);
           }
         } else {
           // In play, unless a panel is over the board (it may have come up
           // while the board was still fading in).
-          round.setClockRunning(!boardCovered());
+          recording.setClockRunning(!boardCovered());
         }
       }
       break;
     default:
       break;
   }
-  round.creditPairTime();
+  recording.act(Kind::PairTime);
   // Before the shuffled board could come back: a window left is paused
   // first, so the pause cover is already on its way.
   pauseIfAway();
   if (round.reshufflePending && board->state() == Hidden) {
-    round.reshuffle();
+    recording.act(Kind::Reshuffle);
     // Shuffled behind a panel (the menu, the pause cover, the settings or
     // the chooser came while it faded out), the board stays away: whatever
     // takes the panel away brings it back.
@@ -203,7 +205,7 @@ void GameScreen::pauseWhileAway() {
 void GameScreen::pauseIfAway() {
   if (!awayPausePending) return;
   // Whatever comes of it, the clock does not run for a player who is away.
-  round.setClockRunning(false);
+  recording.setClockRunning(false);
   const bool levelDoneUp = levelDonePanel->state() == Entering || levelDonePanel->state() == Shown;
   if (roundOver() || finishPanel->state() != Hidden || gameOverBanner->state() != Hidden || levelDoneUp ||
       boardCovered()) {
@@ -241,7 +243,7 @@ bool GameScreen::atRest() const {
 }
 
 void GameScreen::clearLevel() {
-  round.endLevel();
+  recording.act(Kind::EndLevel);
   if (round.state == Round::State::Finished) {
     // The round is won: its score, with the time bonus the finish panel's
     // button will add, is kept from now on.
@@ -269,7 +271,7 @@ int GameScreen::screenAfterRound() const {
 }
 
 void GameScreen::loseRound() {
-  round.lose();
+  recording.act(Kind::Lose);
   enterScore(round.score);
   context_.playSound(kLostSound);
   gameOverBanner->start();
@@ -283,7 +285,7 @@ void GameScreen::mirrorScore() {
   context_.showRoundScore(round.score);
 }
 
-void GameScreen::passFrames(uint32_t frames) { round.advance(frames); }
+void GameScreen::passFrames(uint32_t frames) { recording.advance(frames); }
 
 void GameScreen::continueToNextLevel() {
   if (levelDonePanel->state() != Shown) return;
@@ -291,7 +293,7 @@ void GameScreen::continueToNextLevel() {
 }
 
 void GameScreen::nextLevel() {
-  round.nextLevel();
+  recording.act(Kind::NextLevel);
   showTotal();
   mirrorScore();
   levelDonePanel->leave();
@@ -299,7 +301,7 @@ void GameScreen::nextLevel() {
 }
 
 void GameScreen::finishGame() {
-  round.finish();
+  recording.act(Kind::Finish);
   mirrorScore();
   finishPanel->leave();
   enterScore(round.score);  // already in the table, unless the round came back finished
@@ -320,7 +322,7 @@ bool GameScreen::roundInProgress() const {
 void GameScreen::settleForSave() {
   if (roundOver()) return;
   if (gameOverBanner->state() != Hidden) {
-    round.lose();
+    recording.act(Kind::Lose);
     enterScore(round.score);
     return;
   }
@@ -328,15 +330,15 @@ void GameScreen::settleForSave() {
     // What the next update would find; see stepShown. A round that ends
     // here keeps its score in the table.
     if (round.remaining <= 0) {
-      round.lose();  // lost as the time ran out
+      recording.act(Kind::Lose);  // lost as the time ran out
       enterScore(round.score);
       return;
     }
     if (round.board.cleared) {
       clearLevel();  // the blast of the last pair may still be playing
     } else if (round.board.stuck) {
-      if (!round.askShuffle()) {
-        round.lose();  // lost: stuck with no shuffle left
+      if (!recording.act(Kind::Shuffle)) {
+        recording.act(Kind::Lose);  // lost: stuck with no shuffle left
         enterScore(round.score);
         return;
       }
@@ -359,7 +361,7 @@ void GameScreen::settleForSave() {
     playing = false;
   }
   // A board saved before its owed shuffle might come back without a move.
-  if (round.reshufflePending && !round.board.isEmpty()) round.reshuffle();
+  if (round.reshufflePending && !round.board.isEmpty()) recording.act(Kind::Reshuffle);
 }
 
 void GameScreen::abandonRound() { givenUp = true; }
@@ -400,11 +402,14 @@ std::vector<uint8_t> GameScreen::resumeRecord() const {
   return round.saveResume(bytes);
 }
 
-void GameScreen::readRound(std::istream& file, std::span<const uint8_t> resume) {
+void GameScreen::readRound(std::istream& file, std::span<const uint8_t> resume, std::span<const uint8_t> replay) {
   std::array<uint8_t, Round::kRoundSize> bytes{};
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
-  round.loadFrom(std::span<const uint8_t>(bytes.data(), got), resume);
+  const std::span<const uint8_t> saved(bytes.data(), got);
+  round.loadFrom(saved, resume);
+  // The recording goes on only with the replay that comes to this round.
+  recording.resume(saved, resume, replay);
   mirrorScore();
 
   // Shown paused: the player picks up with the pause button.
@@ -494,13 +499,13 @@ void GameScreen::tileSetAction(Screen* screen) {
 }
 
 void GameScreen::hintAction(Screen* screen) {
-  game(screen)->round.useHint();
+  game(screen)->recording.act(Kind::Hint);
   game(screen)->context_.playSound(kHintSound);
 }
 
 void GameScreen::shuffleAction(Screen* screen) {
   GameScreen* g = game(screen);
-  if (!g->round.askShuffle()) return;
+  if (!g->recording.act(Kind::Shuffle)) return;
   g->context_.playSound(kShuffleSound);
   g->board->leave();
 }

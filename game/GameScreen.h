@@ -4,7 +4,8 @@
 // panels allow — the level's end with the level-done or finish panel, the
 // loss with the game-over banner, the shuffle once the board has left. The
 // round can be written to and read back from the saved-round file when the
-// program is left in the middle of it.
+// program is left in the middle of it. Every action reaches the round
+// through its recording, so the round is its own replay from the first deal.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "game/GameContext.h"
+#include "game/RoundRecording.h"
 #include "rules/Round.h"
 #include "ui/Screen.h"
 
@@ -96,8 +98,11 @@ class GameScreen : public Screen {
   std::vector<uint8_t> resumeRecord() const;
   // Reads that round over the fresh one start() has just set up, with the
   // record resumeRecord gave when it was saved (missing or not fitting: the
-  // fresh round's seed and a whole time unit), and shows it paused.
-  void readRound(std::istream& file, std::span<const uint8_t> resume = {});
+  // fresh round's seed and a whole time unit), and shows it paused. With
+  // the replay saved beside it (recording.replay()), when that comes to
+  // this very round, the recording goes on; else the round is no longer
+  // recorded (recording.fault() says why).
+  void readRound(std::istream& file, std::span<const uint8_t> resume = {}, std::span<const uint8_t> replay = {});
   // Takes the board away at once / brings it back (the in-game menu); it
   // comes back only once no other panel stands over it, and until then the
   // round stays paused.
@@ -114,6 +119,8 @@ class GameScreen : public Screen {
 
   // The round being played; everything the screen shows of it is read here.
   Round round;
+  // Where the round's actions go: to the round, and into its replay.
+  RoundRecording recording{round};
 
   // The button actions and press predicates of the screen's buttons.
   static void menuAction(Screen* screen);

@@ -1,4 +1,4 @@
-// Plain HTTP GET over libcurl; see CurlHttp.h. One easy handle per request:
+// Plain HTTP GET and POST over libcurl; see CurlHttp.h. One easy handle per request:
 // user agent "VexomHttp", no proxy (not even one from the environment), no
 // cached answer, no redirects, HTTP only, and short time-outs. The body is
 // capped in the write callback, which ends the transfer as soon as the cap
@@ -64,7 +64,12 @@ long msLeft(const HttpLimit& limit, long longest) {
 
 }  // namespace
 
-HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+namespace {
+
+// One request: a GET, or a POST of `body` as `contentType` when `body` is
+// given.
+HttpResponse transferWithin(const std::string& url, const std::span<const uint8_t>* body,
+                            const std::string& contentType, std::size_t maxBytes, const HttpLimit& limit) {
   HttpResponse response;
   if (limitReached(limit)) return response;
   if (!globalInit()) return response;
@@ -81,10 +86,21 @@ HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes, const Htt
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Cache-Control: no-cache");
   headers = curl_slist_append(headers, "Pragma: no-cache");
+  if (body != nullptr) {
+    headers = curl_slist_append(headers, ("Content-Type: " + contentType).c_str());
+    // The body goes at once: no waiting for the server's go-ahead.
+    headers = curl_slist_append(headers, "Expect:");
+  }
 
   const long totalMs = msLeft(limit, kTotalTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  if (body != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct connection, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -133,6 +149,17 @@ HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes, const Htt
     response.body = std::move(transfer.body);
   }
   return response;
+}
+
+}  // namespace
+
+HttpResponse curlHttpGet(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  return transferWithin(url, nullptr, {}, maxBytes, limit);
+}
+
+HttpResponse curlHttpPost(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                          std::size_t maxBytes, const HttpLimit& limit) {
+  return transferWithin(url, &body, contentType, maxBytes, limit);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 // The command line is read by the platform's own rules (getopt_long).
@@ -205,6 +206,17 @@ class Platform {
   // call was cancelled. Called from the online exchange's own thread.
   virtual HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit&) {
     return httpGet(url, maxBytes);
+  }
+  // Plain HTTP POST of `body` as `contentType`, within a limit, its answer
+  // kept as httpGet keeps it. A platform that cannot post answers as a
+  // server that takes no posts does: 501, and nothing was sent.
+  virtual HttpResponse httpPostWithin(const std::string& url, const std::string& contentType,
+                                      std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit&) {
+    (void)url;
+    (void)contentType;
+    (void)body;
+    (void)maxBytes;
+    return HttpResponse{501, {}};
   }
   // True when time is a virtual clock that moves only as the program waits
   // (scripted headless runs). Work done off the frame thread then takes no

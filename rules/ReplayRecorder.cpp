@@ -63,3 +63,25 @@ ReplayFile ReplayRecorder::file(const Round& round) const {
   file.frames = ended_ ? endFrame_ : round.frame;
   return file;
 }
+
+void ReplayRecorder::resume(const ReplayFile& file, const Round& round) {
+  seed_ = file.seed;
+  difficulty_ = file.difficulty;
+  name_ = file.name;
+  steps_ = file.steps;
+  ended_ = ReplayVerifier::hasEnded(round);
+  endFrame_ = ended_ ? file.frames : 0;
+  // A clock step at the file's last frame of a round still in play is the
+  // one file() adds for a clock not noted yet: the recording notes it
+  // itself when frames pass, so it is taken back here.
+  const auto isClock = [](const ReplayStep& step) {
+    return step.action.kind == RoundAction::Kind::ClockOn || step.action.kind == RoundAction::Kind::ClockOff;
+  };
+  if (!ended_ && !steps_.empty() && isClock(steps_.back()) && steps_.back().frame == file.frames) steps_.pop_back();
+  clockNoted_ = false;
+  for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+    if (!isClock(*step)) continue;
+    clockNoted_ = step->action.kind == RoundAction::Kind::ClockOn;
+    break;
+  }
+}

@@ -25,6 +25,10 @@ class ReplayRecorder {
   void advance(Round& round, uint32_t frames);
   // The round as a file, its claim taken from where `round` stands.
   ReplayFile file(const Round& round) const;
+  // Goes on with the recording that `file` holds, as file() wrote it while
+  // `round` stood where it stands now (the round played again from the
+  // file): the steps taken after this follow the file's own.
+  void resume(const ReplayFile& file, const Round& round);
 
   void setName(std::string name) { name_ = std::move(name); }
   const std::vector<ReplayStep>& steps() const { return steps_; }

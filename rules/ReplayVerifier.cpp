@@ -209,7 +209,7 @@ ReplayVerifier::Verdict ReplayVerifier::verify(std::span<const uint8_t> bytes) {
   return judge(*header, replay, whole, reason);
 }
 
-ReplayVerifier::Verdict ReplayVerifier::verify(const ReplayFile& file) {
+ReplayVerifier::Verdict ReplayVerifier::verify(const ReplayFile& file, Round* played) {
   if (file.frames > ReplayFile::kMaxFrames) {
     Verdict verdict;
     verdict.reason = "it claims " + std::to_string(file.frames) + " frames, more than the longest round";
@@ -222,6 +222,7 @@ ReplayVerifier::Verdict ReplayVerifier::verify(const ReplayFile& file) {
     if (!(whole = replay.take(step, reason))) break;
   }
   whole = whole && replay.finish(reason);
+  if (played) *played = replay.round();
   return judge(file, replay, whole, reason);
 }
 

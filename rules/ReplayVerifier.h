@@ -37,7 +37,9 @@ class ReplayVerifier {
   };
 
   static Verdict verify(std::span<const uint8_t> bytes);
-  static Verdict verify(const ReplayFile& file);
+  // `played`, when given, takes the round as the rules left it, at the
+  // file's last frame (or where they stopped, when it is not whole).
+  static Verdict verify(const ReplayFile& file, Round* played = nullptr);
 
   // Where a round stands, as a replay claims it.
   static Outcome outcomeOf(const Round& round);

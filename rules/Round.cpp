@@ -110,7 +110,7 @@ bool Round::apply(const RoundAction& action) {
 // ---------------------------------------------------------------------------
 // The board in play
 
-bool Round::tap(int column, int row) {
+bool Round::tapRule(int column, int row) {
   if (state != State::Playing) return false;
   const CellPos tapped{column, row};
   if (!board.inside(tapped)) return false;
@@ -133,7 +133,7 @@ bool Round::tap(int column, int row) {
   return true;
 }
 
-bool Round::stepBoard() {
+bool Round::stepBoardRule() {
   if (pathTimer > 0) --pathTimer;
   if (selection.size() < 2 || pathTimer != 0) return false;
   const CellPos a = selection[0];
@@ -167,27 +167,27 @@ bool Round::stepBoard() {
   return true;
 }
 
-bool Round::letGo() {
+bool Round::letGoRule() {
   if (selection.empty()) return false;
   selection.clear();
   return true;
 }
 
-bool Round::useHint() {
+bool Round::useHintRule() {
   if (state != State::Playing || hints == 0 || hintShown) return false;
   --hints;
   hintShown = true;
   return true;
 }
 
-bool Round::askShuffle() {
+bool Round::askShuffleRule() {
   if (state != State::Playing || shuffles <= 0) return false;
   --shuffles;
   reshufflePending = true;
   return true;
 }
 
-bool Round::reshuffle() {
+bool Round::reshuffleRule() {
   if (!reshufflePending) return false;
   reshufflePending = false;
   // A shuffle asked for just as the last pair went finds nothing to
@@ -199,14 +199,14 @@ bool Round::reshuffle() {
 // ---------------------------------------------------------------------------
 // Time and levels
 
-bool Round::creditPairTime() {
+bool Round::creditPairTimeRule() {
   if (!pairRemoved) return false;
   pairRemoved = false;
   remaining = std::min(remaining + kTimePerPair, kFullTime);
   return true;
 }
 
-bool Round::endLevel() {
+bool Round::endLevelRule() {
   if (state != State::Playing || !board.cleared) return false;
   score += 10 * shuffles;
   score += 10 * hints;
@@ -221,7 +221,7 @@ bool Round::endLevel() {
   return true;
 }
 
-bool Round::moveUnitToTotal() {
+bool Round::moveUnitToTotalRule() {
   if (state != State::LevelCleared || remaining <= 0) return false;
   --remaining;
   flashOn = true;
@@ -229,9 +229,9 @@ bool Round::moveUnitToTotal() {
   return true;
 }
 
-bool Round::nextLevel() {
+bool Round::nextLevelRule() {
   if (state != State::LevelCleared) return false;
-  while (remaining > 0) moveUnitToTotal();
+  while (remaining > 0) moveUnitToTotalRule();
   score = total;
   ++level;
   state = State::Playing;
@@ -240,7 +240,7 @@ bool Round::nextLevel() {
   return true;
 }
 
-bool Round::finish() {
+bool Round::finishRule() {
   if (state != State::Finished || remaining <= 0) return false;
   while (remaining > 0) {
     --remaining;
@@ -250,13 +250,13 @@ bool Round::finish() {
   return true;
 }
 
-bool Round::lose() {
+bool Round::loseRule() {
   if (state != State::Playing) return false;
   state = State::Lost;
   return true;
 }
 
-void Round::advance(uint32_t frames) {
+void Round::advanceRule(uint32_t frames) {
   frame += frames;
   if (!clockRunning) return;
   for (uint32_t i = 0; i < frames && remaining > 0; ++i) clockFrame();

@@ -18,6 +18,7 @@
 #include "rules/CellPos.h"
 #include "rules/Pcg32.h"
 #include "rules/RoundAction.h"
+#include "rules/RoundWatcher.h"
 
 class Round {
  public:
@@ -48,49 +49,54 @@ class Round {
   // `difficulty`, score 0, a full time bar, five hints and five shuffles.
   void start(uint64_t seed, int32_t difficulty);
 
-  // The actions, one by one; each answers whether it changed the round.
+  // The actions, one by one; each answers whether it changed the round. A
+  // watcher hears of each as it is taken (apply's clock settings aside:
+  // the clock is heard as frames pass).
   bool apply(const RoundAction& action);
   // The tap rule: a tile waiting for its partner is let go when tapped
   // again or when a tile of another kind is tapped, and pairs with a tile
   // of its kind; after complete pairs a tile starts the next. Cells outside
   // the layout and empty cells start nothing. Only while playing.
-  bool tap(int column, int row);
+  bool tap(int column, int row) { return noted({RoundAction::Kind::Tap, column, row}, tapRule(column, row)); }
   // One board update: the line of the last pair counts down, then the
   // oldest queued pair is taken once it has. A pair is removed when its
   // cells still hold two equal tiles that connect: its points, the level's
   // tile movement and the next hint follow, and the board may end cleared
   // or stuck. True when a pair left (lastPairA/B name its cells).
-  bool stepBoard();
+  bool stepBoard() { return noted({RoundAction::Kind::StepBoard}, stepBoardRule()); }
   // The board came back into play (it starts afresh after a panel, a
   // shuffle or a level): the tiles tapped before are let go.
-  bool letGo();
+  bool letGo() { return noted({RoundAction::Kind::LetGo}, letGoRule()); }
   // One hint, when one is left and none is showing.
-  bool useHint();
+  bool useHint() { return noted({RoundAction::Kind::Hint}, useHintRule()); }
   // One shuffle used; the board is shuffled when the view reports it gone.
-  bool askShuffle();
+  bool askShuffle() { return noted({RoundAction::Kind::Shuffle}, askShuffleRule()); }
   // The shuffle asked for; a board with no tiles left is not shuffled.
-  bool reshuffle();
+  bool reshuffle() { return noted({RoundAction::Kind::Reshuffle}, reshuffleRule()); }
   void setClockRunning(bool running) { clockRunning = running; }
   // The time a removed pair gives back, never beyond a full bar.
-  bool creditPairTime();
+  bool creditPairTime() { return noted({RoundAction::Kind::PairTime}, creditPairTimeRule()); }
   // A cleared level ends: ten points for each shuffle and each hint left;
   // after the last level the round is finished, else the level total
   // starts from the score and each aid grows by one.
-  bool endLevel();
+  bool endLevel() { return noted({RoundAction::Kind::EndLevel}, endLevelRule()); }
   // One unit of time left into the level total.
-  bool moveUnitToTotal();
+  bool moveUnitToTotal() { return noted({RoundAction::Kind::BonusUnit}, moveUnitToTotalRule()); }
   // The rest of the time into the total, which becomes the score; the next
   // level is dealt with a full time bar.
-  bool nextLevel();
+  bool nextLevel() { return noted({RoundAction::Kind::NextLevel}, nextLevelRule()); }
   // After the last level: the rest of the time into the score.
-  bool finish();
-  bool lose();
+  bool finish() { return noted({RoundAction::Kind::Finish}, finishRule()); }
+  bool lose() { return noted({RoundAction::Kind::Lose}, loseRule()); }
 
   // `frames` game frames pass; the clock runs through them while it is
   // running. Each frame of the clock takes a frame off the current unit and
   // sets the flash for the unit's first half; a frame that finds the unit
   // used up takes a unit off the bar and starts the next one.
-  void advance(uint32_t frames);
+  void advance(uint32_t frames) {
+    if (watcher.to != nullptr) watcher.to->passing(*this, frames);
+    advanceRule(frames);
+  }
 
   // Points for one removed pair and for one unit of time left at a level's
   // end, at this round's difficulty and level.
@@ -145,7 +151,35 @@ class Round {
 
   Pcg32 random;                 // the round's own generator: deals and shuffles
 
+  // Hears of every action and of the frames passing; null: nobody. It
+  // belongs to this round object: a copy starts unwatched, and a round
+  // assigned over this one keeps this one's watcher.
+  struct WatcherLink {
+    RoundWatcher* to = nullptr;
+    WatcherLink() = default;
+    WatcherLink(const WatcherLink&) {}
+    WatcherLink& operator=(const WatcherLink&) { return *this; }
+  };
+  WatcherLink watcher;
+
  private:
+  bool noted(const RoundAction& action, bool changed) {
+    if (watcher.to != nullptr) watcher.to->acted(*this, action, changed);
+    return changed;
+  }
+  bool tapRule(int column, int row);
+  bool stepBoardRule();
+  bool letGoRule();
+  bool useHintRule();
+  bool askShuffleRule();
+  bool reshuffleRule();
+  bool creditPairTimeRule();
+  bool endLevelRule();
+  bool moveUnitToTotalRule();
+  bool nextLevelRule();
+  bool finishRule();
+  bool loseRule();
+  void advanceRule(uint32_t frames);
   void deal();
   void clockFrame();
 };

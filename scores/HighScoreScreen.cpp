@@ -131,9 +131,10 @@ int HighScoreScreen::lowestScore() const {
 
 Button* HighScoreScreen::backButton() const { return closeButton_; }
 
-ScoreEntry* HighScoreScreen::insertScore(const char16_t* name, uint32_t score) {
+ScoreEntry* HighScoreScreen::insertScore(const char16_t* name, uint32_t score, std::span<const uint8_t> replay) {
   ScoreEntry* entry = table_->insert(name, score);
   if (!entry) return nullptr;
+  if (!replay.empty()) table_->attachReplay(entry, replay);
   table_->setLastName(name);
   table_->save();
   return entry;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <memory>
 
 #include "game/GameContext.h"
@@ -44,8 +45,9 @@ class HighScoreScreen : public Screen {
   int lowestScore() const;
   // A new score into the table, written to the disk at once; the record
   // that took it, or null when it did not make the table. Its name is the
-  // one offered for the next score.
-  ScoreEntry* insertScore(const char16_t* name, uint32_t score);
+  // one offered for the next score. The round's `replay`, when there is
+  // one, is kept with the record.
+  ScoreEntry* insertScore(const char16_t* name, uint32_t score, std::span<const uint8_t> replay = {});
   // A name confirmed for a record of the table, written at once; the name
   // is also the one offered for the next score.
   bool renameScore(ScoreEntry* entry, const char16_t* name);

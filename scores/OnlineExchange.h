@@ -1,7 +1,12 @@
 // OnlineExchange: shares the high-score table with the score server. It
-// sends each entry entered here and not yet taken by the server (one GET
-// each, in table order; only a 2xx answer counts as taken), then fetches the
-// server's table with one more GET and copies its records over the local
+// sends each entry entered here and not yet taken by the server, in table
+// order: an entry that keeps its round's replay as the replay, posted to
+// the server's "/api/rounds", which plays the round again and answers the
+// score it came to (that score is the entry's from then on); with the GET
+// of old an entry without one, an entry whose replay the server refuses
+// (422, 413), and every entry once the server turns out not to take
+// replays (404, 405, 501). Only a 2xx answer counts as taken. Then it
+// fetches the server's table with one more GET and copies its records over the local
 // entries in place, keeping every entry the server has not taken. The work
 // comes in three steps so that the network can be left to another thread:
 // the plan is read from the table, the requests touch no table, and the
@@ -14,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <span>
 
 #include "platform/Platform.h"
 
@@ -23,6 +29,7 @@ class ScoreTable;
 class OnlineExchange {
  public:
   static constexpr std::size_t kMaxResponse = 8191;  // bytes of the fetched table read at most
+  static constexpr std::size_t kMaxRoundAnswer = 1024;  // bytes of a posted round's answer read at most
   static constexpr int kMaxRecords = 100;
   static constexpr std::size_t kMaxNameUnits = 8;
   // The whole exchange, however many entries wait to be sent.
@@ -33,12 +40,16 @@ class OnlineExchange {
     const ScoreEntry* entry = nullptr;
     std::u16string name;
     uint32_t score = 0;
+    bool verified = false;        // taken as a replay the server played again
+    uint32_t serverScore = 0;     // verified: the score the server came to
   };
 
   // The requests of one exchange, read from the table.
   struct Plan {
     std::vector<std::string> submissions;  // one URL per unsent entry, in table order
     std::vector<SentEntry> entries;        // the entry of each submission
+    std::vector<std::vector<uint8_t>> replays;  // the replay of each submission, or empty
+    std::string rounds;                    // where replays are posted
     std::string fetch;                     // the server's table
   };
 
@@ -74,6 +85,11 @@ class OnlineExchange {
 
   // The submission URL of an entry: base "?myname=" name "&myscore=" score.
   std::string submissionUrl(const ScoreEntry& entry) const;
+  // Where replays are posted: the server of the base URL, "/api/rounds".
+  std::string roundsUrl() const;
+  // The score in a posted round's answer ({"id":7,"score":78886,
+  // "verified":true,...}) when it says the round was verified.
+  static bool readRoundAnswer(std::string_view json, uint32_t& score);
 
   // Copies the records of a fetched answer over the entries 0, 1, ... and
   // redraws what changed; returns the number of records taken. Reading stops

@@ -101,4 +101,6 @@ bool scoreServerFromEnvironment() {
 }
 
 std::string scoreServerBaseUrl() {
-  if (currentServer().empty()) return {}; return "http://" + currentServer() + "/Kelo/updateScore_ppc.php"; }
+  if (currentServer().empty()) return {};
+  return "http://" + currentServer() + "/Kelo/updateScore_ppc.php";
+}

@@ -180,6 +180,7 @@ void ScoreTable::setDefaults() {
     std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
     std::fill(std::begin(e.name) + std::size(kDefaultName), std::end(e.name), 0);
     e.score = defaultScore(k);
+    e.replay.clear();
   }
 }
 
@@ -231,6 +232,7 @@ bool ScoreTable::load() {
   const std::vector<uint8_t> encoded = encodeFile(currentSettings(), *this);
   const auto headEnd = file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(file.bytes.size(), kFileSize));
   if (!std::equal(encoded.begin(), encoded.end(), file.bytes.begin(), headEnd)) entriesChanged_ = true;
+  loadReplayLinks();
   return settingsRead;
 }
 
@@ -293,6 +295,7 @@ std::string ScoreTable::repairEntries() {
     std::fill(std::begin(e.name), std::end(e.name), 0);
     std::memcpy(e.name, kDefaultName, sizeof kDefaultName);
     e.score = defaultScore(kRows - emptied + j);
+    e.replay.clear();
     kept.push_back(std::move(dropped[j]));
   }
   // Best first; an equal score keeps the place the file gave it.
@@ -340,6 +343,7 @@ bool ScoreTable::save() {
   saveFailed_ = false;
   entriesChanged_ = false;
   writtenSettings_ = currentSettings();
+  saveReplayLinks();
   return true;
 }
 
@@ -349,6 +353,9 @@ ScoreEntry* ScoreTable::insert(const char16_t* name, uint32_t score) {
   if (last.score >= score) return nullptr;
   entriesChanged_ = true;
   last.unsent = 1;
+  // The entry that drops out takes its replay with it.
+  if (!last.replay.empty()) shelf().remove(last.replay);
+  last.replay.clear();
   int length = 0;
   while (length < 8 && name[length] != 0) ++length;
   for (int i = 0; i < 9; ++i) last.name[i] = i < length ? name[i] : 0;
@@ -380,7 +387,93 @@ bool ScoreTable::rename(ScoreEntry* entry, const char16_t* name) {
   for (int r = 0; r < kRows; ++r) {
     if (entries_[r].get() == entry) prepareRow(r);
   }
+  if (!entry->replay.empty()) {
+    // The replay carries the name the entry now has.
+    const std::vector<uint8_t> kept = replayOf(*entry);
+    const std::string old = entry->replay;
+    entry->replay.clear();
+    if (!kept.empty() && attachReplay(entry, kept) && entry->replay != old) shelf().remove(old);
+  }
   return true;
+}
+
+bool ScoreTable::replaceScore(ScoreEntry* entry, uint32_t score) {
+  if (!contains(entry) || score == 0 || score > kHighestScore) return false;
+  if (entry->score == score) return true;
+  entry->score = score;
+  entriesChanged_ = true;
+  int n = 0;
+  while (entries_[n].get() != entry) ++n;
+  // Up past every lower score, or down below every higher or equal one.
+  for (; n > 0 && entries_[n - 1]->score < entries_[n]->score; --n) std::swap(entries_[n - 1], entries_[n]);
+  for (; n + 1 < kRows && entries_[n + 1]->score >= entries_[n]->score; ++n) std::swap(entries_[n + 1], entries_[n]);
+  for (int r = 0; r < kRows; ++r) prepareRow(r);
+  return true;
+}
+
+bool ScoreTable::attachReplay(ScoreEntry* entry, std::span<const uint8_t> replay) {
+  if (!contains(entry)) return false;
+  std::size_t length = 0;
+  while (length < 8 && entry->name[length] != 0) ++length;
+  const std::vector<uint8_t> named = ReplayShelf::withName(replay, std::u16string_view(entry->name, length));
+  std::string why = "it does not read as a replay, or the entry's name cannot go into it";
+  const std::string file = named.empty() ? std::string() : shelf().store(named, why);
+  if (file.empty()) {
+    warn("the replay of the round that scored " + std::to_string(entry->score) + " is not kept: " + why);
+    return false;
+  }
+  entry->replay = file;
+  entriesChanged_ = true;
+  return true;
+}
+
+std::vector<uint8_t> ScoreTable::replayOf(const ScoreEntry& entry) const {
+  if (entry.replay.empty()) return {};
+  return shelf().read(entry.replay);
+}
+
+std::vector<ReplayShelf::Link> ScoreTable::replayLinks() const {
+  std::vector<ReplayShelf::Link> links;
+  for (const auto& e : entries_) {
+    if (e->replay.empty()) continue;
+    std::size_t length = 0;
+    while (length < 8 && e->name[length] != 0) ++length;
+    links.push_back({std::u16string(e->name, length), e->score, e->replay});
+  }
+  return links;
+}
+
+void ScoreTable::loadReplayLinks() {
+  for (auto& e : entries_) e->replay.clear();
+  std::vector<std::string> lost;
+  const std::vector<ReplayShelf::Link> links = shelf().readIndex(lost);
+  for (const std::string& line : lost) warn(line);
+  for (const ReplayShelf::Link& link : links) {
+    for (auto& e : entries_) {
+      std::size_t length = 0;
+      while (length < 8 && e->name[length] != 0) ++length;
+      if (!e->replay.empty() || e->score != link.score || std::u16string_view(e->name, length) != link.name) continue;
+      e->replay = link.file;
+      break;
+    }
+  }
+  // A link that found no entry, or a line that was lost, is written out
+  // at the next save.
+  writtenLinks_ = links;
+  linksStale_ = !lost.empty() || replayLinks() != links;
+  if (linksStale_) entriesChanged_ = true;
+}
+
+void ScoreTable::saveReplayLinks() {
+  std::vector<ReplayShelf::Link> links = replayLinks();
+  if (!linksStale_ && links == writtenLinks_) return;
+  if (const std::string why = shelf().writeIndex(links); !why.empty()) {
+    warn("cannot keep the links to the replays in " + (context_.saveFolder() / ReplayShelf::kIndexName).string() +
+         ": " + why);
+    return;
+  }
+  writtenLinks_ = std::move(links);
+  linksStale_ = false;
 }
 
 std::u16string ScoreTable::nameFromLogin(std::string_view login) {

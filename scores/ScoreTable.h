@@ -5,7 +5,9 @@
 // second while they keep changing), and at program end only when something
 // is still unwritten. It also keeps the name the player used last, the
 // drawing caches and the scroll position of the high-score list; the online
-// exchange reads and fills it.
+// exchange reads and fills it. An entry can keep the replay of its round:
+// the replays and the index that links them to the entries are the
+// ReplayShelf's, beside the table's file, which keeps its layout.
 #pragma once
 
 #include <array>
@@ -19,6 +21,7 @@
 
 #include "game/GameContext.h"
 #include "media/Image.h"
+#include "scores/ReplayShelf.h"
 #include "scores/ScoreEntry.h"
 
 class Canvas;
@@ -90,7 +93,20 @@ class ScoreTable {
   ScoreEntry* insert(const char16_t* name, uint32_t score);
   // Gives a record of the table a new name (at most 8 characters); false
   // when the record is no longer in the table or the name is empty.
+  // The entry's replay takes the new name too.
   bool rename(ScoreEntry* entry, const char16_t* name);
+  // A record of the table takes `score` (the server's count of its round)
+  // and moves to its place: below every higher or equal score.
+  bool replaceScore(ScoreEntry* entry, uint32_t score);
+  // `entry` keeps `replay` (with the entry's name in its header) in the
+  // replays folder; false, said, when it cannot be kept. The index follows
+  // at the next save.
+  bool attachReplay(ScoreEntry* entry, std::span<const uint8_t> replay);
+  // The replay kept for `entry`; empty when it has none or it is gone.
+  std::vector<uint8_t> replayOf(const ScoreEntry& entry) const;
+  // The entries' links to their replays, in table order.
+  std::vector<ReplayShelf::Link> replayLinks() const;
+  ReplayShelf shelf() const { return ReplayShelf(context_.saveFolder()); }
   bool contains(const ScoreEntry* entry) const;
 
   // Whether the settings or the entries differ from what was last written
@@ -146,6 +162,11 @@ class ScoreTable {
   void warn(const std::string& line) const;
   // Holds the entries as read to what the game writes; why, or empty.
   std::string repairEntries();
+  // The index's links onto the entries they name (each to the first entry
+  // of that name and score without one); / the index replaced when the
+  // links changed since it was read or written.
+  void loadReplayLinks();
+  void saveReplayLinks();
 
   GameContext& context_;                                    // the settings, the save folder, the platform
   std::filesystem::path filePath_;                          // program folder + "ScoreList.sav"
@@ -163,5 +184,7 @@ class ScoreTable {
   uint32_t lastSettingsSave_ = 0;                           // tick of the last settings write
   bool settingsSaved_ = false;                              // lastSettingsSave_ holds a tick
   std::u16string lastName_;                                 // the name used last for a score
+  std::vector<ReplayShelf::Link> writtenLinks_;             // the replay index as last read or written
+  bool linksStale_ = false;                                 // the index on the disk is not writtenLinks_
   std::string repaired_;                                    // why the last read entries were put right
 };

@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "media/ArchiveWriter.h"
 #include "platform/Platform.h"
+#include "tests/scratch_folder.h"
 
 namespace mediatest {
 
@@ -55,24 +56,7 @@ class WithRecordingPlatform : public ::testing::Test {
 };
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kelo-media-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchFolder = testfs::ScratchFolder;
 
 // A picture whose every pixel tells its place: value = seed + 37 y + x,
 // skipping the blue key 0x001F so that keyed copies keep every pixel.

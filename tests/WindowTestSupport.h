@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -208,6 +210,40 @@ inline std::vector<std::string> windowEnvironment(const std::string& display, co
           "XDG_DATA_HOME=" + (folder / "data").string(),
           "XDG_CONFIG_HOME=" + (folder / "config").string(),
           "HOME=" + folder.string()};
+}
+
+// What a command prints on stdout.
+inline std::string capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// What xdotool prints, run on `display`.
+inline std::string xdotool(const std::string& display, const std::string& args) {
+  return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+}
+
+// A value of `xdotool getwindowgeometry --shell` ("WIDTH=640").
+inline int shellValue(const std::string& text, const std::string& name) {
+  const std::size_t at = text.find(name + "=");
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+// The X window the process `pid` shows on `display`, waited for up to
+// 30 s; empty when none appears.
+inline std::string shownWindow(const std::string& display, pid_t pid) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string found = xdotool(display, "search --onlyvisible --pid " + std::to_string(pid));
+    if (!found.empty()) return found.substr(0, found.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
 }
 
 }  // namespace windowtest

@@ -19,6 +19,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
 #include "tests/WindowTestSupport.h"
+#include "tests/saved_round_play.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
@@ -59,23 +60,6 @@ std::map<std::string, FileMark> folderMarks(const fs::path& folder) {
   return marks;
 }
 
-// A player's own saves: a round left in play and the table, from a
-// headless run in the folder.
-void playerSaves(const fs::path& home) {
-  platform::HeadlessScript script;
-  std::string error;
-  ASSERT_TRUE(script.parse("wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nclose\n", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home;
-  config.script = script.commands();
-  platform::HeadlessPlatform platform(std::move(config));
-  Options options;
-  options.headless = true;
-  ASSERT_EQ(runProgram(platform, options), 0);
-  ASSERT_TRUE(fs::exists(home / "kelo.sav"));
-  ASSERT_TRUE(fs::exists(home / "ScoreList.sav"));
-}
-
 TEST(AutoplayInAWindow, LeavesThePlayersSavesAlone) {
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb starts";
@@ -87,7 +71,7 @@ TEST(AutoplayInAWindow, LeavesThePlayersSavesAlone) {
     fs::copy_file(kBuild / "kelo.dat", folder.path() / "kelo.dat");
     fs::copy_file(kBuild / "kelo", folder.path() / "kelo");
     fs::create_directory(folder.path() / "tmp");
-    if (withSaves) playerSaves(folder.path());
+    if (withSaves) savedround::leaveARoundInPlay(folder.path());
     const FileMark round = markOf(folder.path() / "kelo.sav");
     const FileMark table = markOf(folder.path() / "ScoreList.sav");
     const std::map<std::string, FileMark> before = folderMarks(folder.path());

@@ -26,7 +26,8 @@ class BoardElementTest : public GameGlobals {
     round_.start(7, 0);
     board_ = std::make_unique<Board>(appContext(), 0, 20, round_);
   }
-  // A Shown board holding the picture at the screen's origin (40, 40).
+  // A Shown board in play (the round's clock running) holding the picture
+  // at the screen's origin (40, 40).
   Board& shown(const boardtest::Picture& rows) {
     load(round_.board, rows);
     round_.board.originX = toFixed(40);
@@ -34,6 +35,7 @@ class BoardElementTest : public GameGlobals {
     round_.pathTimer = 0;
     round_.board.cleared = false;
     round_.board.stuck = false;
+    round_.clockRunning = true;
     board_->becomeShown();
     return *board_;
   }

@@ -39,17 +39,6 @@ using windowtest::Xvfb;
 const fs::path kBuild = KELO_BINARY_DIR;
 constexpr int kScale = 2;
 
-std::string capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[256];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 struct Box {
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;  // inclusive
   bool empty() const { return right < left; }
@@ -153,15 +142,8 @@ TEST(DesktopFocusRing, RingsTheMenuButtonsInARealWindow) {
   fs::copy_file(kBuild / "kelo", folder.path() / "kelo");
   Child kelo({(folder.path() / "kelo").string(), "--scale", std::to_string(kScale)},
              windowtest::windowEnvironment(x.display(), folder.path()), folder.path() / "run.log");
-  auto xdotool = [&](const std::string& args) {
-    return capture("DISPLAY=" + x.display() + " xdotool " + args + " 2>/dev/null");
-  };
-  std::string window;
-  for (int i = 0; i < 300 && window.empty(); ++i) {
-    const std::string found = xdotool("search --onlyvisible --pid " + std::to_string(kelo.pid()));
-    if (!found.empty()) window = found.substr(0, found.find('\n'));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  auto xdotool = [&](const std::string& args) { return windowtest::xdotool(x.display(), args); };
+  const std::string window = windowtest::shownWindow(x.display(), kelo.pid());
   ASSERT_FALSE(window.empty()) << "the game's window appears";
   const unsigned long id = std::stoul(window);
   auto press = [&](const char* key) { xdotool("windowfocus --sync " + window + " key " + key); };

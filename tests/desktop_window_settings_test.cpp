@@ -22,26 +22,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using windowtest::capture;
 using windowtest::Child;
+using windowtest::shellValue;
 using windowtest::Xvfb;
 
 const fs::path kBuild = KELO_BINARY_DIR;
-
-std::string capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[256];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-int shellValue(const std::string& text, const std::string& name) {
-  const std::size_t at = text.find(name + "=");
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
-}
 
 std::string readText(const fs::path& file) {
   std::ifstream in(file);
@@ -68,11 +54,7 @@ class Start {
     std::vector<std::string> argv{(folder / "kelo").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     child_ = std::make_unique<Child>(argv, windowtest::windowEnvironment(x.display(), folder), folder / "run.log");
-    for (int i = 0; i < 300 && window_.empty(); ++i) {
-      const std::string found = xdotool("search --onlyvisible --pid " + std::to_string(child_->pid()));
-      if (!found.empty()) window_ = found.substr(0, found.find('\n'));
-      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    window_ = windowtest::shownWindow(display_, child_->pid());
     // Past the start, with the window as it is going to stay.
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
@@ -80,7 +62,7 @@ class Start {
 
   bool shown() const { return !window_.empty(); }
   std::string xdotool(const std::string& args) const {
-    return capture("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+    return windowtest::xdotool(display_, args);
   }
   void size(int& width, int& height) const {
     const std::string shell = xdotool("getwindowgeometry --shell " + window_);

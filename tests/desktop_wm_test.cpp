@@ -18,34 +18,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using windowtest::capture;
 using windowtest::Child;
+using windowtest::shellValue;
 using windowtest::Xvfb;
 
 const fs::path kBuild = KELO_BINARY_DIR;
-
-// What a command prints on stdout.
-std::string capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[256];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-// A value of `xdotool getwindowgeometry --shell` ("WIDTH=640").
-int shellValue(const std::string& text, const std::string& name) {
-  const std::size_t at = text.find(name + "=");
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
-}
 
 struct GameWindow {
   std::string display;
   std::string id;  // the X window, once it is mapped
   std::string run(const std::string& xdotool) const {
-    return capture("DISPLAY=" + display + " xdotool " + xdotool + " 2>/dev/null");
+    return windowtest::xdotool(display, xdotool);
   }
   void size(int& width, int& height) const {
     const std::string shell = run("getwindowgeometry --shell " + id);
@@ -67,11 +51,7 @@ TEST(DesktopWindowManager, TheWindowCannotBeShrunkBelowOneScaleStep) {
              windowtest::windowEnvironment(x.display(), folder.path()), folder.path() / "run.log");
   GameWindow window{x.display(), ""};
   // The window the window manager lists, once the game has shown it.
-  for (int i = 0; i < 300 && window.id.empty(); ++i) {
-    std::string found = window.run("search --onlyvisible --pid " + std::to_string(kelo.pid()));
-    if (!found.empty()) window.id = found.substr(0, found.find('\n'));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  window.id = windowtest::shownWindow(x.display(), kelo.pid());
   ASSERT_FALSE(window.id.empty()) << "the game's window appears";
   // Past the start, when the renderer has been made.
   std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -24,6 +24,7 @@
 #include "media/ArchiveWriter.h"
 #include "media/NumberImage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/bot_platform.h"
 #include "ui_fixtures.h"
 
 namespace {
@@ -31,30 +32,8 @@ namespace {
 using platform::Event;
 using platform::EventKind;
 
-// The headless platform with a player watching every frame.
-class BotPlatform : public platform::HeadlessPlatform {
- public:
-  using Player = std::function<void(BotPlatform&)>;
-  BotPlatform(platform::HeadlessConfig config, Player player)
-      : HeadlessPlatform(std::move(config)), player_(std::move(player)) {}
-  void gameFrameDone() override {
-    HeadlessPlatform::gameFrameDone();
-    player_(*this);
-  }
-  void tapAt(int x, int y) {
-    queueEvent(Event{EventKind::PenDown, 0, x, y});
-    queueEvent(Event{EventKind::PenUp, 0, x, y});
-  }
-  void close() { queueEvent(Event{EventKind::Activate, 0, 0, 0}); }
-
- private:
-  Player player_;
-};
-
-GameScreen* gameOnScreen() {
-  if (!gScreenManager || gScreenManager->current() != gScreenManager->screen(ScreenManager::kGame)) return nullptr;
-  return gScreenManager->gameScreen();
-}
+using bottest::BotPlatform;
+using bottest::gameOnScreen;
 
 class GameEndToEnd : public ::testing::Test {
  protected:

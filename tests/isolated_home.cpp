@@ -7,29 +7,25 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <random>
-#include <string>
+#include <memory>
+
+#include "tests/scratch_folder.h"
 
 namespace {
 
 class IsolatedHome : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::random_device seed;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kelo-tests-home-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_ / "data");
-    std::filesystem::create_directories(folder_ / "config");
-    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    folder_ = std::make_unique<testfs::ScratchFolder>();
+    std::filesystem::create_directories(*folder_ / "data");
+    std::filesystem::create_directories(*folder_ / "config");
+    ::setenv("XDG_DATA_HOME", (*folder_ / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (*folder_ / "config").c_str(), 1);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void TearDown() override { folder_.reset(); }
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<testfs::ScratchFolder> folder_;
 };
 
 // Registered before main runs; gtest owns it from here.

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace savekinds {
 
 enum class Kind {
@@ -53,25 +55,7 @@ inline const char* kindName(Kind kind) {
 constexpr std::uintmax_t kHugeSize = 300u << 20;
 
 // A folder of its own for one test, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kelo-save-kinds-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using Scratch = testfs::ScratchFolder;
 
 inline std::vector<uint8_t> readAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

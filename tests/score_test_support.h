@@ -66,6 +66,14 @@ class TestPlatform : public platform::Platform {
     return platform::curlHttpGet(url, maxBytes, limit);
   }
 
+  // Noted as "POST " and the URL.
+  platform::HttpResponse httpPostWithin(const std::string& url, const std::string& contentType,
+                                        std::span<const uint8_t> body, std::size_t maxBytes,
+                                        const platform::HttpLimit& limit) override {
+    note("POST " + url, maxBytes);
+    return platform::curlHttpPost(url, contentType, body, maxBytes, limit);
+  }
+
   // The number of requests so far; safe while an exchange runs on its own thread.
   std::size_t requestCount() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -74,7 +82,7 @@ class TestPlatform : public platform::Platform {
 
   std::vector<uint32_t> volumes;          // every volume handed to the sound device
   std::vector<std::string> effects;       // file name of every effect played
-  std::vector<std::string> requests;      // every URL asked for, in order
+  std::vector<std::string> requests;      // every URL asked for, in order (a post: "POST " and the URL)
   std::vector<std::string> warnings;      // every line said on the error stream
   std::vector<std::size_t> requestCaps;   // the byte cap of each request
   std::function<platform::HttpResponse(const std::string&, std::size_t)> scriptedHttp;  // unset: libcurl

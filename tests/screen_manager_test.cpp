@@ -603,7 +603,11 @@ TEST_F(ScreenManagerTest, ASaveCutShortOrWithImpossibleTilesIsNotResumed) {
     if (c.resumes) {
       expect[0] = 0;
       expect.resize(677);  // the round is kept, whatever followed it
-      EXPECT_EQ(said, "");
+      // A save from before rounds were recorded has no replay beside it:
+      // the round goes on, unverifiable, and the player is told once.
+      EXPECT_EQ(said,
+                "kelo: kelo.sav: the round goes on unrecorded, its score cannot be verified: "
+                "it has no replay beside it\n");
       EXPECT_EQ(manager.gameScreen()->round.level, 3);
       EXPECT_EQ(manager.gameScreen()->round.board.columns, 8);
     } else {
@@ -656,15 +660,15 @@ TEST_F(ScreenManagerTest, WhateverStandsWhereTheSaveShouldBeTheStartGoesOn) {
     bool saved;        // a round saved next lands where the bytes were
   };
   const std::vector<Case> cases = {
-      {"a whole round", Kind::Plain, wholeSave(), true, "", true},
+      {"a whole round", Kind::Plain, wholeSave(), true, "the round goes on unrecorded", true},
       {"none", Kind::Missing, {}, false, "", true},
       {"empty", Kind::Plain, {}, false, "", true},
-      {"a whole round", Kind::LinkToPlain, wholeSave(), true, "", true},
+      {"a whole round", Kind::LinkToPlain, wholeSave(), true, "the round goes on unrecorded", true},
       {"none yet", Kind::LinkToNowhere, {}, false, "", true},
       {"endless zeros", Kind::LinkToZero, {}, false, "not a plain file", false},
       {"nobody writing", Kind::Pipe, {}, false, "not a plain file", false},
       {"a folder", Kind::Folder, {}, false, "not a plain file", false},
-      {"a whole round first", Kind::HugeSparse, wholeSave(), true, "", true},
+      {"a whole round first", Kind::HugeSparse, wholeSave(), true, "the round goes on unrecorded", true},
       {"random bytes", Kind::Plain, noise, false, "kelo.sav is not resumed", true},
   };
   namespace fs = std::filesystem;

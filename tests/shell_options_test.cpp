@@ -51,6 +51,9 @@ TEST(Options, RefusesBadCommandLines) {
       {{"--score-server", "ho st"}, "--score-server"},
       {{"--score-server", "host?myname=x"}, "--score-server"},
       {{"--score-server", ""}, "--score-server"},
+      {{"--replay"}, "--replay"},
+      {{"--replay="}, "--replay"},
+      {{"--replay", "r.krpl", "--autoplay"}, "--autoplay"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -113,3 +116,24 @@ TEST(Options, AcceptsPlainServerAddresses) {
 }
 
 }  // namespace
+
+TEST(Options, AReplayIsShownWithOrWithoutAWindowAndNeedsNoScript) {
+  struct Case {
+    std::vector<std::string> args;
+    bool headless;
+  } cases[] = {
+      {{"--replay", "r.krpl"}, false},
+      {{"--rep=r.krpl"}, false},
+      {{"--headless", "--replay", "r.krpl"}, true},
+      {{"--headless", "--home", "/tmp", "--replay", "r.krpl"}, true},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions(c.args, o, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(o.replay, "r.krpl");
+    EXPECT_EQ(o.headless, c.headless);
+    EXPECT_TRUE(o.script.empty());
+  }
+  EXPECT_NE(usageText().find("--replay FILE"), std::string::npos);
+}

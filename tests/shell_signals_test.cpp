@@ -25,6 +25,7 @@
 #include "platform/headless/HeadlessScript.h"
 #include "scores/ScoreTable.h"
 #include "tests/WindowTestSupport.h"
+#include "tests/saved_round_play.h"
 #include "tests/ui_fixtures.h"
 
 namespace {
@@ -68,19 +69,7 @@ void prepareFolder(const fs::path& folder, bool withExecutable) {
 // paused. ScoreList.sav goes again, so that only the next run's shutdown
 // can write it (its start-up leaves an empty one).
 void saveARound(const fs::path& home) {
-  platform::HeadlessScript script;
-  std::string error;
-  ASSERT_TRUE(script.parse("wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nclose\n", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home;
-  config.script = script.commands();
-  platform::HeadlessPlatform platform(std::move(config));
-  Options options;
-  options.headless = true;
-  ASSERT_EQ(runProgram(platform, options), 0);
-  const std::string saved = readFile(home / "kelo.sav");
-  ASSERT_EQ(saved.size(), 677u);
-  ASSERT_EQ(saved[0], 1) << "a round in progress when the window closed";
+  savedround::leaveARoundInPlay(home);
   fs::remove(home / "ScoreList.sav");
 }
 

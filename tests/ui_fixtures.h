@@ -17,6 +17,7 @@
 #include "media/ArchiveWriter.h"
 #include "media/Canvas.h"
 #include "media/VexomZip.h"
+#include "tests/scratch_folder.h"
 
 namespace uitest {
 
@@ -43,26 +44,7 @@ constexpr uint16_t kGrey = 0x8410;
 
 // A fresh empty folder under the system's temporary folder, removed again
 // with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = std::filesystem::temp_directory_path() / ("kelo_test_" + std::to_string(seed()));
-      if (std::filesystem::create_directory(path_)) return;
-    }
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = testfs::ScratchFolder;
 
 inline ArchivePicture solidPicture(uint16_t id, int width, int height, uint16_t pixel) {
   return ArchivePicture{id, width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height, pixel)};

@@ -37,8 +37,7 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 
 bool HeadlessPlatform::claimInstance() {
   // Two runs saving in one folder would overwrite each other's save files.
-  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
-  return instance_.claim(folders_->instanceFolder());
+  return instance_.claim(folders().instanceFolder());
 }
 
 std::filesystem::path HeadlessPlatform::executablePath() {
@@ -49,13 +48,19 @@ std::filesystem::path HeadlessPlatform::executablePath() {
 }
 
 std::filesystem::path HeadlessPlatform::dataFolder() {
-  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
-  return folders_->dataFolder();
+  return folders().dataFolder();
 }
 
 std::filesystem::path HeadlessPlatform::saveFolder() {
-  if (!folders_) folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
-  return folders_->saveFolder();
+  return folders().saveFolder();
+}
+
+GameFolders& HeadlessPlatform::folders() {
+  if (!folders_) {
+    folders_ = std::make_unique<GameFolders>(executablePath().parent_path(), !config_.home.empty());
+    if (config_.keepSavesApart) folders_->keepSavesApart();
+  }
+  return *folders_;
 }
 
 void HeadlessPlatform::warn(const std::string& line) {
@@ -109,6 +114,8 @@ void HeadlessPlatform::gameFrameDone() { ++gameFrames_; }
 
 bool HeadlessPlatform::scriptBlocked() const {
   if (gameFrames_ < waitUntilFrame_) return true;
+  // A script that does not close the window is over: the run goes on.
+  if (!config_.closeAtScriptEnd && next_ >= config_.script.size()) return true;
   // Signed difference: right across the clock's wrap.
   return sleeping_ && static_cast<int32_t>(sleepUntil_ - now_) > 0;
 }
@@ -238,6 +245,11 @@ HttpResponse HeadlessPlatform::httpGet(const std::string& url, std::size_t maxBy
 
 HttpResponse HeadlessPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
   return curlHttpGet(url, maxBytes, limit);
+}
+
+HttpResponse HeadlessPlatform::httpPostWithin(const std::string& url, const std::string& contentType,
+                                 std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit& limit) {
+  return curlHttpPost(url, contentType, body, maxBytes, limit);
 }
 
 }  // namespace platform

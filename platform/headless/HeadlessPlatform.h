@@ -36,6 +36,8 @@ struct HeadlessConfig {
   std::size_t historyLimit = 4096;     // changed frames kept at least (older ones are dropped)
   bool catchSignals = false;           // SIGTERM, SIGINT, SIGHUP close the window (the kelo process)
   bool realTime = false;               // the real clock: waits and sleeps take their time
+  bool closeAtScriptEnd = true;        // false: after the script the run goes on until it ends itself
+  bool keepSavesApart = false;         // saves go to a scratch folder of the run, not the program folder
 };
 
 class HeadlessPlatform : public Platform {
@@ -70,6 +72,8 @@ class HeadlessPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  HttpResponse httpPostWithin(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                              std::size_t maxBytes, const HttpLimit& limit) override;
   bool virtualClock() const override { return !config_.realTime; }
 
   // --- for tests ---------------------------------------------------------
@@ -106,6 +110,8 @@ class HeadlessPlatform : public Platform {
   bool eventReady() const;
   // Runs script commands until one yields events or blocks.
   void advanceScript();
+  // The folders, made at the first question.
+  GameFolders& folders();
 
   HeadlessConfig config_;
   uint32_t now_ = 0;                        // the virtual clock, ms (real time: its last reading)

@@ -528,4 +528,9 @@ HttpResponse SdlPlatform::httpGetWithin(const std::string& url, std::size_t maxB
   return curlHttpGet(url, maxBytes, limit);
 }
 
+HttpResponse SdlPlatform::httpPostWithin(const std::string& url, const std::string& contentType,
+                                 std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit& limit) {
+  return curlHttpPost(url, contentType, body, maxBytes, limit);
+}
+
 }  // namespace platform

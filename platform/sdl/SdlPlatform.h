@@ -61,6 +61,8 @@ class SdlPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  HttpResponse httpPostWithin(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                              std::size_t maxBytes, const HttpLimit& limit) override;
 
   // kelo.conf beside the saves, the settings the game keeps; empty when
   // there is nowhere to keep them.

@@ -4,11 +4,14 @@
 // a shuffle for a stuck board, the clock), the pair's time, the reshuffle
 // once the board is away, and the frames passing. The player can pause,
 // mis-tap and tap pairs that do not connect, and the loop may pass several
-// frames at once as a slow machine's does.
+// frames at once as a slow machine's does, and the round can be saved and
+// taken up again from its file over and over.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "rules/ReplayFile.h"
@@ -28,6 +31,8 @@ struct Style {
   bool mistakes = false;    // taps on empty cells and pairs that do not connect
   bool unevenFrames = false;  // the loop passes 1 to 4 frames at once
   uint64_t stopAt = 200000;   // the frame at which the player stops (the round stays in play)
+  int saveEvery = 0;          // loop passes between saves (0: none): the round is written as a file
+                              // just before its frames pass, and taken up again from the file alone
 };
 
 struct Played {
@@ -149,6 +154,17 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
     }
     act(Kind::PairTime);
     act(inPlay ? Kind::ClockOn : Kind::ClockOff);
+    if (style.saveEvery > 0 && turn % static_cast<uint64_t>(style.saveEvery) == 0) {
+      std::string why;
+      const std::optional<ReplayFile> saved = ReplayFile::decode(recorder.file(round).encode(), why);
+      if (!saved) throw std::runtime_error("the saved replay does not read back: " + why);
+      Round again;
+      const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(*saved, &again);
+      if (!verdict.valid) throw std::runtime_error("the saved replay does not verify: " + verdict.reason);
+      round = again;
+      recorder = ReplayRecorder();
+      recorder.resume(*saved, round);
+    }
     if (style.unevenFrames) slow = 1 + static_cast<uint32_t>((f * 2654435761u) >> 7) % 4;
     recorder.advance(round, slow);
   }

@@ -41,6 +41,9 @@ const Honest kHonest[] = {
     {"hard, stuck at the last level with no shuffle left", 13, 2, {.pairEvery = 4}, Result::Lost},
     {"easy, the time runs out", 99, 0, {.pairEvery = 600}, Result::Lost},
     {"hard, the time runs out on a slow machine", 4, 2, {.pairEvery = 300, .unevenFrames = true}, Result::Lost},
+    {"normal, finished, saved and taken up from its file every 700 passes", 21, 1,
+     {.pairEvery = 5, .hintEvery = 333, .pauseEvery = 700, .mistakes = true, .saveEvery = 700}, Result::Finished},
+    {"easy, lost, saved every 500 passes", 99, 0, {.pairEvery = 600, .saveEvery = 500}, Result::Lost},
     {"normal, still in play", 8, 1, {.pairEvery = 9, .pauseEvery = 500, .stopAt = 5000}, Result::InPlay},
 };
 
@@ -291,6 +294,40 @@ const std::vector<Forgery>& forgeries() {
        "the time ran out"},
   };
   return list;
+}
+
+// A recording saved as a file and taken up again from the file alone (the
+// round played again from it) goes on as if it had never stopped: the same
+// file, byte for byte, as the round recorded without a break. Saves fall
+// in every kind of moment: the clock just set and not yet noted, a pair
+// waiting, a level being counted, a pause.
+TEST(ReplayVerifier, ARecordingTakenUpFromItsFileIsTheUnbrokenOne) {
+  const struct {
+    const char* name;
+    uint64_t seed;
+    int32_t difficulty;
+    Style style;
+  } cases[] = {
+      {"easy, the first 2000 frames, saves every 7 passes", 7, 0,
+       {.pairEvery = 5, .hintEvery = 700, .stopAt = 2000, .saveEvery = 7}},
+      {"normal, pauses and mistakes, the first 2500 frames, saves every 3 passes", 21, 1,
+       {.pairEvery = 5, .hintEvery = 333, .pauseEvery = 700, .mistakes = true, .stopAt = 2500, .saveEvery = 3}},
+      {"hard, a slow machine, the first 1500 frames, saves every 2 passes", 1, 2,
+       {.pairEvery = 4, .unevenFrames = true, .stopAt = 1500, .saveEvery = 2}},
+      {"hard, finished, saves every 401 passes", 1, 2, {.pairEvery = 4, .saveEvery = 401}},
+      {"easy, lost, saves every 311 passes", 99, 0, {.pairEvery = 600, .saveEvery = 311}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Style unbroken = c.style;
+    unbroken.saveEvery = 0;
+    const Played once = play(c.seed, c.difficulty, unbroken);
+    const Played saved = play(c.seed, c.difficulty, c.style);
+    EXPECT_EQ(saved.bytes, once.bytes);
+    const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(saved.bytes);
+    EXPECT_TRUE(verdict.valid) << verdict.reason;
+    EXPECT_EQ(verdict.outcome.score, ReplayVerifier::outcomeOf(once.round).score);
+  }
 }
 
 TEST(ReplayVerifier, RefusesEveryForgery) {

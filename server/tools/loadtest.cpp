@@ -8,6 +8,8 @@
 //                       [--fetch-percent P] [--acked FILE] [--seed N]
 //                       [--holders N] [--holder-mode idle|trickle|mixed]
 //                       [--holders-per-address N] [--server-pid PID]
+//   kelo-score-loadtest --replays --target 127.0.0.1:PORT [--clients N] [--seconds S]
+//                       [--seeds N] [--holders N] [--server-pid PID]
 //   kelo-score-loadtest --verify DBFILE|URI --acked FILE
 //   kelo-score-loadtest --compare --target ... --target ...
 //
@@ -21,7 +23,19 @@
 // second and never finish it. They connect from 127.0.0.2 upwards, at most
 // --holders-per-address from each. Only loopback targets are accepted: this
 // tool is for measuring our own servers.
+//
+// With --replays the clients post whole rounds to /api/rounds instead, as
+// the game does: rounds played by the rules (eleven levels at hard, --seeds
+// different deals, made before the clock starts), each post under a name of
+// its own so that every one is a new round for the server to verify. It
+// prints the verified rounds stored per second, the latency, the server's
+// memory and the errors (anything but 201), then reads every stored round
+// back by its id and checks it is the one posted. Holders default to 10,000
+// idle connections in this mode.
 #include "server/ScoreStore.h"
+
+#include "../../rules/tests/replay_fixture.h"
+#include "rules/Crc32.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +48,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,6 +87,14 @@ struct Options {
   std::string ackedPath;
   std::string verifyDb;
   std::uint32_t seed = 1;
+  bool replays = false;   // post rounds to /api/rounds
+  int seeds = 32;         // different deals among the rounds posted
+};
+
+// A round as posted: its bytes, and the id the server gave it.
+struct PostedRound {
+  std::string bytes;
+  std::int64_t id = 0;
 };
 
 struct ClientResult {
@@ -83,6 +106,8 @@ struct ClientResult {
   std::uint64_t otherStatus = 0;
   std::uint64_t transportErrors = 0;
   std::uint64_t badFetches = 0; // 200 but not 100 well-formed records
+  std::uint64_t duplicates = 0; // a round posted as new, answered as one already stored
+  std::vector<PostedRound> stored; // rounds answered 201, with their ids
 };
 
 const char *const kUsage =
@@ -90,6 +115,8 @@ const char *const kUsage =
     "                           [--fetch-percent P] [--acked FILE] [--seed N]\n"
     "                           [--holders N] [--holder-mode idle|trickle|mixed]\n"
     "                           [--holders-per-address N] [--server-pid PID]\n"
+    "       kelo-score-loadtest --replays --target 127.0.0.1:PORT [--clients N] [--seconds S]\n"
+    "                           [--seeds N] [--holders N] [--server-pid PID]\n"
     "       kelo-score-loadtest --verify DBFILE|URI --acked FILE\n"
     "       kelo-score-loadtest --compare --target 127.0.0.1:PORT --target ...\n";
 
@@ -122,6 +149,23 @@ public:
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     buffer_.clear();
+  }
+
+  // Sends one POST with `payload` and reads the whole answer; -1 on a
+  // transport failure.
+  int post(const std::string &target, const std::string &payload, std::string &body) {
+    if (fd_ < 0 && !connect()) return -1;
+    std::string request = "POST " + target + " HTTP/1.1\r\nHost: " + options_.host +
+                          "\r\nUser-Agent: VexomHttp\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                          std::to_string(payload.size()) + "\r\n\r\n";
+    request += payload;
+    if (!sendAll(request)) {
+      close();
+      return -1;
+    }
+    int status = readResponse(body);
+    if (status < 0) close();
+    return status;
   }
 
   // Sends one GET and reads the whole answer; -1 on a transport failure.
@@ -279,6 +323,77 @@ void runClient(const Options &options, int client, Clock::time_point deadline, C
       result.submitMicros.push_back(sample);
       result.acked.emplace_back(name, score);
     }
+  }
+}
+
+// Rounds played by the rules as the game plays them: eleven levels at hard
+// from `count` different seeds, each encoded under an eight-letter name
+// that a post replaces (with the checksum made again).
+std::vector<std::string> makeRounds(int count, std::uint32_t seed) {
+  std::vector<std::string> rounds;
+  for (std::uint64_t s = std::uint64_t{seed} * 1000003u; static_cast<int>(rounds.size()) < count; ++s) {
+    replayfixture::Played played = replayfixture::play(s, 2, {.pairEvery = 5, .hintEvery = 500});
+    // A deal the quick player loses is not a full round.
+    if (played.file.result != ReplayFile::Result::Finished || played.file.levels != Round::kLevelCount) continue;
+    played.file.name = "AAAAAAAA";
+    const std::vector<std::uint8_t> bytes = played.file.encode();
+    rounds.emplace_back(bytes.begin(), bytes.end());
+  }
+  return rounds;
+}
+
+// `round` (from makeRounds) under the player's `name` of eight letters.
+std::string roundNamed(const std::string &round, const std::string &name) {
+  constexpr std::size_t kNameAt = ReplayFile::kHeaderSize;
+  std::string bytes = round;
+  bytes.replace(kNameAt, name.size(), name);
+  const std::size_t body = bytes.size() - 4;
+  const std::uint32_t crc =
+      crc32::of(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(bytes.data()), body));
+  for (int i = 0; i < 4; ++i) bytes[body + static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+// The id in the server's answer {"id":N,...}; 0 when there is none.
+std::int64_t roundId(const std::string &json) {
+  const std::size_t at = json.find("\"id\":");
+  return at == std::string::npos ? 0 : std::strtoll(json.c_str() + at + 5, nullptr, 10);
+}
+
+void runRoundsClient(const Options &options, const std::vector<std::string> &rounds, int client,
+                     Clock::time_point deadline, ClientResult &result) {
+  Connection connection(options);
+  std::uint32_t seq = 0;
+  std::string body;
+  while (Clock::now() < deadline) {
+    const std::size_t which =
+        (static_cast<std::size_t>(client) + static_cast<std::size_t>(seq) * static_cast<std::size_t>(options.clients)) %
+        rounds.size();
+    std::string payload = roundNamed(rounds[which], submissionName(client, seq++));
+    auto start = Clock::now();
+    int status = connection.post("/api/rounds", payload, body);
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    if (status < 0) {
+      ++result.transportErrors;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    if (status == 503 || status == 429) {
+      ++result.busy;
+      continue;
+    }
+    if (status == 200) {
+      ++result.duplicates;  // every round posted here is new
+      continue;
+    }
+    if (status != 201 || body.find("\"verified\":true") == std::string::npos || roundId(body) <= 0) {
+      ++result.otherStatus;
+      if (result.otherStatus <= 3) std::fprintf(stderr, "kelo-score-loadtest: answered %d: %s", status, body.c_str());
+      continue;
+    }
+    ++result.ok;
+    result.submitMicros.push_back(static_cast<std::uint32_t>(std::min<long long>(micros, UINT32_MAX)));
+    result.stored.push_back(PostedRound{std::move(payload), roundId(body)});
   }
 }
 
@@ -474,7 +589,40 @@ long residentKiB(int pid) {
   return 0;
 }
 
+// Reads every stored round back by its id: the bytes must be the ones
+// posted. Answers how many were not.
+std::uint64_t readRoundsBack(const Options &options, const std::vector<PostedRound> &stored) {
+  Options one = options;
+  one.host = options.targets[0].host;
+  one.port = options.targets[0].port;
+  Connection connection(one);
+  std::uint64_t wrong = 0;
+  std::string body;
+  for (const PostedRound &round : stored) {
+    const int status = connection.get("/api/rounds/" + std::to_string(round.id), body);
+    if (status != 200 || body != round.bytes) {
+      if (wrong < 3) std::printf("round %lld read back: status %d, %zu bytes\n", static_cast<long long>(round.id), status,
+                                 body.size());
+      ++wrong;
+    }
+  }
+  return wrong;
+}
+
 int runLoad(const Options &options) {
+  std::vector<std::string> rounds;
+  if (options.replays) {
+    auto made = Clock::now();
+    rounds = makeRounds(options.seeds, options.seed);
+    double madeSeconds = std::chrono::duration<double>(Clock::now() - made).count();
+    std::size_t smallest = SIZE_MAX, largest = 0;
+    for (const std::string &round : rounds) {
+      smallest = std::min(smallest, round.size());
+      largest = std::max(largest, round.size());
+    }
+    std::printf("rounds: %zu full rounds (11 levels, hard) from different seeds, %zu to %zu bytes, made in %.2f s\n",
+                rounds.size(), smallest, largest, madeSeconds);
+  }
   std::unique_ptr<Holders> holders;
   if (options.holders > 0) {
     holders = std::make_unique<Holders>(options);
@@ -511,7 +659,12 @@ int runLoad(const Options &options) {
     const Target &target = options.targets[static_cast<std::size_t>(c) % options.targets.size()];
     mine.host = target.host;
     mine.port = target.port;
-    threads.emplace_back(runClient, std::cref(mine), c, deadline, std::ref(results[static_cast<std::size_t>(c)]));
+    if (options.replays) {
+      threads.emplace_back(runRoundsClient, std::cref(mine), std::cref(rounds), c, deadline,
+                           std::ref(results[static_cast<std::size_t>(c)]));
+    } else {
+      threads.emplace_back(runClient, std::cref(mine), c, deadline, std::ref(results[static_cast<std::size_t>(c)]));
+    }
   }
   for (std::thread &t : threads) t.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -531,6 +684,33 @@ int runLoad(const Options &options) {
     total.submitMicros.insert(total.submitMicros.end(), r.submitMicros.begin(), r.submitMicros.end());
     total.fetchMicros.insert(total.fetchMicros.end(), r.fetchMicros.begin(), r.fetchMicros.end());
     total.acked.insert(total.acked.end(), r.acked.begin(), r.acked.end());
+    total.duplicates += r.duplicates;
+    for (PostedRound &round : r.stored) total.stored.push_back(std::move(round));
+  }
+  if (options.replays) {
+    const std::uint64_t errors = total.busy + total.otherStatus + total.transportErrors + total.duplicates;
+    std::printf("clients %d on %zu target(s), %.2f s, posting rounds to /api/rounds\n", options.clients,
+                options.targets.size(), elapsed);
+    std::printf("verified rounds stored (201): %llu, %.1f rounds/s\n", static_cast<unsigned long long>(total.ok),
+                static_cast<double>(total.ok) / elapsed);
+    std::printf("busy (503/429): %llu, other status: %llu, answered as already stored: %llu, transport errors: %llu\n",
+                static_cast<unsigned long long>(total.busy), static_cast<unsigned long long>(total.otherStatus),
+                static_cast<unsigned long long>(total.duplicates),
+                static_cast<unsigned long long>(total.transportErrors));
+    std::printf("errors: %llu\n", static_cast<unsigned long long>(errors));
+    std::printf("latency round: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(total.submitMicros, 0.5),
+                percentile(total.submitMicros, 0.99), percentile(total.submitMicros, 1.0));
+    if (holders)
+      std::printf("holders: %d open at the end, at least %d open throughout the clients' run, %llu dropped by the "
+                  "server and opened again, %llu connects failed\n",
+                  heldAtEnd, lowestHeld, static_cast<unsigned long long>(holders->reconnects()),
+                  static_cast<unsigned long long>(holders->failedConnects()));
+    if (options.serverPid > 0)
+      std::printf("server memory: peak %.1f MB resident\n", static_cast<double>(peakKiB) / 1024.0);
+    const std::uint64_t wrong = readRoundsBack(options, total.stored);
+    std::printf("read back: %zu stored rounds, %llu not as posted\n", total.stored.size(),
+                static_cast<unsigned long long>(wrong));
+    return errors == 0 && wrong == 0 && total.ok > 0 ? 0 : 1;
   }
   std::vector<std::uint32_t> all = total.submitMicros;
   all.insert(all.end(), total.fetchMicros.begin(), total.fetchMicros.end());
@@ -640,6 +820,7 @@ int verify(const Options &options) {
 int main(int argc, char **argv) {
   Options options;
   bool haveTarget = false;
+  bool holdersGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -655,6 +836,7 @@ int main(int argc, char **argv) {
       haveTarget = true;
     } else if (arg == "--holders" && hasValue && parseInt(argv[i + 1], 0, 100000, value)) {
       options.holders = static_cast<int>(value);
+      holdersGiven = true;
       ++i;
     } else if (arg == "--holder-mode" && hasValue &&
                (std::string_view(argv[i + 1]) == "idle" || std::string_view(argv[i + 1]) == "trickle" ||
@@ -668,6 +850,11 @@ int main(int argc, char **argv) {
       ++i;
     } else if (arg == "--compare") {
       options.compare = true;
+    } else if (arg == "--replays") {
+      options.replays = true;
+    } else if (arg == "--seeds" && hasValue && parseInt(argv[i + 1], 1, 10000, value)) {
+      options.seeds = static_cast<int>(value);
+      ++i;
     } else if (arg == "--clients" && hasValue && parseInt(argv[i + 1], 1, 1000, value)) {
       options.clients = static_cast<int>(value);
       ++i;
@@ -701,6 +888,11 @@ int main(int argc, char **argv) {
     }
   }
   if (options.compare) return compareTargets(options);
+  // Rounds are posted beside ten thousand idle players unless told otherwise.
+  if (options.replays && !holdersGiven) {
+    options.holders = 10000;
+    options.holderMode = "idle";
+  }
   // Every holder is a descriptor: take all the process may have.
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
