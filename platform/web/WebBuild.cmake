@@ -98,7 +98,7 @@ target_link_options(kelo PRIVATE
   -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web,worker
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames
+  -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   -lidbfs.js
   --js-library ${KELO_WEB_LIBRARY}

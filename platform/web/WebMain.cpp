@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/ScreenManager.h"
 #include "platform/web/WebPlatform.h"
 #include "scores/ScoreServer.h"
 
@@ -41,6 +43,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint16_t* kelo_web_pixels(int first) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t kelo_web_frames() { return gPage ? gPage->gameFrames() : 0; }
+
+// The index of the screen now current (ScreenManager's), -1 before the
+// screens exist: the tests wait on it.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelo_web_screen() {
+  if (!gScreenManager) return -1;
+  for (int index = 0; index < ScreenManager::kScreenCount; ++index) {
+    if (gScreenManager->screen(index) == gScreenManager->current()) return index;
+  }
+  return -1;
+}
+
+// 1 while the screen stands still waiting for the player (the game rests).
+extern "C" EMSCRIPTEN_KEEPALIVE int kelo_web_at_rest() { return gScreenManager && gScreenManager->atRest() ? 1 : 0; }
 
 int main() {
   Options options;

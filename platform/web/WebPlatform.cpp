@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <iostream>
 
 #include "platform/web/WebKeys.h"
@@ -22,6 +23,8 @@ void kelo_page_load_effect(const char* path);
 void kelo_page_play_effect(const char* path);
 void kelo_page_volume(double volume);
 char* kelo_page_http_get(const char* url, int maxBytes, int timeoutMs, int* status, int* length);
+char* kelo_page_http_post(const char* url, const char* contentType, const uint8_t* body, int bodyBytes, int maxBytes,
+                          int timeoutMs, int* status, int* length);
 }
 
 namespace platform {
@@ -30,7 +33,7 @@ namespace {
 
 constexpr int kCanvasPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeight;
 // The save folder is copied to IndexedDB at most this often while the game
-// runs (and at once when the page is hidden).
+// runs (and once the game has handled a hidden page).
 constexpr uint32_t kSyncIntervalMs = 500;
 
 // Event kinds of the page's queue.
@@ -47,6 +50,14 @@ bool WebPlatform::openWindow() {
 }
 
 bool WebPlatform::pollEvent(Event& event) {
+  // The frame loop asks again only after it has handled the event before:
+  // a hidden page's focus loss has written what it writes.
+  if (syncAfterHide_) {
+    syncAfterHide_ = false;
+    syncOwed_ = false;
+    lastSyncTick_ = tick();
+    kelo_page_sync();
+  }
   int raw[3];
   char keyName[32];
   while (kelo_page_poll(raw, keyName, sizeof keyName)) {
@@ -69,6 +80,7 @@ bool WebPlatform::pollEvent(Event& event) {
       }
       case kHidden:
         event = Event{EventKind::FocusLost, 0, 0, 0};
+        syncAfterHide_ = true;
         return true;
       case kShown:
         event = Event{EventKind::FocusGained, 0, 0, 0};
@@ -89,8 +101,22 @@ void WebPlatform::gameFrameDone() {
   const uint32_t now = tick();
   if (now - lastSyncTick_ >= kSyncIntervalMs) {
     lastSyncTick_ = now;
+    syncOwed_ = false;
+    kelo_page_sync();
+  } else {
+    syncOwed_ = true;  // this frame may have written what the last copy missed
+  }
+}
+
+void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+  // The game comes to rest, perhaps for a long time: what its last frames
+  // wrote is copied now, not at some later frame.
+  if (syncOwed_) {
+    syncOwed_ = false;
+    lastSyncTick_ = tick();
     kelo_page_sync();
   }
+  Platform::restUntilEvent(firstFrameMs, periodMs, timeoutMs);
 }
 
 uint32_t WebPlatform::tick() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
@@ -127,6 +153,25 @@ HttpResponse WebPlatform::httpGet(const std::string& url, std::size_t maxBytes) 
 }
 
 HttpResponse WebPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  return requestWithin(limit, [&](int timeoutMs, int* status, int* length) {
+    return kelo_page_http_get(url.c_str(), capOf(maxBytes), timeoutMs, status, length);
+  });
+}
+
+HttpResponse WebPlatform::httpPostWithin(const std::string& url, const std::string& contentType,
+                                         std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit& limit) {
+  // The page's request takes a body of at most 2 GB; a replay is a few kB.
+  if (body.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return {};
+  return requestWithin(limit, [&](int timeoutMs, int* status, int* length) {
+    return kelo_page_http_post(url.c_str(), contentType.c_str(), body.data(), static_cast<int>(body.size()),
+                               capOf(maxBytes), timeoutMs, status, length);
+  });
+}
+
+int WebPlatform::capOf(std::size_t maxBytes) { return static_cast<int>(std::min<std::size_t>(maxBytes, 1 << 24)); }
+
+HttpResponse WebPlatform::requestWithin(const HttpLimit& limit,
+                                        const std::function<char*(int timeoutMs, int* status, int* length)>& send) {
   using Clock = std::chrono::steady_clock;
   int timeoutMs = 0;
   if (limit.deadline != Clock::time_point::max()) {
@@ -137,8 +182,7 @@ HttpResponse WebPlatform::httpGetWithin(const std::string& url, std::size_t maxB
   if (limit.cancelled && limit.cancelled->load()) return {};
   int status = 0;
   int length = 0;
-  const int cap = static_cast<int>(std::min<std::size_t>(maxBytes, 1 << 24));
-  char* body = kelo_page_http_get(url.c_str(), cap, timeoutMs, &status, &length);
+  char* body = send(timeoutMs, &status, &length);
   HttpResponse response;
   response.status = status;
   if (body) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ class WebPlatform : public Platform {
   bool pollEvent(Event& event) override;
   void waitForEvent(uint32_t timeoutMs) override;
   void gameFrameDone() override;
+  // Copies what the last frames wrote before the game rests.
+  void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
   uint32_t tick() override;
   void sleepMs(uint32_t ms) override;
   std::filesystem::path executablePath() override;
@@ -46,6 +50,9 @@ class WebPlatform : public Platform {
   void setVolume(uint32_t volume) override;
   HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
   HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  // A synchronous request from the exchange's thread (a worker), as the GET.
+  HttpResponse httpPostWithin(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                              std::size_t maxBytes, const HttpLimit& limit) override;
 
   // What the page's tests read: the canvas as first and as last presented
   // (240 x 320 RGB565, unturned), and the game frames run so far.
@@ -54,12 +61,21 @@ class WebPlatform : public Platform {
   uint32_t gameFrames() const { return gameFrames_; }
 
  private:
+  // The page's cap on an answer's body.
+  static int capOf(std::size_t maxBytes);
+  // One request within `limit`: `send` makes it with the milliseconds left
+  // (0: no limit) and answers the page's body from malloc, or null.
+  static HttpResponse requestWithin(const HttpLimit& limit,
+                                    const std::function<char*(int timeoutMs, int* status, int* length)>& send);
+
   WindowView view_;                 // turning and scale of the page's canvas
   std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it
   std::vector<uint16_t> firstPixels_;  // the first canvas presented (empty before)
   std::vector<uint16_t> lastPixels_;   // the last canvas presented
   uint32_t gameFrames_ = 0;         // game frames run, as the headless driver counts them
   uint32_t lastSyncTick_ = 0;       // when the save folder was last copied to IndexedDB
+  bool syncOwed_ = false;           // a frame ran since the last copy began
+  bool syncAfterHide_ = false;      // a hidden page was handed to the game: copy once it is handled
 };
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 // waits hand the thread back to the browser (asyncify) until an event
 // comes or the time is up; the canvas is copied into the page's <canvas>
 // as RGBA; effects play through Web Audio; the save folder is copied to
-// IndexedDB a moment after it changes and whenever the page is hidden.
+// IndexedDB a moment after it changes, when the game has handled a hidden
+// page, and when the page goes away.
 mergeInto(LibraryManager.library, {
+  $KeloPage__deps: ['malloc'],
   $KeloPage: {
     queue: [],          // {kind, x, y, key} waiting for the frame loop
     wake: null,         // resumes a waiting frame loop
@@ -20,6 +22,7 @@ mergeInto(LibraryManager.library, {
     volume: 1,
     syncing: false,
     syncAgain: false,
+    syncsAsked: 0,      // copies of the save folder asked for so far
     firstFrameMs: 0,    // performance.now() at the first present
     // Event kinds, as WebPlatform reads them.
     PEN_DOWN: 1, PEN_MOVE: 2, PEN_UP: 3, KEY_DOWN: 4, KEY_UP: 5, HIDDEN: 6, SHOWN: 7,
@@ -74,13 +77,50 @@ mergeInto(LibraryManager.library, {
       }, function() { KeloPage.effects[path] = null; return null; });
       return KeloPage.effects[path];
     },
+    // Module.keloSavesAsked counts the copies asked for; keloSavesKept is
+    // that count as it stood when the last finished copy began (the tests
+    // wait on the two).
+    // One synchronous request (the exchange's thread is a worker, where
+    // that is allowed): the status into status, at most maxBytes of the
+    // answer's body into memory from malloc (its size into length). Status
+    // 0 and no memory when no answer came in time.
+    request: function(method, url, contentType, body, bodyBytes, maxBytes, timeoutMs, status, length) {
+      var xhr = new XMLHttpRequest();
+      var text = '';
+      HEAP32[status >> 2] = 0;
+      HEAP32[length >> 2] = 0;
+      try {
+        xhr.open(method, UTF8ToString(url), false);
+        if (timeoutMs > 0 && typeof WorkerGlobalScope !== 'undefined') xhr.timeout = timeoutMs;
+        xhr.overrideMimeType('text/plain; charset=x-user-defined');
+        if (method === 'POST') {
+          xhr.setRequestHeader('Content-Type', UTF8ToString(contentType));
+          // A copy: the request cannot send from the threads' shared memory.
+          xhr.send(new Uint8Array(HEAPU8.subarray(body, body + bodyBytes)));
+        } else {
+          xhr.send(null);
+        }
+        HEAP32[status >> 2] = xhr.status;
+        text = xhr.responseText || '';
+      } catch (e) {
+        return 0;
+      }
+      var bytes = maxBytes > 0 ? Math.min(text.length, maxBytes) : 0;
+      var out = _malloc(bytes + 1);
+      for (var i = 0; i < bytes; ++i) HEAPU8[out + i] = text.charCodeAt(i) & 0xff;
+      HEAP32[length >> 2] = bytes;
+      return out;
+    },
     syncSaves: function() {
+      Module['keloSavesAsked'] = ++KeloPage.syncsAsked;
       if (KeloPage.syncing) { KeloPage.syncAgain = true; return; }
       KeloPage.syncing = true;
+      var asked = KeloPage.syncsAsked;
       FS.syncfs(false, function(error) {
         if (error) console.warn('kelo: the save folder could not be kept: ' + error);
+        else Module['keloSavesKept'] = asked;
         KeloPage.syncing = false;
-        if (KeloPage.syncAgain) { KeloPage.syncAgain = false; KeloPage.syncSaves(); }
+        if (KeloPage.syncAgain) { KeloPage.syncAgain = false; --KeloPage.syncsAsked; KeloPage.syncSaves(); }
       });
     }
   },
@@ -153,10 +193,11 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function(e) { key(KeloPage.KEY_DOWN, e); });
     window.addEventListener('keyup', function(e) { key(KeloPage.KEY_UP, e); });
     // A hidden page (another tab, the phone's home screen) is a lost focus:
-    // the round pauses, and the saves are kept at once.
+    // the round pauses and is written; the frame loop asks for the copy to
+    // IndexedDB once it has handled the hide (a copy made now would miss
+    // what the game writes for it). A page going away copies what is there.
     document.addEventListener('visibilitychange', function() {
       KeloPage.push({ kind: document.hidden ? KeloPage.HIDDEN : KeloPage.SHOWN, x: 0, y: 0, key: '' });
-      if (document.hidden) KeloPage.syncSaves();
     });
     window.addEventListener('pagehide', function() { KeloPage.syncSaves(); });
     return 1;
@@ -245,26 +286,15 @@ mergeInto(LibraryManager.library, {
   // A plain GET from the game's exchange thread (a worker, where a
   // synchronous request is allowed): the status, and at most maxBytes of
   // the body in memory from malloc. Status 0 when no answer came in time.
-  kelo_page_http_get__deps: ['malloc'],
+  kelo_page_http_get__deps: ['$KeloPage'],
   kelo_page_http_get: function(url, maxBytes, timeoutMs, status, length) {
-    var xhr = new XMLHttpRequest();
-    var body = '';
-    HEAP32[status >> 2] = 0;
-    HEAP32[length >> 2] = 0;
-    try {
-      xhr.open('GET', UTF8ToString(url), false);
-      if (timeoutMs > 0 && typeof WorkerGlobalScope !== 'undefined') xhr.timeout = timeoutMs;
-      xhr.overrideMimeType('text/plain; charset=x-user-defined');
-      xhr.send(null);
-      HEAP32[status >> 2] = xhr.status;
-      body = xhr.responseText || '';
-    } catch (e) {
-      return 0;
-    }
-    var bytes = maxBytes > 0 ? Math.min(body.length, maxBytes) : 0;
-    var out = _malloc(bytes + 1);
-    for (var i = 0; i < bytes; ++i) HEAPU8[out + i] = body.charCodeAt(i) & 0xff;
-    HEAP32[length >> 2] = bytes;
-    return out;
+    return KeloPage.request('GET', url, 0, 0, 0, maxBytes, timeoutMs, status, length);
+  },
+
+  // A POST of `bodyBytes` bytes at `body` as `contentType`, answered as a
+  // GET is.
+  kelo_page_http_post__deps: ['$KeloPage'],
+  kelo_page_http_post: function(url, contentType, body, bodyBytes, maxBytes, timeoutMs, status, length) {
+    return KeloPage.request('POST', url, contentType, body, bodyBytes, maxBytes, timeoutMs, status, length);
   }
 });

@@ -148,3 +148,82 @@ export function firstDifference(a, b) {
   }
   return null;
 }
+
+// The screens' indices, as the game numbers them.
+export const SCREEN = { MAIN_MENU: 0, NAME_ENTRY: 3, HIGH_SCORES: 4, GAME: 5 };
+
+// Page-side waits poll on a timer: a hidden page runs no animation frames.
+const POLL = { polling: 50, timeout: 60000 };
+
+// Waits until the game shows screen `index` and stands at rest there.
+export async function waitForScreenAtRest(page, index) {
+  await page.waitForFunction((wanted) => window.Module && Module._kelo_web_screen &&
+    Module._kelo_web_screen() === wanted && Module._kelo_web_at_rest() === 1, POLL, index);
+}
+
+export async function waitForScreen(page, index) {
+  await page.waitForFunction((wanted) => window.Module && Module._kelo_web_screen &&
+    Module._kelo_web_screen() === wanted, POLL, index);
+}
+
+// Waits for `count` more game frames to run.
+export async function waitFrames(page, count) {
+  const from = await page.evaluate(() => Module._kelo_web_frames());
+  await page.waitForFunction((until) => Module._kelo_web_frames() >= until, POLL, from + count);
+}
+
+// A tap of the mouse at canvas pixel (x, y) of an unturned (?portrait) view.
+export async function tapCanvas(page, x, y) {
+  const at = await page.evaluate((cx, cy, width, height) => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    return { x: rect.left + (cx + 0.5) * rect.width / width, y: rect.top + (cy + 0.5) * rect.height / height };
+  }, x, y, CANVAS_WIDTH, CANVAS_HEIGHT);
+  await page.mouse.click(at.x, at.y);
+}
+
+// A file of the page's save folder (null when it is not there).
+export async function readSave(page, name) {
+  return page.evaluate((file) => {
+    try { return Array.from(FS.readFile('/kelo-save/' + file)); } catch (e) { return null; }
+  }, name);
+}
+
+// Waits until every copy of the save folder to IndexedDB asked for so far
+// has been made.
+export async function waitForSavesKept(page) {
+  const asked = await page.evaluate(() => Module.keloSavesAsked || 0);
+  await page.waitForFunction((count) => (Module.keloSavesKept || 0) >= count, POLL, asked);
+}
+
+// A file as the page's IndexedDB keeps it (what a reload would read back);
+// null when it is not there.
+export async function readKept(page, name) {
+  return page.evaluate((file) => new Promise((resolve) => {
+    const open = indexedDB.open('/kelo-save');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+      const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/kelo-save/' + file);
+      get.onsuccess = () => {
+        db.close();
+        const kept = get.result && get.result.contents;
+        // (kept as whichever typed array the file system held: read as bytes)
+        resolve(kept ? Array.from(new Uint8Array(kept.buffer, kept.byteOffset, kept.byteLength)) : null);
+      };
+      get.onerror = () => { db.close(); resolve(null); };
+    };
+  }), name);
+}
+
+// Polls `check` every 100 ms until it answers something truthy; fails
+// naming `what` after `limitMs`.
+export async function eventually(what, limitMs, check) {
+  const deadline = Date.now() + limitMs;
+  for (;;) {
+    const answer = await check();
+    if (answer) return answer;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${limitMs / 1000} s`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}

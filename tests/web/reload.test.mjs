@@ -1,0 +1,73 @@
+// A round played in the browser, the tab switched away (the page hidden)
+// and the page reloaded: the round comes back where it stood, paused, its
+// recording going on, and the table (with a setting changed in the round)
+// is the one the page had. The saves live in the browser's IndexedDB.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  SCREEN, eventually, firstFrame, readKept, readSave, startBrowser, startScoreServer, tapCanvas, waitForScreen,
+  waitForScreenAtRest, waitFrames,
+} from './harness.mjs';
+
+const SAVE_BYTES = 677;
+const TABLE_BYTES = 2310;
+
+test('a reload after the tab was switched resumes the round and keeps the table', async (t) => {
+  const server = await startScoreServer();
+  t.after(server.stop);
+  const chromium = await startBrowser();
+  t.after(chromium.close);
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 480, height: 640 });
+  const errors = [];
+  const warnings = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'warning') warnings.push(message.text()); });
+  await page.goto(`${server.url}/play/?portrait`, { waitUntil: 'domcontentloaded' });
+  await firstFrame(page);
+
+  // Into a round at normal difficulty, as a player taps.
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  await tapCanvas(page, 70, 50);
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  await tapCanvas(page, 100, 170);
+  await waitForScreen(page, SCREEN.GAME);
+  await waitFrames(page, 150);
+  const tableBefore = await readSave(page, 'ScoreList.sav');
+  // The settings panel over the board, the volume turned down on its track.
+  await tapCanvas(page, 227, 152);
+  await waitForScreenAtRest(page, SCREEN.GAME);
+  await tapCanvas(page, 160, 170);
+  await waitFrames(page, 2);
+  await waitForScreenAtRest(page, SCREEN.GAME);  // (the changed settings written)
+  const table = await readSave(page, 'ScoreList.sav');
+  assert.equal(table?.length, TABLE_BYTES);
+  assert.notDeepEqual(table, tableBefore, 'the volume did not reach the table');
+  // The game rests under the panel; what it wrote is in IndexedDB all the same.
+  await eventually('the changed table kept in IndexedDB while the page stands', 5000,
+    async () => JSON.stringify(await readKept(page, 'ScoreList.sav')) === JSON.stringify(table));
+
+  // Another tab to the front: the page is hidden, the round is written.
+  const other = await chromium.browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => {
+    try { return FS.readFile('/kelo-save/kelo.sav')[0] === 1; } catch (e) { return false; }
+  }, { polling: 50, timeout: 10000 }).catch(() => assert.fail('hiding the page wrote no round'));
+  const round = await readSave(page, 'kelo.sav');
+  assert.equal(round.length, SAVE_BYTES);
+  await eventually('the written round kept in IndexedDB', 5000,
+    async () => JSON.stringify(await readKept(page, 'kelo.sav')) === JSON.stringify(round));
+  await page.bringToFront();
+  await other.close();
+
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await firstFrame(page);
+  await waitForScreenAtRest(page, SCREEN.GAME);
+  const resumed = await readSave(page, 'kelo.sav');
+  assert.equal(resumed?.length, SAVE_BYTES);
+  assert.equal(resumed[0], 0, 'the round was not taken up');
+  assert.deepEqual(resumed.slice(1), round.slice(1), 'another round came back');
+  assert.deepEqual(await readSave(page, 'ScoreList.sav'), table, 'the table was not kept');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(warnings.filter((w) => /kelo/.test(w)), []);
+});
