@@ -81,7 +81,9 @@ foreach(effect ${KELO_WEB_EFFECTS})
 endforeach()
 
 file(GLOB KELO_WEB_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-add_executable(kelo ${KELO_WEB_PLATFORM})
+# The browser's entry point sits beside the desktop's main.cpp: like it, it
+# builds the program from every layer.
+add_executable(kelo ${CMAKE_SOURCE_DIR}/main_web.cpp ${KELO_WEB_PLATFORM})
 target_link_libraries(kelo PRIVATE kelo_web_core)
 # kelo.js, kelo.wasm, kelo.data and kelo.worker.js; the page is our own
 # kelo.html (emscripten's HTML output would go through Debian's htmlmin,
