@@ -58,6 +58,8 @@ file(GLOB KELO_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platfo
 list(FILTER KELO_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/(CurlHttp|CurlLibrary|Png)\\.cpp$")
 list(APPEND KELO_WEB_SOURCES ${KELO_WEB_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/platform/posix/LongOptions.cpp
+  # The headless scripts' reader: the page can play one (?script=).
+  ${CMAKE_SOURCE_DIR}/platform/headless/HeadlessScript.cpp
   # The window's whole-number scaling and turning is plain arithmetic,
   # shared with the desktop window.
   ${CMAKE_SOURCE_DIR}/platform/sdl/WindowView.cpp)
@@ -100,8 +102,8 @@ target_link_options(kelo PRIVATE
   -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web,worker
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest,_kelo_web_shot,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,stringToUTF8,lengthBytesUTF8
   -lidbfs.js
   --js-library ${KELO_WEB_LIBRARY}
   ${KELO_WEB_PRELOAD})

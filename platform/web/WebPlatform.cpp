@@ -35,6 +35,8 @@ constexpr int kCanvasPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeig
 // The save folder is copied to IndexedDB at most this often while the game
 // runs (and once the game has handled a hidden page).
 constexpr uint32_t kSyncIntervalMs = 500;
+// While a script plays, the page has the thread back after this many waits.
+constexpr uint32_t kScriptWaitsPerYield = 8;
 
 // Event kinds of the page's queue.
 enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown };
@@ -49,7 +51,32 @@ bool WebPlatform::openWindow() {
   return kelo_page_open(view_.viewWidth(), view_.viewHeight()) != 0;
 }
 
+void WebPlatform::playScript(std::vector<ScriptCommand> commands) {
+  script_ = std::make_unique<WebScript>(std::move(commands));
+  std::error_code ignored;
+  std::filesystem::create_directories(kScriptSaveFolder, ignored);
+}
+
+const uint16_t* WebPlatform::shotPixels(const std::string& name) const {
+  const std::vector<uint16_t>* shot = script_ ? script_->shot(name) : nullptr;
+  return shot ? shot->data() : nullptr;
+}
+
+void WebPlatform::yieldNow() {
+  // Every so many waits, not every one: a turn of the browser costs a few
+  // milliseconds.
+  if (++scriptWaits_ % kScriptWaitsPerYield == 0) kelo_page_wait(0);
+}
+
 bool WebPlatform::pollEvent(Event& event) {
+  if (script_) {
+    // The page's own pen and keys play no part.
+    int raw[3];
+    char keyName[32];
+    while (kelo_page_poll(raw, keyName, sizeof keyName)) {
+    }
+    return script_->poll(event, lastPixels_);
+  }
   // The frame loop asks again only after it has handled the event before:
   // a hidden page's focus loss has written what it writes.
   if (syncAfterHide_) {
@@ -93,11 +120,20 @@ bool WebPlatform::pollEvent(Event& event) {
 }
 
 void WebPlatform::waitForEvent(uint32_t timeoutMs) {
+  if (script_) {
+    script_->sleep(script_->waitStep(timeoutMs));
+    yieldNow();
+    return;
+  }
   kelo_page_wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
 }
 
 void WebPlatform::gameFrameDone() {
   ++gameFrames_;
+  if (script_) {
+    script_->frameDone();
+    return;
+  }
   const uint32_t now = tick();
   if (now - lastSyncTick_ >= kSyncIntervalMs) {
     lastSyncTick_ = now;
@@ -108,7 +144,17 @@ void WebPlatform::gameFrameDone() {
   }
 }
 
+void WebPlatform::gameFramesSkipped(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) gameFrameDone();
+}
+
 void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+  if (script_) {
+    // As the headless driver: the clock goes on one skipped frame at a
+    // time, so a `wait` ends on its very frame.
+    waitForEvent(std::min(firstFrameMs, timeoutMs));
+    return;
+  }
   // The game comes to rest, perhaps for a long time: what its last frames
   // wrote is copied now, not at some later frame.
   if (syncOwed_) {
@@ -119,15 +165,24 @@ void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint3
   Platform::restUntilEvent(firstFrameMs, periodMs, timeoutMs);
 }
 
-uint32_t WebPlatform::tick() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+uint32_t WebPlatform::tick() {
+  if (script_) return script_->now();
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
 
-void WebPlatform::sleepMs(uint32_t ms) { emscripten_sleep(ms); }
+void WebPlatform::sleepMs(uint32_t ms) {
+  if (script_) {
+    script_->sleep(ms);
+    return;
+  }
+  emscripten_sleep(ms);
+}
 
 std::filesystem::path WebPlatform::executablePath() { return std::filesystem::path(kDataFolder) / "kelo"; }
 
 std::filesystem::path WebPlatform::dataFolder() { return kDataFolder; }
 
-std::filesystem::path WebPlatform::saveFolder() { return kSaveFolder; }
+std::filesystem::path WebPlatform::saveFolder() { return script_ ? kScriptSaveFolder : kSaveFolder; }
 
 void WebPlatform::warn(const std::string& line) { std::cerr << "kelo: " << line << "\n"; }
 

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sdl/WindowView.h"
+#include "platform/web/WebScript.h"
 
 namespace platform {
 
@@ -23,8 +25,13 @@ class WebPlatform : public Platform {
   // folder backed by IndexedDB.
   static constexpr const char* kDataFolder = "/kelo";
   static constexpr const char* kSaveFolder = "/kelo-save";
+  static constexpr const char* kScriptSaveFolder = "/kelo-script";
 
   explicit WebPlatform(bool portrait);
+  // Played by a headless script instead of the page's pen and keys: the
+  // virtual clock, the headless driver's rules, the saves in a scratch
+  // folder of the page's memory (nothing of the player's is touched).
+  void playScript(std::vector<ScriptCommand> commands);
 
   bool openWindow() override;
   bool pollEvent(Event& event) override;
@@ -32,6 +39,8 @@ class WebPlatform : public Platform {
   void gameFrameDone() override;
   // Copies what the last frames wrote before the game rests.
   void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
+  void gameFramesSkipped(uint32_t count) override;
+  bool virtualClock() const override { return script_ != nullptr; }
   uint32_t tick() override;
   void sleepMs(uint32_t ms) override;
   std::filesystem::path executablePath() override;
@@ -43,7 +52,7 @@ class WebPlatform : public Platform {
   void present(const uint16_t* pixels) override;
   void suspendDisplay() override {}
   void resumeDisplay() override {}
-  bool pacesLogo() const override { return true; }
+  bool pacesLogo() const override { return !script_; }
   void playEffect(const std::filesystem::path& file) override;
   void loadEffect(const std::filesystem::path& file) override;
   std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
@@ -59,6 +68,8 @@ class WebPlatform : public Platform {
   const uint16_t* firstPixels() const { return firstPixels_.data(); }
   const uint16_t* lastPixels() const { return lastPixels_.data(); }
   uint32_t gameFrames() const { return gameFrames_; }
+  // The canvas a script's `shot` kept under `name`; null when none.
+  const uint16_t* shotPixels(const std::string& name) const;
 
  private:
   // The page's cap on an answer's body.
@@ -68,6 +79,12 @@ class WebPlatform : public Platform {
   static HttpResponse requestWithin(const HttpLimit& limit,
                                     const std::function<char*(int timeoutMs, int* status, int* length)>& send);
 
+  // One pass's share of the browser while a script runs: its waits take
+  // no time, and the page must still be drawn and answer.
+  void yieldNow();
+
+  std::unique_ptr<WebScript> script_;  // null: the player plays
+  uint32_t scriptWaits_ = 0;           // waits since the page last had the thread
   WindowView view_;                 // turning and scale of the page's canvas
   std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it
   std::vector<uint16_t> firstPixels_;  // the first canvas presented (empty before)
