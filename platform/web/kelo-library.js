@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: false,
     syncsAsked: 0,      // copies of the save folder asked for so far
+    leaving: false,     // the page is going away (pagehide)
     firstFrameMs: 0,    // performance.now() at the first present
     // Event kinds, as WebPlatform reads them.
     PEN_DOWN: 1, PEN_MOVE: 2, PEN_UP: 3, KEY_DOWN: 4, KEY_UP: 5, HIDDEN: 6, SHOWN: 7,
@@ -77,6 +78,33 @@ mergeInto(LibraryManager.library, {
       }, function() { KeloPage.effects[path] = null; return null; });
       return KeloPage.effects[path];
     },
+    // The save folder, every file under it, into localStorage at once (as
+    // base64 text under 'kelo-save-at-leave'); the page's next start puts it
+    // back over what IndexedDB kept.
+    keepAtLeave: function() {
+      var files = {};
+      var walk = function(folder) {
+        FS.readdir(folder).forEach(function(name) {
+          if (name === '.' || name === '..') return;
+          var path = folder + '/' + name;
+          var mode = FS.stat(path).mode;
+          if (FS.isDir(mode)) { walk(path); return; }
+          if (!FS.isFile(mode)) return;
+          var bytes = FS.readFile(path);
+          var text = '';
+          for (var i = 0; i < bytes.length; i += 0x8000) {
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          }
+          files[path] = btoa(text);
+        });
+      };
+      try {
+        walk('/kelo-save');
+        localStorage.setItem('kelo-save-at-leave', JSON.stringify(files));
+      } catch (e) {
+        console.warn('kelo: the saves could not be kept as the page went away: ' + e);
+      }
+    },
     // Module.keloSavesAsked counts the copies asked for; keloSavesKept is
     // that count as it stood when the last finished copy began (the tests
     // wait on the two).
@@ -117,8 +145,17 @@ mergeInto(LibraryManager.library, {
       KeloPage.syncing = true;
       var asked = KeloPage.syncsAsked;
       FS.syncfs(false, function(error) {
-        if (error) console.warn('kelo: the save folder could not be kept: ' + error);
-        else Module['keloSavesKept'] = asked;
+        if (error) {
+          console.warn('kelo: the save folder could not be kept: ' + error);
+        } else {
+          Module['keloSavesKept'] = asked;
+          // The saves taken back from localStorage are in IndexedDB now
+          // (not so a copy the page's leave asked for: it never ends).
+          if (Module['keloSavesFromLeave'] && !KeloPage.leaving) {
+            Module['keloSavesFromLeave'] = false;
+            try { localStorage.removeItem('kelo-save-at-leave'); } catch (e) {}
+          }
+        }
         KeloPage.syncing = false;
         if (KeloPage.syncAgain) { KeloPage.syncAgain = false; --KeloPage.syncsAsked; KeloPage.syncSaves(); }
       });
@@ -199,7 +236,18 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', function() {
       KeloPage.push({ kind: document.hidden ? KeloPage.HIDDEN : KeloPage.SHOWN, x: 0, y: 0, key: '' });
     });
-    window.addEventListener('pagehide', function() { KeloPage.syncSaves(); });
+    // A page going away (reloaded, closed, left) runs no more tasks, so the
+    // copy to IndexedDB started now never ends. The game handles the leave
+    // as a hidden page first (the frame loop, woken, runs at once and
+    // writes the round), then the save folder goes whole into
+    // localStorage, which is written at once; the next start takes it back.
+    window.addEventListener('pagehide', function() {
+      KeloPage.leaving = true;
+      if (!document.hidden) KeloPage.push({ kind: KeloPage.HIDDEN, x: 0, y: 0, key: '' });
+      KeloPage.keepAtLeave();
+      KeloPage.syncSaves();
+    });
+    window.addEventListener('pageshow', function() { KeloPage.leaving = false; });
     return 1;
   },
 
@@ -252,6 +300,37 @@ mergeInto(LibraryManager.library, {
   // Copies the save folder to IndexedDB (once more after a copy running).
   kelo_page_sync__deps: ['$KeloPage'],
   kelo_page_sync: function() { KeloPage.syncSaves(); },
+
+  // fsync, as the system library's (the game's saves wait until IndexedDB
+  // holds the folder, so a page that stays keeps what it wrote), except
+  // while the page goes away: a copy to IndexedDB could never end then, and
+  // waiting for it would stop the game halfway through its saves, before
+  // the folder goes into localStorage.
+  fd_sync__deps: ['$KeloPage', '$SYSCALLS'],
+  fd_sync__sig: 'ii',
+  fd_sync: function(fd) {
+    var stream;
+    try {
+      stream = SYSCALLS.getStreamFromFD(fd);
+    } catch (e) {
+      if (typeof FS === 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+      return e.errno;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      var mount = stream.node.mount;
+      if (KeloPage.leaving || !mount.type.syncfs) {
+        wakeUp(0);
+        return;
+      }
+      mount.type.syncfs(mount, false, function(error) {
+        if (error) {
+          wakeUp(function() { return {{{ cDefine('EIO') }}}; });
+          return;
+        }
+        wakeUp(0);
+      });
+    });
+  },
 
   kelo_page_alert: function(text) { window.alert(UTF8ToString(text)); },
 

@@ -12,6 +12,30 @@ import {
 const SAVE_BYTES = 677;
 const TABLE_BYTES = 2310;
 
+// From the page's first start into a round at normal difficulty, as a
+// player taps; there the settings panel comes over the board and the volume
+// is turned down on its track. Answers the table as that left it.
+async function playIntoARound(page, server) {
+  await page.goto(`${server.url}/play/?portrait`, { waitUntil: 'domcontentloaded' });
+  await firstFrame(page);
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  await tapCanvas(page, 70, 50);
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  await tapCanvas(page, 100, 170);
+  await waitForScreen(page, SCREEN.GAME);
+  await waitFrames(page, 150);
+  const tableBefore = await readSave(page, 'ScoreList.sav');
+  await tapCanvas(page, 227, 152);
+  await waitForScreenAtRest(page, SCREEN.GAME);
+  await tapCanvas(page, 160, 170);
+  await waitFrames(page, 2);
+  await waitForScreenAtRest(page, SCREEN.GAME);  // (the changed settings written)
+  const table = await readSave(page, 'ScoreList.sav');
+  assert.equal(table?.length, TABLE_BYTES);
+  assert.notDeepEqual(table, tableBefore, 'the volume did not reach the table');
+  return table;
+}
+
 test('a reload after the tab was switched resumes the round and keeps the table', async (t) => {
   const server = await startScoreServer();
   t.after(server.stop);
@@ -23,26 +47,7 @@ test('a reload after the tab was switched resumes the round and keeps the table'
   const warnings = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'warning') warnings.push(message.text()); });
-  await page.goto(`${server.url}/play/?portrait`, { waitUntil: 'domcontentloaded' });
-  await firstFrame(page);
-
-  // Into a round at normal difficulty, as a player taps.
-  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
-  await tapCanvas(page, 70, 50);
-  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
-  await tapCanvas(page, 100, 170);
-  await waitForScreen(page, SCREEN.GAME);
-  await waitFrames(page, 150);
-  const tableBefore = await readSave(page, 'ScoreList.sav');
-  // The settings panel over the board, the volume turned down on its track.
-  await tapCanvas(page, 227, 152);
-  await waitForScreenAtRest(page, SCREEN.GAME);
-  await tapCanvas(page, 160, 170);
-  await waitFrames(page, 2);
-  await waitForScreenAtRest(page, SCREEN.GAME);  // (the changed settings written)
-  const table = await readSave(page, 'ScoreList.sav');
-  assert.equal(table?.length, TABLE_BYTES);
-  assert.notDeepEqual(table, tableBefore, 'the volume did not reach the table');
+  const table = await playIntoARound(page, server);
   // The game rests under the panel; what it wrote is in IndexedDB all the same.
   await eventually('the changed table kept in IndexedDB while the page stands', 5000,
     async () => JSON.stringify(await readKept(page, 'ScoreList.sav')) === JSON.stringify(table));
@@ -70,4 +75,34 @@ test('a reload after the tab was switched resumes the round and keeps the table'
   assert.deepEqual(await readSave(page, 'ScoreList.sav'), table, 'the table was not kept');
   assert.deepEqual(errors, []);
   assert.deepEqual(warnings.filter((w) => /kelo/.test(w)), []);
+});
+
+// The page reloaded while it shows the round (never hidden first): the page
+// going away runs no more tasks, so the copy to IndexedDB started then never
+// ends; the round and the table come back all the same.
+test('a reload of a page showing the round resumes it and keeps the table', async (t) => {
+  const server = await startScoreServer();
+  t.after(server.stop);
+  const chromium = await startBrowser();
+  t.after(chromium.close);
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 480, height: 640 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const table = await playIntoARound(page, server);
+
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await firstFrame(page);
+  await page.waitForFunction(() => Module._kelo_web_screen() >= 0, { polling: 50, timeout: 60000 });
+  assert.equal(await page.evaluate(() => Module._kelo_web_screen()), SCREEN.GAME, 'the round did not come back');
+  const resumed = await readSave(page, 'kelo.sav');
+  assert.equal(resumed?.length, SAVE_BYTES);
+  assert.equal(resumed[0], 0, 'the round was not taken up');
+  assert.deepEqual(await readSave(page, 'ScoreList.sav'), table, 'the table was not kept');
+  // Once IndexedDB holds the saves again, the copy made at the leave goes.
+  await eventually('IndexedDB holding the resumed round', 10000,
+    async () => JSON.stringify(await readKept(page, 'kelo.sav')) === JSON.stringify(resumed));
+  await eventually('the copy made at the leave dropped', 10000,
+    () => page.evaluate(() => localStorage.getItem('kelo-save-at-leave') === null));
+  assert.deepEqual(errors, []);
 });
