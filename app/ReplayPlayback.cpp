@@ -39,7 +39,8 @@ bool buttonPlace(const Button* button, int& x, int& y) {
 std::string describe(const ReplayStep& step) {
   static constexpr const char* kNames[] = {"tap",       "board update", "let-go", "hint",     "shuffle",
                                            "reshuffle", "clock on",     "clock off", "pair time", "level end",
-                                           "bonus unit", "next level",  "finish", "loss"};
+                                           "bonus unit", "next level",  "finish", "loss",
+                                           "window left"};
   const auto kind = static_cast<std::size_t>(step.action.kind);
   std::string text = kind < std::size(kNames) ? kNames[kind] : "action " + std::to_string(kind);
   if (step.action.kind == Kind::Tap) {
@@ -132,6 +133,10 @@ bool ReplayPlayback::act(GameScreen& game, const ReplayStep& step) {
       if (nextStep() == before && round.state == Round::State::LevelCleared) game.continueToNextLevel();
       return true;
     }
+    case Kind::Away:
+      // The player left the window: the screen pauses at its next frame.
+      game.pauseWhileAway();
+      return true;
     case Kind::Finish:
     {
       const std::size_t before = nextStep();
@@ -160,12 +165,13 @@ void ReplayPlayback::frameDone(GameScreen& game) {
   // panel or left the window. The pause button shows it.
   int x = 0;
   int y = 0;
-  if (!pausedForReplay_ && nextStep() < steps.size() && steps[nextStep()].frame == round.frame &&
-      steps[nextStep()].action.kind == Kind::ClockOff && round.clockRunning && game.board->state() == Element::Shown &&
-      buttonPlace(game.pauseButton, x, y)) {
+  if (!pausedForReplay_ && !game.awayPausePending && nextStep() < steps.size() &&
+      steps[nextStep()].frame == round.frame && steps[nextStep()].action.kind == Kind::ClockOff &&
+      round.clockRunning && game.board->state() == Element::Shown && buttonPlace(game.pauseButton, x, y)) {
     tapAt(x, y);
     pausedForReplay_ = true;
-  } else if (pausedForReplay_ && nextStep() < steps.size()) {
+  } else if ((pausedForReplay_ || game.pauseCover->state() == Element::Shown) && nextStep() < steps.size()) {
+    // (The pause cover also came for a window left.)
     // Back in time for the clock to run again at its recorded frame: the
     // board takes a few frames to come back. A selection let go as it comes
     // back names the very frame.

@@ -5,7 +5,8 @@
 // due, where the player made them (a tap on the cell, a press of the hint
 // or shuffle button, of the level-done or finish panel, of the pause button
 // when play stopped without the round giving a reason and again in time for
-// play to come back at the recorded frame). Meanwhile it records the round
+// play to come back at the recorded frame; the window left where the player
+// left it, which pauses the round as it did). Meanwhile it records the round
 // on the screen (RecordingWatcher) and holds it against the replay step by
 // step: a playback that goes another way is said once on the error stream.
 //

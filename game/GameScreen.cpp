@@ -199,7 +199,11 @@ bool GameScreen::boardCovered() const {
 }
 
 void GameScreen::pauseWhileAway() {
-  if (!roundOver()) awayPausePending = true;
+  if (roundOver()) return;
+  // Kept in the round's replay once for each pause it brings, so a round
+  // shown again pauses where this one did, even where the clock stood.
+  if (!awayPausePending) recording.act(Kind::Away);
+  awayPausePending = true;
 }
 
 void GameScreen::pauseIfAway() {

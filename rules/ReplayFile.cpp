@@ -39,15 +39,23 @@ enum Code : uint8_t {
   kFinish = 12,
   kLose = 13,
   kRepeat = 14,  // the action before, again, each after the same frame step
+  kView = 15,    // format 2 on: what the player did to the view, one byte of which follows
+};
+
+// Format 2's actions of the view: they change nothing of the round, but a
+// round shown again must show them where they came.
+enum ViewCode : uint8_t {
+  kViewAway = 0,  // the window left
 };
 constexpr uint8_t kLongStep = 15;
 
-// The actions that carry nothing but their kind, for repeats.
-constexpr bool isPlain(uint8_t code) { return code >= kLetGo && code <= kLose && code != kClock; }
-
+// The actions that carry nothing but their kind, for repeats: codes
+// kLetGo..kLose (the clock aside), in this order.
 constexpr Kind kPlainKinds[] = {Kind::LetGo,    Kind::Hint,      Kind::Shuffle,   Kind::Reshuffle, Kind::ClockOn,
                                 Kind::PairTime, Kind::EndLevel,  Kind::BonusUnit, Kind::NextLevel, Kind::Finish,
                                 Kind::Lose};
+
+constexpr bool isPlain(uint8_t code) { return code >= kLetGo && code <= kLose && code != kClock; }
 
 uint8_t codeOf(const ReplayStep& step) {
   switch (step.action.kind) {
@@ -57,6 +65,7 @@ uint8_t codeOf(const ReplayStep& step) {
     case Kind::ClockOff: return kClock;
     default: break;
   }
+  if (step.action.kind == Kind::Away) return kView;
   for (std::size_t i = 0; i < std::size(kPlainKinds); ++i) {
     if (kPlainKinds[i] == step.action.kind) return static_cast<uint8_t>(kLetGo + i);
   }
@@ -93,8 +102,8 @@ struct BoardPace {
 class ReplayFile::StepReader {
  public:
   using Take = bool (*)(void* context, const ReplayStep& step, std::string& reason);
-  StepReader(std::span<const uint8_t> bytes, uint64_t lastFrame, Take take, void* context)
-      : in_(bytes), lastFrame_(lastFrame), take_(take), context_(context) {}
+  StepReader(std::span<const uint8_t> bytes, uint8_t formatVersion, uint64_t lastFrame, Take take, void* context)
+      : in_(bytes), formatVersion_(formatVersion), lastFrame_(lastFrame), take_(take), context_(context) {}
 
   bool read(std::string& reason) {
     while (at_ < in_.size()) {
@@ -144,6 +153,13 @@ class ReplayFile::StepReader {
           if (!push({clockOn_ ? Kind::ClockOn : Kind::ClockOff}, 0, false, reason, start)) return false;
           break;
         default: {
+          if (code == kView && formatVersion_ >= 2) {
+            if (at_ >= in_.size()) return fail(reason, "an action of the view without its kind", start);
+            const uint8_t view = in_[at_++];
+            if (view != kViewAway) return fail(reason, "an action of the view of unknown kind " + std::to_string(view), start);
+            if (!push({Kind::Away}, 0, false, reason, start)) return false;
+            break;
+          }
           if (!isPlain(code)) return fail(reason, "an action of unknown kind " + std::to_string(code), start);
           const RoundAction action{kPlainKinds[code - kLetGo]};
           if (!push(action, 0, false, reason, start)) return false;
@@ -203,6 +219,7 @@ class ReplayFile::StepReader {
   }
 
   std::span<const uint8_t> in_;
+  uint8_t formatVersion_;
   uint64_t lastFrame_;
   Take take_;
   void* context_;
@@ -259,6 +276,8 @@ std::vector<uint8_t> ReplayFile::encode() const {
     ++i;
     if (code == kTap) {
       out.push_back(static_cast<uint8_t>((step.action.column & 15) << 4 | (step.action.row & 15)));
+    } else if (code == kView) {
+      out.push_back(kViewAway);
     } else if (code == kPairLeaves) {
       pace.note(step.frame);
     } else if (code == kUpdates) {
@@ -317,7 +336,8 @@ bool ReplayFile::readSteps(std::span<const uint8_t> bytes, const ReplayFile& hea
     reason = "its actions are missing";
     return false;
   }
-  StepReader reader(bytes.subspan(stepsAt, bytes.size() - kCrcSize - stepsAt), header.frames, take, context);
+  StepReader reader(bytes.subspan(stepsAt, bytes.size() - kCrcSize - stepsAt), header.formatVersion, header.frames,
+                    take, context);
   return reader.read(reason);
 }
 
@@ -337,8 +357,9 @@ std::optional<ReplayFile> ReplayFile::decodeHeader(std::span<const uint8_t> byte
   if (bytes.size() < kHeaderSize + kCrcSize) {
     return refuse("it is cut short (" + std::to_string(bytes.size()) + " bytes, less than a replay's header)");
   }
-  if (bytes[4] != kFormatVersion) {
-    return refuse("its format version " + std::to_string(bytes[4]) + " is not " + std::to_string(kFormatVersion));
+  if (bytes[4] < kOldestFormatVersion || bytes[4] > kFormatVersion) {
+    return refuse("its format version " + std::to_string(bytes[4]) + " is none of " +
+                  std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion));
   }
   int32_t declared = 0;
   littleendian::get32(bytes, kLengthAt, declared);
@@ -358,6 +379,7 @@ std::optional<ReplayFile> ReplayFile::decodeHeader(std::span<const uint8_t> byte
   }
 
   ReplayFile file;
+  file.formatVersion = bytes[4];
   file.rulesVersion = bytes[5];
   if (file.rulesVersion != kRulesVersion) {
     return refuse("it was played under rules version " + std::to_string(file.rulesVersion) + ", these are version " +

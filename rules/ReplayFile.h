@@ -15,7 +15,8 @@
 // An action: a byte whose low four bits are its kind and high four bits the
 // frames since the action before (15: the step minus 15 follows as a
 // varint), then: a tap, its cell (column * 16 + row); a run of board
-// updates or a repeat, their count (varint, 1..255).
+// updates or a repeat, their count (varint, 1..255); from format 2 on, an
+// action of the view (kind 15: the window left, ...), a byte naming it.
 //
 // The reader refuses whatever is not such a file with one line saying why;
 // it trusts no count or length in the bytes and never reads past them.
@@ -49,7 +50,10 @@ class ReplayFile {
     Lost,      // the time ran out, or a stuck board had no shuffle left
   };
 
-  static constexpr uint8_t kFormatVersion = 1;
+  // Version 2 added the player leaving the window; version 1 files, which
+  // never hold it, are read as they are.
+  static constexpr uint8_t kFormatVersion = 2;
+  static constexpr uint8_t kOldestFormatVersion = 1;
   // The rules a replay was played under: raised whenever a change of the
   // rules would make an old replay come to another round.
   static constexpr uint8_t kRulesVersion = 1;
@@ -66,6 +70,7 @@ class ReplayFile {
   static constexpr uint64_t kMaxStandFrames = 7ull * 24 * 3600 * 1000 / 11;
   static constexpr uint64_t kMaxFrames = kMaxPlayFrames + kMaxStandFrames;
 
+  uint8_t formatVersion = kFormatVersion;  // as read; a file is always written in the newest
   uint8_t rulesVersion = kRulesVersion;
   uint64_t seed = 0;
   int32_t difficulty = 0;

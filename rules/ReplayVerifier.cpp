@@ -10,6 +10,13 @@ using Kind = RoundAction::Kind;
 
 // The most tapped cells that may wait for the board to take them.
 constexpr std::size_t kMostTapsWaiting = 32;
+// A level's board shows, and takes taps, a little before its clock first
+// runs: as the game screen comes in (12 frames after the first deal) and
+// while the level-done panel slides away (21 frames after the next deal).
+// Taps with the clock standing are taken only then, and at most this many
+// frames after the level was dealt; a level played with its clock standing
+// is not a round the game can record.
+constexpr uint64_t kComingIntoPlayFrames = 64;
 
 std::string kindName(Kind kind) {
   switch (kind) {
@@ -27,6 +34,7 @@ std::string kindName(Kind kind) {
     case Kind::NextLevel: return "the next level";
     case Kind::Finish: return "the finish";
     case Kind::Lose: return "a loss";
+    case Kind::Away: return "the window left";
   }
   return "an action";
 }
@@ -101,6 +109,7 @@ class Replay {
   bool pass(uint64_t frames, std::string& reason) {
     while (frames > 1) {
       const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(frames - 1, std::numeric_limits<uint32_t>::max()));
+      noteClock();
       round_.advance(chunk);
       frames -= chunk;
     }
@@ -108,6 +117,7 @@ class Replay {
       reason = "the time ran out before frame " + std::to_string(round_.frame + frames) + " and the round went on";
       return false;
     }
+    noteClock();
     round_.advance(static_cast<uint32_t>(frames));
     updates_ = 0;
     if (round_.state == Round::State::Playing && round_.remaining <= 0) timeOutAt_ = round_.frame;
@@ -119,7 +129,9 @@ class Replay {
     switch (action.kind) {
       case Kind::Tap: {
         if (round_.state != Round::State::Playing) return fail(reason, step, "comes with no level in play");
-        if (!round_.clockRunning) return fail(reason, step, "comes while the board is out of play");
+        if (!round_.clockRunning && (clockRanThisLevel_ || round_.frame - levelDealtAt_ > kComingIntoPlayFrames)) {
+          return fail(reason, step, "comes while the board is out of play");
+        }
         const CellPos tapped{action.column, action.row};
         if (!round_.board.inside(tapped)) return fail(reason, step, "is outside the board");
         if (!round_.tap(action.column, action.row)) return fail(reason, step, "is on an empty cell");
@@ -155,8 +167,15 @@ class Replay {
         break;
     }
     if (!round_.apply(action)) return fail(reason, step, "cannot happen where the round stands");
+    if (action.kind == Kind::NextLevel) {
+      levelDealtAt_ = round_.frame;
+      clockRanThisLevel_ = false;
+    }
     return true;
   }
+
+  // The frames about to pass run the clock when it runs.
+  void noteClock() { clockRanThisLevel_ = clockRanThisLevel_ || round_.clockRunning; }
 
   const ReplayFile& file_;
   Round round_;
@@ -165,6 +184,8 @@ class Replay {
   bool ended_ = false;
   uint64_t endedAt_ = 0;
   bool clockPending_ = false;  // the last action set the clock: nothing may follow in its frame
+  uint64_t levelDealtAt_ = 0;      // the frame the level in play was dealt at
+  bool clockRanThisLevel_ = false; // its clock has run since
   ReplayStep clockStep_;
 };
 

@@ -1,7 +1,8 @@
 // ReplayVerifier: plays a replay's round again by the rules alone and says
 // what it comes to, or why it cannot be the round it claims to be. Every
 // action must be one the round could have taken where it stands: a tap only
-// while the board is in play and only on a tile, at most two board updates a
+// on a tile and only while the board is in play (or coming into play, in the
+// few frames after a deal before the level's clock first runs), at most two board updates a
 // frame, no more than 32 tapped cells waiting, a pair recorded as leaving
 // must leave, a loss only when the time ran
 // out or a stuck board had no shuffle, nothing after the round ended, the

@@ -103,6 +103,7 @@ bool Round::apply(const RoundAction& action) {
     case Kind::NextLevel: return nextLevel();
     case Kind::Finish: return finish();
     case Kind::Lose: return lose();
+    case Kind::Away: return away();
   }
   return false;
 }

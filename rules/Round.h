@@ -88,6 +88,10 @@ class Round {
   // After the last level: the rest of the time into the score.
   bool finish() { return noted({RoundAction::Kind::Finish}, finishRule()); }
   bool lose() { return noted({RoundAction::Kind::Lose}, loseRule()); }
+  // The player left the window: nothing of the round changes (the view
+  // stops the clock as it pauses), but a round shown again must pause where
+  // this one did. Taken until the round has ended.
+  bool away() { return noted({RoundAction::Kind::Away}, state == State::Playing || state == State::LevelCleared); }
 
   // `frames` game frames pass; the clock runs through them while it is
   // running. Each frame of the clock takes a frame off the current unit and

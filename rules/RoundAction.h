@@ -1,6 +1,6 @@
 // RoundAction: one thing that happens to a round, as the view hands it to
-// the rules: the player's taps and aids, and the steps whose moment the
-// view sets (a board update while the board is in play, the clock starting
+// the rules: the player's taps and aids, the player leaving the window, and
+// the steps whose moment the view sets (a board update while the board is in play, the clock starting
 // and stopping, the end of a level and what follows it). A round is the
 // result of its seed, its difficulty and its actions, each at its game
 // frame.
@@ -24,6 +24,7 @@ struct RoundAction {
     NextLevel,  // the rest of the time into the total, the total is the score, the next level
     Finish,     // after the last level: the rest of the time straight into the score
     Lose,       // the time ran out, or a stuck board had no shuffle left
+    Away,       // the player left the window (or the machine slept): play pauses where it can
   };
 
   Kind kind = Kind::StepBoard;

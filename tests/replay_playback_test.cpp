@@ -33,7 +33,7 @@ using playedtest::gameOnScreen;
 using playedtest::PlayedPlatform;
 
 constexpr uint64_t kSeed = 0x5eed;
-constexpr uint64_t kRecordedFrames = 2200;  // the replay is taken at this game frame
+constexpr uint64_t kRecordedFrames = 2400;  // the replay is taken at this game frame
 
 // The right edge's buttons at rest, and a board cell's centre.
 constexpr int kSmallX = 212 + 15;
@@ -64,6 +64,7 @@ struct Played {
   ReplayFile replay;                    // the recorded run's replay
   bool faithful = true;
   int pairsTapped = 0;
+  bool leftBeforeTheClockRan = false;  // the window was left as the next level's board came, its clock standing
 };
 
 // Notes the presented frame at each game frame of the round on the screen.
@@ -76,8 +77,10 @@ void noteFrame(PlayedPlatform& p, Played& run) {
 // The player: easy from the menu, then on the round's frames a pair every
 // 13 frames while the board is in play, the hint at frame 300, a shuffle at
 // 400, the pause at 500 and back at 700, and the level-done panel's button
-// 40 frames after the panel stands. The round is recorded from its first
-// deal and its replay taken at kRecordedFrames.
+// 40 frames after the panel stands; after the first level's panel the
+// window is left while the next board comes (its clock not yet running)
+// and the player comes back 150 frames later and unpauses. The round is
+// recorded from its first deal and its replay taken at kRecordedFrames.
 Played record(const std::filesystem::path& home) {
   Played run;
   RecordingWatcher watcher;
@@ -85,6 +88,8 @@ Played record(const std::filesystem::path& home) {
   bool seeded = false, hinted = false, paused = false, resumed = false, shuffled = false, taken = false;
   uint64_t nextPair = 0;
   uint64_t panelStood = 0;
+  uint64_t panelPressed = 0;  // the first level-done panel's press
+  bool leftWindow = false, cameBack = false;
   auto player = [&](PlayedPlatform& p) {
     if (!gScreenManager) return;
     if (!seeded) {
@@ -111,20 +116,41 @@ Played record(const std::filesystem::path& home) {
     if (taken) return;
     if (g->levelDonePanel->state() == Element::Shown) {
       if (panelStood == 0) panelStood = frame;
-      if (frame == panelStood + 40) p.tapAt(140, 160);  // the panel's button
+      if (frame == panelStood + 40) {
+        p.tapAt(140, 160);  // the panel's button
+        if (panelPressed == 0) panelPressed = frame;
+      }
       return;
     }
     panelStood = 0;
-    if (!hinted && frame >= 300) {
+    if (panelPressed != 0 && !leftWindow && frame == panelPressed + 6) {
+      leftWindow = true;
+      run.leftBeforeTheClockRan = r.state == Round::State::Playing && !r.clockRunning;
+      p.queueEvent(platform::Event{platform::EventKind::FocusLost, 0, 0, 0});
+      return;
+    }
+    if (leftWindow && !cameBack) {
+      if (frame >= panelPressed + 150 && g->pauseCover->state() == Element::Shown) {
+        cameBack = true;
+        p.queueEvent(platform::Event{platform::EventKind::FocusGained, 0, 0, 0});
+        p.tapAt(kSmallX, kPauseY);
+      }
+      return;
+    }
+    // The buttons are pressed while the board is in play, the cover's
+    // button once the cover stands.
+    const bool inPlay = r.clockRunning && g->board->state() == Element::Shown;
+    const bool coverStands = g->pauseCover->state() == Element::Shown;
+    if (!hinted && frame >= 300 && inPlay) {
       hinted = true;
       p.tapAt(kSmallX, kHintY);
-    } else if (!shuffled && frame >= 400) {
+    } else if (!shuffled && frame >= 400 && inPlay) {
       shuffled = true;
       p.tapAt(kSmallX, kShuffleY);
-    } else if (!paused && frame >= 500) {
+    } else if (!paused && frame >= 500 && inPlay) {
       paused = true;
       p.tapAt(kSmallX, kPauseY);
-    } else if (paused && !resumed && frame >= 700) {
+    } else if (paused && !resumed && frame >= 700 && coverStands) {
       resumed = true;
       p.tapAt(kSmallX, kPauseY);
     } else if (frame >= nextPair && r.clockRunning && r.selection.empty() && g->board->state() == Element::Shown) {
@@ -211,13 +237,16 @@ TEST_F(KeloReplay, ShownHeadlessEveryFrameIsTheRecordedOne) {
   const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(recorded.replay.encode());
   ASSERT_TRUE(verdict.valid) << verdict.reason;
   EXPECT_GE(verdict.outcome.levels, 2);
-  bool hinted = false, shuffled = false;
+  bool hinted = false, shuffled = false, away = false;
   for (const ReplayStep& step : recorded.replay.steps) {
     hinted = hinted || step.action.kind == RoundAction::Kind::Hint;
     shuffled = shuffled || step.action.kind == RoundAction::Kind::Shuffle;
+    away = away || step.action.kind == RoundAction::Kind::Away;
   }
   EXPECT_TRUE(hinted);
   EXPECT_TRUE(shuffled);
+  EXPECT_TRUE(recorded.leftBeforeTheClockRan);
+  EXPECT_TRUE(away);
 
   mediatest::ScratchFolder home;
   copyGameData(home.path());

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct Plan {
   int difficulty = 0;
   int stopPlayingAtLevel = 99;  // from this level (0 = the first) on it taps no more pairs
   int closeAtLevel = -1;        // at this level it closes the window while a pair it tapped is leaving
+  bool eager = false;           // it taps whenever the board shows, in play or not yet
 };
 
 // What one run came to.
@@ -118,7 +120,7 @@ BotPlatform::Player bot(const Plan& plan, Seen& seen) {
     } else if (g->finishPanel->state() == Element::Shown || g->levelDonePanel->state() == Element::Shown) {
       p.tapAt(140, 160);
     } else if (g->round.level < plan.stopPlayingAtLevel && g->board->state() == Element::Shown &&
-               g->round.clockRunning &&
+               (plan.eager || g->round.clockRunning) &&
                g->round.selection.empty() && g->round.pathTimer == 0 && g->round.board.findMove()) {
       const BoardModel& b = g->round.board;
       for (const CellPos& c : {b.hintA, b.hintB})
@@ -201,6 +203,29 @@ TEST_F(RecordedRounds, ARoundSavedAndResumedTwiceStillVerifies) {
     EXPECT_TRUE(third.recordedAtStart);
     expectVerified(third, Result::Finished);
     std::filesystem::remove(file("kelo.sav"));
+  }
+}
+
+// A player may tap the board from the moment it shows, before the clock
+// runs: as the game screen first shows it and while the level-done panel
+// slides away. Those taps are part of the round, and its replay verifies.
+TEST_F(RecordedRounds, TapsBeforeTheClockRunsAreKeptAndVerify) {
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    SCOPED_TRACE(difficulty);
+    const Seen seen = run({.difficulty = difficulty, .eager = true});
+    expectVerified(seen, Result::Finished);
+    // The replay holds taps made while the clock stood, so the case is met.
+    std::string why;
+    const std::optional<ReplayFile> file = ReplayFile::decode(seen.replay, why);
+    ASSERT_TRUE(file) << why;
+    bool clockRuns = false;
+    int standingTaps = 0;
+    for (const ReplayStep& step : file->steps) {
+      if (step.action.kind == RoundAction::Kind::ClockOn) clockRuns = true;
+      if (step.action.kind == RoundAction::Kind::ClockOff) clockRuns = false;
+      if (step.action.kind == RoundAction::Kind::Tap && !clockRuns) ++standingTaps;
+    }
+    EXPECT_GT(standingTaps, 0);
   }
 }
 

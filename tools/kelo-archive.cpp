@@ -30,6 +30,7 @@
 #include "platform/Png.h"
 #include "media/ArchiveWriter.h"
 #include "media/VexomZip.h"
+#include "ToolStart.h"
 
 namespace fs = std::filesystem;
 
@@ -400,14 +401,8 @@ bool isCommand(const std::string& word) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--") args.erase(args.begin());
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    std::printf("kelo-archive %s\n", KELO_VERSION);
-    return 0;
+  if (const std::optional<int> answered = toolstart::answerHelpOrVersion(args, "kelo-archive", kUsage, KELO_VERSION)) {
+    return *answered;
   }
   if (args.empty()) return usage();
   const std::string& command = args[0];

@@ -10,11 +10,13 @@
 // no window, no sound, no network.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/ReplayFile.h"
 #include "rules/ReplayVerifier.h"
+#include "ToolStart.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ int info(const std::vector<uint8_t>& bytes, const std::string& path) {
   }
   std::printf("format: %u\nrules: %u\nseed: %llu\ndifficulty: %d\nname: %s\nresult: %s\nscore: %u\nlevels: %d\n"
               "frames: %llu\nactions: %zu\nbytes: %zu\n",
-              ReplayFile::kFormatVersion, file->rulesVersion, static_cast<unsigned long long>(file->seed),
+              file->formatVersion, file->rulesVersion, static_cast<unsigned long long>(file->seed),
               file->difficulty, file->name.empty() ? "(none yet)" : file->name.c_str(),
               std::string(ReplayFile::resultName(file->result)).c_str(), file->score, file->levels,
               static_cast<unsigned long long>(file->frames), file->steps.size(), bytes.size());
@@ -99,14 +101,8 @@ int info(const std::vector<uint8_t>& bytes, const std::string& path) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--") args.erase(args.begin());
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    std::printf("kelo-replay %s\n", KELO_VERSION);
-    return 0;
+  if (const std::optional<int> answered = toolstart::answerHelpOrVersion(args, "kelo-replay", kUsage, KELO_VERSION)) {
+    return *answered;
   }
   if (args.empty()) return usage();
   const std::string& command = args[0];

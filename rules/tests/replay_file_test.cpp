@@ -4,6 +4,7 @@
 // each with its reason, whatever the bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ TEST(Crc32, KnownValues) {
   EXPECT_EQ(crc32::update(crc32::of(whole.first(10)), whole.subspan(10)), 0x414FA339u);
 }
 
+// The header's length and the checksum made to fit the bytes again.
+void refit(std::vector<uint8_t>& b) {
+  littleendian::put32(b, 6, static_cast<uint32_t>(b.size()));
+  littleendian::put32(b, b.size() - 4, crc32::of(std::span<const uint8_t>(b).first(b.size() - 4)));
+}
+
 struct Recorded {
   const char* name;
   uint64_t seed;
@@ -42,6 +49,7 @@ const Recorded kRecorded[] = {
      {.pairEvery = 6, .hintEvery = 333, .pauseEvery = 900, .mistakes = true}},
     {"hard, uneven frames", 1, 2, {.pairEvery = 4, .unevenFrames = true}},
     {"hard, stopped in play", 5, 2, {.pairEvery = 7, .stopAt = 3000}},
+    {"easy, the window left", 9, 0, {.pairEvery = 5, .pauseEvery = 400, .leaveWindow = true}},
 };
 
 TEST(ReplayFile, ARecordedRoundComesBackFromItsBytes) {
@@ -49,6 +57,10 @@ TEST(ReplayFile, ARecordedRoundComesBackFromItsBytes) {
     SCOPED_TRACE(r.name);
     const replayfixture::Played played = play(r.seed, r.difficulty, r.style);
     ASSERT_GT(played.file.steps.size(), 100u);
+    if (r.style.leaveWindow) {
+      EXPECT_TRUE(std::any_of(played.file.steps.begin(), played.file.steps.end(),
+                              [](const ReplayStep& s) { return s.action.kind == RoundAction::Kind::Away; }));
+    }
     std::string reason;
     const std::optional<ReplayFile> back = ReplayFile::decode(played.bytes, reason);
     ASSERT_TRUE(back) << reason;
@@ -63,6 +75,21 @@ TEST(ReplayFile, ARecordedRoundComesBackFromItsBytes) {
     }
     EXPECT_EQ(back->encode(), played.bytes);
   }
+}
+
+// A file of the first format (before the window left was kept) is read as
+// it is, and written again in the newest.
+TEST(ReplayFile, AFileOfTheFirstFormatIsStillRead) {
+  const replayfixture::Played played = play(7, 0, {.pairEvery = 5, .pauseEvery = 400});
+  std::vector<uint8_t> old = played.bytes;
+  old[4] = 1;
+  refit(old);
+  std::string reason;
+  const std::optional<ReplayFile> back = ReplayFile::decode(old, reason);
+  ASSERT_TRUE(back) << reason;
+  EXPECT_EQ(back->formatVersion, 1);
+  EXPECT_EQ(back->steps, played.file.steps);
+  EXPECT_EQ(back->encode(), played.bytes);
 }
 
 TEST(ReplayFile, AWholeHardRoundIsAFewKilobytes) {
@@ -91,14 +118,11 @@ struct Malformed {
   const char* reason;  // a part of the one-line reason
 };
 
-void refit(std::vector<uint8_t>& b) {
-  littleendian::put32(b, 6, static_cast<uint32_t>(b.size()));
-  littleendian::put32(b, b.size() - 4, crc32::of(std::span<const uint8_t>(b).first(b.size() - 4)));
-}
 
 const Malformed kMalformed[] = {
     {"another mark", [](auto& b) { b[0] = 'X'; }, "no replay"},
-    {"a later format", [](auto& b) { b[4] = 2; }, "format version 2"},
+    {"a later format", [](auto& b) { b[4] = 3; }, "format version 3"},
+    {"format 0", [](auto& b) { b[4] = 0; refit(b); }, "format version 0"},
     {"a bit flipped in an action", [](auto& b) { b[b.size() / 2] ^= 4; }, "checksum"},
     {"the checksum changed", [](auto& b) { b.back() ^= 1; }, "checksum"},
     {"a byte more", [](auto& b) { b.push_back(0); }, "where its header says"},
@@ -118,12 +142,25 @@ const Malformed kMalformed[] = {
        refit(b);
      },
      "name holds"},
-    {"an action of kind 15",
+    {"the window left in a file of format 1, which has no such action",
      [](auto& b) {
+       b[4] = 1;
        b.insert(b.end() - 4, 0x0f);
        refit(b);
      },
      "unknown kind 15"},
+    {"an action of the view of a kind not known",
+     [](auto& b) {
+       b.insert(b.end() - 4, {0x0f, 0x07});
+       refit(b);
+     },
+     "of the view of unknown kind 7"},
+    {"an action of the view without its kind",
+     [](auto& b) {
+       b.insert(b.end() - 4, 0x0f);
+       refit(b);
+     },
+     "without its kind"},
     {"a tap without its cell",
      [](auto& b) {
        b.insert(b.end() - 4, 0x00);

@@ -29,6 +29,7 @@ struct Style {
   int pauseEvery = 0;       // frames between pauses (0: none)
   int pauseFrames = 200;    // how long a pause stands
   bool mistakes = false;    // taps on empty cells and pairs that do not connect
+  bool leaveWindow = false; // the pauses come from the window left, every other one as the board comes back
   bool unevenFrames = false;  // the loop passes 1 to 4 frames at once
   uint64_t stopAt = 200000;   // the frame at which the player stops (the round stays in play)
   int saveEvery = 0;          // loop passes between saves (0: none): the round is written as a file
@@ -74,6 +75,7 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
   int entering = 12;  // frames the board takes to come into play
   int away = 0;       // frames until a shuffled board is back
   int paused = 0;
+  bool leftAsItCame = false;  // the last window left came as the board came back
   int clearedFor = 0;
   int finishedFor = 0;
   uint32_t slow = 1;
@@ -96,7 +98,10 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
         }
       }
       if (style.hintEvery > 0 && turn % static_cast<uint64_t>(style.hintEvery) == 0) act(Kind::Hint);
-      if (style.pauseEvery > 0 && turn % static_cast<uint64_t>(style.pauseEvery) == 0) paused = style.pauseFrames;
+      if (style.pauseEvery > 0 && turn % static_cast<uint64_t>(style.pauseEvery) == 0) {
+        if (style.leaveWindow) act(Kind::Away);
+        paused = style.pauseFrames;
+      }
     }
     bool inPlay = false;
     switch (round.state) {
@@ -118,6 +123,15 @@ inline Played play(uint64_t seed, int32_t difficulty, const Style& style) {
         }
         if (entering > 0) {
           --entering;
+          // The window left again as the board comes back, its clock standing.
+          if (style.leaveWindow && entering == 6 && paused == 0 && !leftAsItCame) {
+            leftAsItCame = true;
+            act(Kind::Away);
+            paused = style.pauseFrames;
+            entering = 0;
+          } else if (entering == 0) {
+            leftAsItCame = false;
+          }
           break;
         }
         act(Kind::StepBoard);

@@ -3,7 +3,8 @@
 // every forgery is refused with its reason: claims changed with or without
 // the checksum, taps the board could not have taken, pairs that do not
 // connect, frames that go backwards, actions after the end, another seed or
-// difficulty, a round played with its clock stopped, a board updated faster
+// difficulty, a round played with its clock stopped (the board takes taps
+// before a level's clock first runs, for a few frames only), a board updated faster
 // than the game updates it, a time-out the round ignored.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ const Honest kHonest[] = {
     {"normal, finished, saved and taken up from its file every 700 passes", 21, 1,
      {.pairEvery = 5, .hintEvery = 333, .pauseEvery = 700, .mistakes = true, .saveEvery = 700}, Result::Finished},
     {"easy, lost, saved every 500 passes", 99, 0, {.pairEvery = 600, .saveEvery = 500}, Result::Lost},
+    {"normal, finished, the window left often, also as the board came back", 21, 1,
+     {.pairEvery = 5, .pauseEvery = 300, .leaveWindow = true}, Result::Finished},
     {"normal, still in play", 8, 1, {.pairEvery = 9, .pauseEvery = 500, .stopAt = 5000}, Result::InPlay},
 };
 
@@ -223,6 +226,23 @@ const std::vector<Forgery>& forgeries() {
            std::erase_if(f.steps, [](const ReplayStep& s) {
              return s.action.kind == Kind::ClockOn || s.action.kind == Kind::ClockOff;
            });
+         });
+       },
+       "while the board is out of play"},
+      {"a tap with the clock stopped again soon after the deal, once it had run",
+       [](const Played& p) {
+         return rewritten(p, [](ReplayFile& f) {
+           // The board may take taps before its level's clock first runs,
+           // never once it has: the clock stopped a frame after it started
+           // and a tile tapped the frame after that.
+           const std::size_t on = indexOf(f, [](const ReplayStep& s) { return s.action.kind == Kind::ClockOn; });
+           const uint64_t at = f.steps[on].frame;
+           if (at + 2 > 64) ADD_FAILURE() << "the clock first runs at frame " << at;
+           const ReplayStep tap = f.steps[indexOf(f, isTap)];
+           std::size_t after = on + 1;
+           while (after < f.steps.size() && f.steps[after].frame <= at + 1) ++after;
+           const std::vector<ReplayStep> forged{{at + 1, {Kind::ClockOff}}, {at + 2, tap.action}};
+           f.steps.insert(f.steps.begin() + static_cast<std::ptrdiff_t>(after), forged.begin(), forged.end());
          });
        },
        "while the board is out of play"},
