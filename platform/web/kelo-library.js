@@ -247,7 +247,15 @@ mergeInto(LibraryManager.library, {
       KeloPage.keepAtLeave();
       KeloPage.syncSaves();
     });
-    window.addEventListener('pageshow', function() { KeloPage.leaving = false; });
+    // Back from the back-forward cache: the game goes on and writes newer
+    // saves, so the copy made at the leave must not come back at the next
+    // start: it goes once IndexedDB holds the folder again.
+    window.addEventListener('pageshow', function(event) {
+      KeloPage.leaving = false;
+      if (!event.persisted) return;
+      Module['keloSavesFromLeave'] = true;
+      KeloPage.syncSaves();
+    });
     return 1;
   },
 

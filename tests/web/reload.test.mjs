@@ -106,3 +106,25 @@ test('a reload of a page showing the round resumes it and keeps the table', asyn
     () => page.evaluate(() => localStorage.getItem('kelo-save-at-leave') === null));
   assert.deepEqual(errors, []);
 });
+
+// Away to the leaderboard and back (the page kept whole in the browser's
+// back-forward cache): the game goes on, so the copy of the saves made as
+// the page went away must go, or a later start that follows no leave (the
+// browser killed) would bring back the older round and table.
+test('a page back from the back-forward cache drops the copy made at its leave', async (t) => {
+  const server = await startScoreServer();
+  t.after(server.stop);
+  const chromium = await startBrowser();
+  t.after(chromium.close);
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 480, height: 640 });
+  await playIntoARound(page, server);
+  const origin = await page.evaluate(() => performance.timeOrigin);
+  await page.goto(`${server.url}/`, { waitUntil: 'load' });
+  await page.goBack({ waitUntil: 'domcontentloaded' });
+  assert.equal(await page.evaluate(() => performance.timeOrigin), origin, 'the page was loaded again, not kept');
+  await eventually('the copy made at the leave dropped', 10000,
+    () => page.evaluate(() => localStorage.getItem('kelo-save-at-leave') === null));
+  // And the round goes on where it was: still the game.
+  assert.equal(await page.evaluate(() => Module._kelo_web_screen()), SCREEN.GAME);
+});
