@@ -206,6 +206,9 @@ bool Autoplay::planRound(GameScreen* game, Tap& tap) {
   const Round& round = game->round;
   const BoardModel& board = round.board;
   if (game->board->state() != Element::Shown || round.pathTimer > 0 || board.cleared || board.stuck) return false;
+  // Only a board in play takes a tile: a tap on one just shown, before its
+  // clock runs, is a move the rules refuse when the round is played again.
+  if (!round.clockRunning) return false;
   if (round.selection.size() >= 2 || !holdsPair(board, board.hintA, board.hintB)) return false;
   // The hint's first tile, then its second; a tile picked that is not part
   // of the hint is tapped again to let it go.

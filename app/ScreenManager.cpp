@@ -156,6 +156,10 @@ void ScreenManager::tick(uint32_t elapsed) {
   // on one that falls behind it. Its clock runs through the frame only if
   // the game screen has just declared the board in play.
   if (inGame) gameScreen()->passFrames(1);
+  // The round written when the window was left has gone on (its clock
+  // runs) or ended: that file must not bring it back a second time.
+  if (awaySaved_ && (!inGame || !gameScreen()->roundInProgress() || gameScreen()->round.clockRunning))
+    takeUpAwaySave();
 }
 
 void ScreenManager::framesSkipped(uint32_t count) {
@@ -356,8 +360,31 @@ std::u16string ScreenManager::lastPlayerName() const {
 }
 
 void ScreenManager::onFocusLost() {
+  if (watching_) return;
   GameScreen* game = gameScreen();
-  if (game && current_ == game && !watching_) game->pauseWhileAway();
+  if (game && current_ == game) {
+    game->pauseWhileAway();
+    // A player who leaves the window may never come back to this copy (a
+    // page reloaded, a process killed): the round is written as it stands,
+    // where nothing needs settling, and goes on when the player is back.
+    if (game->standsResumable()) {
+      saveRound();
+      awaySaved_ = true;
+    }
+  }
+  if (HighScoreScreen* scores = highScoreScreen()) scores->table().saveIfPending();
+}
+
+void ScreenManager::takeUpAwaySave() {
+  awaySaved_ = false;
+  const std::filesystem::path folder = getSaveFolder();
+  if (folder.empty()) return;
+  platform::SaveFileRead file = platform::readSaveFile(folder / kSaveName, 1 + GameScreen::kRoundSize + 1);
+  if (file.kind != platform::SaveFileRead::Kind::Read || file.bytes.empty() || file.bytes[0] == 0) return;
+  file.bytes[0] = 0;
+  if (const std::string why = replaceSaveFile(kSaveName, file.bytes); !why.empty() && gInstance) {
+    gInstance->warn(std::string(kSaveName) + " was left to be resumed though its round went on: " + why);
+  }
 }
 
 void requestScreen(int index) {

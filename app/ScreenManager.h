@@ -74,7 +74,12 @@ class ScreenManager {
   // replay so far, unless the round turns out to be over.
   void saveRound();
   void onDeactivate();
-  // The window lost the focus or was minimised: a round in play pauses.
+  // The window lost the focus or was minimised: a round in play pauses,
+  // and is written as the program's leaving writes it when it stands where
+  // nothing needs settling first; whatever the table holds unwritten goes
+  // too. The round goes on when the player comes back: the written round
+  // is taken up (its flag cleared) once its clock runs again or it ends,
+  // so that it is resumed at most once.
   void onFocusLost();
   // A round has ended with `score`: when it beats the table's last entry it
   // goes into the table (and to the disk) at once, under the name the player
@@ -103,6 +108,9 @@ class ScreenManager {
   // beside it (a link's target, when the name is a link); empty, or why
   // not, with the old file untouched.
   std::string replaceSaveFile(const char* name, const std::vector<uint8_t>& bytes);
+  // The round written at a focus loss has gone on: kelo.sav's flag is
+  // cleared, as a start that resumes it clears it.
+  void takeUpAwaySave();
 
   std::unique_ptr<Canvas> canvas_;                         // the frame canvas
   std::unique_ptr<Image> background_;                      // picture 101, under every screen
@@ -113,6 +121,7 @@ class ScreenManager {
   uint32_t gameTime_ = 0;                                  // milliseconds of game frames so far
   ScoreEntry* roundEntry_ = nullptr;                       // the ended round's record in the table, until named
   bool watching_ = false;                                  // a recorded round is shown
+  bool awaySaved_ = false;                                 // kelo.sav holds the round as the focus loss left it
   uint64_t watchedSeed_ = 0;                               // ... the one this seed deals
 };
 

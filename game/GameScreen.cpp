@@ -368,6 +368,13 @@ void GameScreen::settleForSave() {
   if (round.reshufflePending && !round.board.isEmpty()) recording.act(Kind::Reshuffle);
 }
 
+bool GameScreen::standsResumable() const {
+  // The negation of every step settleForSave would take.
+  if (!roundInProgress() || levelDonePanel->state() != Hidden) return false;
+  if (round.remaining <= 0 || round.board.cleared || round.board.stuck) return false;
+  return !(round.reshufflePending && !round.board.isEmpty());
+}
+
 void GameScreen::abandonRound() { givenUp = true; }
 
 void GameScreen::hideBoard() {

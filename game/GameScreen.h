@@ -85,6 +85,10 @@ class GameScreen : public Screen {
   // shuffle owed is made; time run out or a stuck board with no shuffle
   // left loses the round, which is then not saved.
   void settleForSave();
+  // True while the round stands where it can be written just as it is:
+  // in progress, between none of its steps (settleForSave would change
+  // nothing), so writing it takes nothing away from the round going on.
+  bool standsResumable() const;
   // The player chose the main menu: the round is given up and never saved.
   void abandonRound();
   // The window lost the focus or was minimised: the round pauses behind the

@@ -4,6 +4,10 @@
 #   scripts/setup.sh play   building and running the game (scripts/play.sh)
 #   scripts/setup.sh test   that, and everything the tests, benchmarks,
 #                           fuzzers and the score server need (scripts/test.sh)
+#   scripts/setup.sh web    that, and the browser build: Debian's emscripten,
+#                           acorn for its optimiser, and zlib's Debian sources
+#                           unpacked into build/web-src/ (emscripten has no
+#                           zlib of its own and downloads nothing)
 set -euo pipefail
 
 # The game and its generated pictures and sounds.
@@ -22,10 +26,16 @@ test_packages=(
   libboost-dev libpq-dev postgresql chromium
 )
 
-case "${1:-test}" in
+# The browser build: emscripten with its prebuilt system libraries, the
+# acorn its JavaScript optimiser loads, and what `apt-get source` needs.
+web_packages=(emscripten node-acorn dpkg-dev)
+
+mode="${1:-test}"
+case "$mode" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: scripts/setup.sh play|test" >&2; exit 2 ;;
+  web) packages=("${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh play|test|web" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -33,9 +43,6 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "setup: installing ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   if command -v sudo >/dev/null; then
@@ -46,5 +53,32 @@ if [[ $(id -u) -ne 0 ]]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "setup: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+[[ "$mode" == web ]] || exit 0
+
+# zlib's sources from Debian, once: the browser build compiles them. The
+# source lists are the binary ones with their type changed, so no mirror is
+# named here.
+src="$(cd "$(dirname "$0")/.." && pwd)/build/web-src"
+if ! compgen -G "$src/zlib-*/inflate.c" >/dev/null; then
+  lists=/etc/apt/sources.list.d/kelo-web-src.sources
+  if [[ ! -f $lists ]] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+      # The main archive's entry only (the first): its release's zlib is
+      # the one every mirror keeps.
+      awk 'NF == 0 { exit } { print }' /etc/apt/sources.list.d/debian.sources |
+        sed 's/^Types:.*/Types: deb-src/' | "${sudo[@]}" tee "$lists" >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee "${lists%.sources}.list" >/dev/null
+    fi
+    "${sudo[@]}" apt-get update
+  fi
+  mkdir -p "$src"
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  (cd "$src" && apt-get source --download-only "zlib/$release" >/dev/null && dpkg-source -x --skip-patches zlib_*.dsc >/dev/null)
+  compgen -G "$src/zlib-*/inflate.c" >/dev/null || { echo "setup: zlib's sources could not be unpacked" >&2; exit 1; }
+fi

@@ -52,6 +52,8 @@ void HttpRequestHead::reset() {
   minor_ = 1;
   keepAlive_ = true;
   hasBody_ = false;
+  ifNoneMatch_.clear();
+  acceptsGzip_ = false;
 }
 
 HttpRequestHead::State HttpRequestHead::fail(int status, std::string reason) {
@@ -187,6 +189,24 @@ bool HttpRequestHead::readHeader(std::string_view line, bool &sawClose, bool &sa
     length = std::string(digits);
   } else if (equalsNoCase(name, "Transfer-Encoding")) {
     hasBody_ = true;
+  } else if (equalsNoCase(name, "If-None-Match")) {
+    ifNoneMatch_ = std::string(value);
+  } else if (equalsNoCase(name, "Accept-Encoding")) {
+    // A list of codings, each perhaps with a weight; "gzip;q=0" refuses it.
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      std::size_t comma = value.find(',', start);
+      if (comma == std::string_view::npos) comma = value.size();
+      std::string_view coding = trim(value.substr(start, comma - start));
+      std::string_view weight;
+      if (std::size_t semi = coding.find(';'); semi != std::string_view::npos) {
+        weight = trim(coding.substr(semi + 1));
+        coding = trim(coding.substr(0, semi));
+      }
+      bool refused = weight == "q=0" || weight == "q=0.0" || weight == "q=0.00" || weight == "q=0.000";
+      if (equalsNoCase(coding, "gzip")) acceptsGzip_ = !refused;
+      start = comma + 1;
+    }
   }
   return true;
 }

@@ -43,6 +43,10 @@ public:
   bool keepAlive() const { return keepAlive_; }
   // A Content-Length other than 0, or any Transfer-Encoding.
   bool hasBody() const { return hasBody_; }
+  // The If-None-Match header as sent (empty when none).
+  const std::string &ifNoneMatch() const { return ifNoneMatch_; }
+  // True when Accept-Encoding names gzip.
+  bool acceptsGzip() const { return acceptsGzip_; }
 
 private:
   State fail(int status, std::string reason);
@@ -57,6 +61,8 @@ private:
   std::string reason_;
   std::string method_;
   std::string target_;
+  std::string ifNoneMatch_;
+  bool acceptsGzip_ = false;
   int minor_ = 1;
   bool keepAlive_ = true;
   bool hasBody_ = false;

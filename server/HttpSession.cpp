@@ -228,7 +228,11 @@ void HttpSession::dispatch() {
     answer(Reply{501, "method not implemented\n"}, true, false);
     return;
   }
-  const std::string allow = RequestHandler::allowedMethods(target);
+  // The browser game's files, where they are served, are fetched as the
+  // pages are.
+  const std::string allow = context_.play.enabled() && PlayFiles::isPlayPath(target)
+                                ? std::string("GET, HEAD")
+                                : RequestHandler::allowedMethods(target);
   if (method != "GET" && !headOnly) {
     if (allow.empty()) {
       answer(Reply{404, "not found\n"}, close || hasBody, false);
@@ -250,6 +254,11 @@ void HttpSession::dispatch() {
     Reply refused{405, allow == "GET" ? "submit with GET\n" : "method not allowed: " + allow + "\n"};
     refused.allow = allow;
     answer(refused, close, headOnly);
+    return;
+  }
+  // The browser game: files kept in memory, answered at once.
+  if (PlayFiles::isPlayPath(target)) {
+    answer(context_.play.serve(target, head_.ifNoneMatch(), head_.acceptsGzip()), close, headOnly);
     return;
   }
   RequestHandler &handler = context_.handler;
@@ -359,9 +368,11 @@ void HttpSession::dispatchRound() {
 void HttpSession::answer(const Reply &reply, bool close, bool headOnly) {
   status_ = reply.status;
   closeAfter_ = close;
-  out_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +
-         "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-         "\r\nCache-Control: no-store\r\n";
+  out_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+  // A 304 only confirms the copy the browser holds: it has no body.
+  if (reply.status != 304)
+    out_ += "Content-Type: " + reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  out_ += "Cache-Control: " + reply.cacheControl + "\r\n" + reply.headers;
   if (reply.retryAfter > 0) out_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
   if (!reply.allow.empty()) out_ += "Allow: " + reply.allow + "\r\n";
   if (!reply.location.empty()) out_ += "Location: " + reply.location + "\r\n";

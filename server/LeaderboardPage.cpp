@@ -95,7 +95,8 @@ std::vector<int> LeaderboardPage::ranks(const std::vector<ScoreRecord> &rows) {
   return out;
 }
 
-std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, std::time_t updated, bool verifiedOnly) {
+std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, std::time_t updated, bool verifiedOnly,
+                                  bool playLink) {
   // The rows shown: with verifiedOnly the verified ones, ranked among
   // themselves.
   std::vector<ScoreRecord> kept;
@@ -127,7 +128,8 @@ std::string LeaderboardPage::html(const std::vector<ScoreRecord> &rows, std::tim
           std::to_string(shown.size()) + kind + " scores shared by players</p>\n<nav class=\"choice\">" +
           (verifiedOnly ? "<a href=\"/\">all</a> <strong>verified only</strong>"
                         : "<strong>all</strong> <a href=\"/?verified\">verified only</a>") +
-          "</nav>\n"
+          "</nav>\n" +
+          (playLink ? "<p class=\"play\"><a href=\"/play/\">Play kelo in your browser</a></p>\n" : "") +
           "<table>\n<caption>High scores</caption>\n"
           "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">Name</th>"
           "<th scope=\"col\">Score</th>"

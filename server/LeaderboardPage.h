@@ -23,8 +23,10 @@ public:
   static std::string records(const std::vector<ScoreRecord> &rows);
   // updated: when the table was read (0: not said). Verified scores carry
   // a mark; the page offers "all" and "verified only", and with
-  // verifiedOnly shows only those, ranked among themselves.
-  static std::string html(const std::vector<ScoreRecord> &rows, std::time_t updated = 0, bool verifiedOnly = false);
+  // verifiedOnly shows only those, ranked among themselves. With playLink,
+  // the page offers the browser game at /play/.
+  static std::string html(const std::vector<ScoreRecord> &rows, std::time_t updated = 0, bool verifiedOnly = false,
+                          bool playLink = false);
   static std::string json(const std::vector<ScoreRecord> &rows);
   // The rank of each row: one more than the rows with a higher score.
   static std::vector<int> ranks(const std::vector<ScoreRecord> &rows);

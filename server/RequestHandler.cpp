@@ -111,6 +111,7 @@ std::shared_ptr<const RequestHandler::Table> RequestHandler::table() {
   }
   auto fresh = std::make_shared<Table>();
   fresh->rows = std::move(rows);
+  fresh->playLink = playLink_;
   fresh->readAt = std::time(nullptr);
   if (keep) {
     cached_ = fresh;
@@ -123,8 +124,8 @@ const std::string &RequestHandler::Table::form(Form f) const {
   std::call_once(written[f], [this, f] {
     switch (f) {
     case Records: forms[f] = LeaderboardPage::records(rows); break;
-    case Html: forms[f] = LeaderboardPage::html(rows, readAt, false); break;
-    case HtmlVerified: forms[f] = LeaderboardPage::html(rows, readAt, true); break;
+    case Html: forms[f] = LeaderboardPage::html(rows, readAt, false, playLink); break;
+    case HtmlVerified: forms[f] = LeaderboardPage::html(rows, readAt, true, playLink); break;
     case Json: forms[f] = LeaderboardPage::json(rows); break;
     case kForms: break;
     }

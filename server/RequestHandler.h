@@ -37,6 +37,8 @@ struct Reply {
   std::string body;
   std::string contentType = "text/plain";
   int retryAfter = 0;   // seconds, for 429; 0: no Retry-After
+  std::string cacheControl = "no-store";
+  std::string headers{};  // further header lines, each ending in CRLF
   std::string location{}; // for a redirect: where the resource is
   std::string allow{};    // for 405: the methods the target takes
 };
@@ -59,6 +61,8 @@ public:
   explicit RequestHandler(ScoreStore &store);
   // The counters /metrics shows; without them /metrics is not found.
   void setMetrics(const ServerMetrics *metrics) { metrics_ = metrics; }
+  // The leaderboard page links to the browser game (served at /play/).
+  void setPlayLink(bool playLink) { playLink_ = playLink; }
 
   static Route route(std::string_view target);
   // The methods a target takes ("GET, HEAD"; "GET" for a submission, which
@@ -90,6 +94,7 @@ private:
   struct Table {
     enum Form { Records, Html, HtmlVerified, Json, kForms };
     std::vector<ScoreRecord> rows;
+    bool playLink = false;
     std::time_t readAt = 0; // when the rows were read, for the page
     mutable std::once_flag written[kForms];
     mutable std::string forms[kForms];
@@ -104,6 +109,7 @@ private:
 
   ScoreStore &store_;
   const ServerMetrics *metrics_ = nullptr;
+  bool playLink_ = false;
   ErrorLog *errorLog_ = nullptr;
   std::mutex cacheMutex_;
   std::shared_ptr<const Table> cached_; // the last table read, if it may be kept

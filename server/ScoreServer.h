@@ -31,6 +31,7 @@ public:
     std::size_t maxConnections = 16384;               // open connections in all
     std::size_t maxConnectionsPerAddress = 64;        // open connections from one address; 0: no cap
     unsigned submissionsPerMinute = 120;              // per address; 0: no limit
+    std::string playDir;                              // the browser game served at /play/; empty: none
   };
 
   // Request line, headers and the blank line together: the game's requests

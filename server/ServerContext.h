@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "server/AddressLimits.h"
+#include "server/PlayFiles.h"
 #include "server/ScoreServer.h"
 
 #include <boost/asio/io_context.hpp>
@@ -24,7 +25,7 @@ struct ScoreServer::Context {
   Context(RequestHandler &h, const Options &o, ServerMetrics &m)
       : handler(h), options(o), metrics(m),
         limits(o.maxConnectionsPerAddress, o.submissionsPerMinute), workers(o.threads == 0 ? 1 : o.threads),
-        acceptor(io), acceptRetry(io) {}
+        play(o.playDir), acceptor(io), acceptRetry(io) {}
 
   RequestHandler &handler;
   const Options &options;
@@ -32,6 +33,7 @@ struct ScoreServer::Context {
   AddressLimits limits;
   boost::asio::thread_pool workers;
   std::unordered_set<HttpSession *> sessions;
+  PlayFiles play; // the browser game at /play/, when a folder was given
   // Declared after what the connections use, so connections still waiting
   // in it when it goes are destroyed while those are there.
   boost::asio::io_context io{1};

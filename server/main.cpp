@@ -12,6 +12,7 @@
 #include "server/ScoreStore.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,7 @@ namespace {
 const char *const kUsage =
     "usage: kelo-score-server [--listen ADDR:PORT] [--db FILE|URI] [--threads N]\n"
     "                         [--max-connections N] [--max-per-address N] [--submit-rate N]\n"
-    "                         [--version] [--help]\n"
+    "                         [--play DIR] [--version] [--help]\n"
     "  --listen ADDR:PORT     address to serve (default 127.0.0.1:8080; a host name such as\n"
     "                         localhost is resolved; [::1]:8080 for IPv6; port 0 picks a free one)\n"
     "  --db FILE|URI          SQLite file (default kelo-scores.db in the current folder) or a\n"
@@ -41,6 +42,7 @@ const char *const kUsage =
     "  --max-per-address N    open connections from one client address (default 64; 0: no cap)\n"
     "  --submit-rate N        submissions per minute from one address, more are answered 429\n"
     "                         (default 120; 0: no limit)\n"
+    "  --play DIR             serve the browser game built into DIR at /play/\n"
     "  --version              print the version and exit\n"
     "  --help                 print this help and exit\n"
     "\n"
@@ -55,7 +57,7 @@ const char *const kVersion =
 constexpr platform::LongOption kOptions[] = {
     {"listen", true, 0},         {"db", true, 0},           {"threads", true, 0},
     {"max-connections", true, 0}, {"max-per-address", true, 0}, {"submit-rate", true, 0},
-    {"version", false, 0},       {"help", false, 'h'},
+    {"play", true, 0},           {"version", false, 0},     {"help", false, 'h'},
 };
 
 bool parseCount(std::string_view text, std::size_t low, std::size_t high, std::size_t &out) {
@@ -144,6 +146,12 @@ int main(int argc, char **argv) {
     } else if (name == "--listen") {
       if (!parseListen(value, options.host, options.port))
         return refuse("--listen takes ADDR:PORT (127.0.0.1:8080, [::1]:8080, localhost:0), not \"" + value + "\"");
+    } else if (name == "--play") {
+      if (value.empty()) return refuse("--play needs the folder the browser game was built into");
+      options.playDir = value;
+      std::error_code missing;
+      if (!std::filesystem::is_regular_file(std::filesystem::path(options.playDir) / "kelo.html", missing))
+        return refuse("--play " + value + " holds no kelo.html");
     } else if (name == "--db") {
       if (value.empty()) return refuse("--db needs a file name or a postgresql:// URI");
       db = value;
@@ -194,6 +202,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   RequestHandler handler(store);
+  handler.setPlayLink(!options.playDir.empty());
   handler.setErrorLog(&log);
   ScoreServer server(handler, options);
   if (!server.bind()) {

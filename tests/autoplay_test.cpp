@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/GameScreen.h"
 #include "media/ArchiveWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "rules/ReplayVerifier.h"
 #include "tests/ui_fake_platform.h"
 #include "tests/ui_fixtures.h"
 
@@ -196,6 +198,19 @@ TEST_F(AutoplayTest, PlaysThreeWholeRoundsAtEachDifficultyInTurn) {
   // Nothing was left to resume: every round ended before the window closed.
   std::ifstream saved(home_.path() / "kelo.sav", std::ios::binary);
   EXPECT_TRUE(!saved.is_open() || saved.get() == 0);
+
+  // Each round's replay, kept beside the table, is one the rules play again
+  // to its end: a score server takes it as played.
+  int replays = 0;
+  for (const auto& file : std::filesystem::directory_iterator(home_.path() / "replays")) {
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const ReplayVerifier::Verdict verdict = ReplayVerifier::verify(bytes);
+    EXPECT_TRUE(verdict.valid) << file.path().filename() << ": " << verdict.reason;
+    EXPECT_EQ(verdict.name, "AUTO");
+    ++replays;
+  }
+  EXPECT_EQ(replays, 3);
 }
 
 TEST_F(AutoplayTest, FindsItsWayBackFromTheCoverPageAndThePageBrowser) {

@@ -1,7 +1,8 @@
 // A round meets the rest of the program: the window closed at every moment
 // from the last pair of a level to the next deal and at the end of a round,
-// then the program started again from the saved file; and the in-game menu
-// on a resumed round and at every frame of its slide.
+// then the program started again from the saved file; the window left in
+// the middle of a round; and the in-game menu on a resumed round and at
+// every frame of its slide.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -611,6 +613,190 @@ TEST_F(RoundCloseTest, SettingsReachTheDiskWhileTheGameRuns) {
   ticks(100);
   EXPECT_EQ(savedscores::read(scores).volume, 0x1000u + 272 * 16);
   EXPECT_TRUE(savedscores::read(scores).whole);
+}
+
+// The window left in the middle of a round (another window, a browser tab
+// hidden): the round is written where it stands, as leaving the program
+// writes it, and goes on; a process that is never heard of again (killed,
+// a page reloaded) resumes it at its next start, recording and all.
+TEST_F(RoundCloseTest, LeavingTheWindowWritesTheRoundWhereItStands) {
+  struct Case {
+    const char* name;
+    std::function<void(RoundCloseTest&)> before;  // what stands when the focus goes
+  };
+  const std::vector<Case> cases = {
+      {"in play", [](RoundCloseTest&) {}},
+      {"paused by the player",
+       [](RoundCloseTest& t) {
+         t.tap(kPauseButtonX, kPauseButtonY);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().pauseCover->state() == Element::Shown; }, 200));
+       }},
+      {"in-game menu up",
+       [](RoundCloseTest& t) {
+         t.tap(kMenuButtonX, kMenuButtonY);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().gameMenuPanel->state() == Element::Shown; }, 200));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"kelo.sav", "kelo.sav.round", "kelo.sav.replay"}) std::filesystem::remove(folder_.path() / name);
+    startProgram();
+    playRound(0);
+    if (HasFatalFailure()) return;
+    // A pair played in play (its clock running), so the round is no fresh deal.
+    ASSERT_TRUE(tickUntil([&] { return game().round.clockRunning; }, 100));
+    ASSERT_TRUE(game().round.board.findMove());
+    tapCell(game().round.board.hintA);
+    tapCell(game().round.board.hintB);
+    ticks(40);
+    ASSERT_GT(game().round.score, 0);
+    c.before(*this);
+    if (HasFatalFailure()) return;
+    std::ostringstream standing;
+    game().writeRound(standing);
+
+    manager().onFocusLost();
+    EXPECT_TRUE(gRunning) << "leaving the window ended the program";
+    const std::vector<unsigned char> saved = readSave();
+    ASSERT_TRUE(roundWaiting()) << "nothing was written when the window was left";
+    EXPECT_EQ(std::string(saved.begin() + 1, saved.end()), standing.str());
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "kelo.sav.round"));
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "kelo.sav.replay"));
+    // The round goes on, paused for the player who is away.
+    ticks(30);
+    EXPECT_EQ(manager().current(), &game());
+    EXPECT_FALSE(game().round.clockRunning);
+    EXPECT_TRUE(roundWaiting());
+
+    // Never heard of again: the next start takes the round up, recorded.
+    startProgram();
+    ASSERT_EQ(manager().current(), &game());
+    std::ostringstream resumed;
+    game().writeRound(resumed);
+    EXPECT_EQ(resumed.str(), standing.str());
+    EXPECT_TRUE(game().recording.recorded()) << game().recording.fault();
+    EXPECT_FALSE(roundWaiting()) << "a resumed round stays waiting to be resumed again";
+  }
+}
+
+// Between two of its steps a round is not written when the window is left,
+// and nothing is carried on for it: the round stands as it stood, and goes
+// on as it would have.
+TEST_F(RoundCloseTest, LeavingTheWindowBetweenTwoStepsWritesNothingAndSettlesNothing) {
+  struct Case {
+    const char* name;
+    int level;  // the level index the round stands on
+    std::function<void(RoundCloseTest&)> bringAbout;
+  };
+  const auto lastPair = [](RoundCloseTest& t) {
+    t.setUpLevel(t.game().round.level, false);
+    t.game().round.remaining = 60;
+    t.game().round.unitFrames = 54;
+    t.tapCell({1, 1});
+    t.tapCell({2, 1});
+  };
+  const std::vector<Case> cases = {
+      {"line of the last pair still drawn", 3,
+       [&](RoundCloseTest& t) {
+         lastPair(t);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().round.board.cleared; }, 10));
+       }},
+      {"time bonus being counted", 3,
+       [&](RoundCloseTest& t) {
+         lastPair(t);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().levelDonePanel->state() == Element::Shown; }, 400));
+       }},
+      {"the frame the time runs out", 3,
+       [](RoundCloseTest& t) {
+         GameScreen& g = t.game();
+         g.round.remaining = 1;
+         g.round.unitFrames = 0;
+         ASSERT_TRUE(t.tickUntil([&] { return g.round.remaining == 0; }, 10));
+         ASSERT_EQ(g.gameOverBanner->state(), Element::Hidden);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.path() / "kelo.sav");
+    startProgram();
+    playRound(0);
+    if (HasFatalFailure()) return;
+    game().round.level = c.level;
+    c.bringAbout(*this);
+    if (HasFatalFailure()) return;
+    const Round before = game().round;
+
+    manager().onFocusLost();
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "kelo.sav"));
+    EXPECT_EQ(game().round.level, before.level);
+    EXPECT_EQ(game().round.score, before.score);
+    EXPECT_EQ(game().round.remaining, before.remaining);
+    EXPECT_EQ(game().round.board.cleared, before.board.cleared);
+    EXPECT_FALSE(game().scoreEntered) << "the round was ended for the save";
+    EXPECT_TRUE(gRunning);
+  }
+}
+
+// A round written when the window was left is resumed at most once: as
+// soon as it goes on (unpaused, its clock running) or ends (given up), the
+// file no longer brings it back; a round still standing paused still does.
+TEST_F(RoundCloseTest, ARoundWrittenWhenTheWindowWasLeftIsTakenUpOnceItGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(RoundCloseTest&)> then;
+    bool waiting;  // kelo.sav still brings the round back
+  };
+  const std::vector<Case> cases = {
+      {"still paused", [](RoundCloseTest& t) { t.ticks(100); }, true},
+      {"unpaused, its clock running",
+       [](RoundCloseTest& t) {
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().pauseCover->state() == Element::Shown; }, 200));
+         t.tap(kPauseButtonX, kPauseButtonY);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().round.clockRunning; }, 200));
+         t.ticks(1);
+       },
+       false},
+      {"given up from the in-game menu",
+       [](RoundCloseTest& t) {
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().pauseCover->state() == Element::Shown; }, 200));
+         t.tap(kMenuButtonX, kMenuButtonY);
+         ASSERT_TRUE(t.tickUntil([&] { return t.game().gameMenuPanel->state() == Element::Shown; }, 200));
+         t.tap(kMainMenuX, kChoiceY);
+         ASSERT_TRUE(t.tickUntil(
+             [&] { return t.manager().current() == t.manager().screen(ScreenManager::kMainMenu); }, 300));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.path() / "kelo.sav");
+    startProgram();
+    playRound(0);
+    if (HasFatalFailure()) return;
+    manager().onFocusLost();
+    c.then(*this);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(roundWaiting(), c.waiting);
+    // Killed now: the next start.
+    startProgram();
+    EXPECT_EQ(manager().current() == &game(), c.waiting);
+  }
+}
+
+// Settings still waiting for their spaced write reach the disk when the
+// window is left, as they do when the program is.
+TEST_F(RoundCloseTest, LeavingTheWindowWritesTheSettingsStillWaiting) {
+  startProgram();
+  ticks(5);
+  const std::filesystem::path scores = folder_.path() / "ScoreList.sav";
+  gVolume = 0x2000;
+  ticks(1);
+  ASSERT_EQ(savedscores::read(scores).volume, 0x2000u);
+  gVolume = 0x3000;  // within the second: waits
+  ticks(1);
+  ASSERT_EQ(savedscores::read(scores).volume, 0x2000u);
+  manager().onFocusLost();
+  EXPECT_EQ(savedscores::read(scores).volume, 0x3000u);
 }
 
 }  // namespace

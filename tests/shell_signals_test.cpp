@@ -2,7 +2,8 @@
 // started from closed) and SIGINT end it the way closing its window does,
 // headless and in a real window under Xvfb: a round in progress is saved
 // to kelo.sav, ScoreList.sav is written, the exit status is 0. A signal or
-// a close during the start-up logo ends the program at once.
+// a close during the start-up logo ends the program at once. A process
+// killed outright after its window was left resumes the round.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -144,6 +145,41 @@ TEST(SignalsEndTheGameLikeClosingTheWindow, RealWindowMidRound) {
     const int status = kelo.wait(std::chrono::seconds(30));
     expectSavedOnDeactivation(status, folder.path(), s.name);
   }
+}
+
+// SIGKILL leaves nothing to run; what the player had is only what was
+// written before. A round whose window was left is on the disk: killed
+// then, the next start takes it up (its flag cleared, its recording going
+// on) and a close saves it again.
+TEST(KilledAfterTheWindowWasLeft, TheNextStartResumesTheRound) {
+  uitest::TempFolder home;
+  prepareFolder(home.path(), false);
+  writeFile(home.path() / "script.txt", "wait 60\ntap 70 50\nwait 50\ntap 100 170\nwait 150\nfocus out\nwait 5\nshot " +
+                                            (home.path() / "left.png").string() + "\nwait 2000000000\n");
+  Child played({(kBuild / "kelo").string(), "--headless", "--home", home.path().string(), "--script",
+                (home.path() / "script.txt").string()},
+               {}, home.path() / "played.log");
+  ASSERT_TRUE(appears(home.path() / "left.png", std::chrono::seconds(60))) << readFile(home.path() / "played.log");
+  played.signal(SIGKILL);
+  const int killed = played.wait(std::chrono::seconds(30));
+  ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << describe(killed);
+  const std::string left = readFile(home.path() / "kelo.sav");
+  ASSERT_EQ(left.size(), 677u) << "no round on the disk when the window was left";
+  ASSERT_EQ(left[0], 1);
+
+  writeFile(home.path() / "script.txt", "wait 40\nshot " + (home.path() / "resumed.png").string() +
+                                            "\nwait 2000000000\n");
+  Child next({(kBuild / "kelo").string(), "--headless", "--home", home.path().string(), "--script",
+              (home.path() / "script.txt").string()},
+             {}, home.path() / "next.log");
+  ASSERT_TRUE(appears(home.path() / "resumed.png", std::chrono::seconds(60))) << readFile(home.path() / "next.log");
+  const std::string taken = readFile(home.path() / "kelo.sav");
+  EXPECT_EQ(taken.substr(1), left.substr(1));
+  EXPECT_EQ(taken.empty() ? -1 : taken[0], 0) << "the round was not taken up";
+  next.signal(SIGTERM);
+  const int status = next.wait(std::chrono::seconds(30));
+  expectSavedOnDeactivation(status, home.path(), "the resumed round closed");
+  EXPECT_EQ(readFile(home.path() / "next.log").find("unrecorded"), std::string::npos) << readFile(home.path() / "next.log");
 }
 
 // The logo runs some four seconds on a real window; a signal in its first

@@ -7,7 +7,7 @@
 #   media/                    platform/, media/
 #   ui/                       ... and ui/
 #   game/ screens/ scores/    ... and rules/, game/, screens/, scores/
-#   app/, main.cpp            anything
+#   app/, main.cpp, main_web.cpp  anything
 # and the program's globals are named in app/ alone.
 #   layers_test.sh SOURCE_DIR
 set -euo pipefail

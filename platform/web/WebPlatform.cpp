@@ -1,0 +1,251 @@
+// WebPlatform: see WebPlatform.h.
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <iostream>
+
+#include "platform/web/WebKeys.h"
+
+// The page side (kelo-library.js).
+extern "C" {
+int kelo_page_open(int viewWidth, int viewHeight);
+int kelo_page_poll(int* out, char* keyName, int keyNameBytes);
+void kelo_page_wait(int timeoutMs);
+void kelo_page_present(const uint16_t* view);
+void kelo_page_sync();
+void kelo_page_alert(const char* text);
+void kelo_page_load_effect(const char* path);
+void kelo_page_play_effect(const char* path);
+void kelo_page_volume(double volume);
+char* kelo_page_http_get(const char* url, int maxBytes, int timeoutMs, int* status, int* length);
+char* kelo_page_http_post(const char* url, const char* contentType, const uint8_t* body, int bodyBytes, int maxBytes,
+                          int timeoutMs, int* status, int* length);
+}
+
+namespace platform {
+
+namespace {
+
+constexpr int kCanvasPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeight;
+// The save folder is copied to IndexedDB at most this often while the game
+// runs (and once the game has handled a hidden page).
+constexpr uint32_t kSyncIntervalMs = 500;
+// While a script plays, the page has the thread back after this many waits.
+constexpr uint32_t kScriptWaitsPerYield = 8;
+
+// Event kinds of the page's queue.
+enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown };
+
+}  // namespace
+
+WebPlatform::WebPlatform(bool portrait) : view_(portrait) {}
+
+bool WebPlatform::openWindow() {
+  view_.fit(view_.viewWidth(), view_.viewHeight());
+  viewPixels_.assign(static_cast<std::size_t>(view_.viewWidth()) * view_.viewHeight(), 0);
+  return kelo_page_open(view_.viewWidth(), view_.viewHeight()) != 0;
+}
+
+void WebPlatform::playScript(std::vector<ScriptCommand> commands) {
+  script_ = std::make_unique<WebScript>(std::move(commands));
+  std::error_code ignored;
+  std::filesystem::create_directories(kScriptSaveFolder, ignored);
+}
+
+const uint16_t* WebPlatform::shotPixels(const std::string& name) const {
+  const std::vector<uint16_t>* shot = script_ ? script_->shot(name) : nullptr;
+  return shot ? shot->data() : nullptr;
+}
+
+void WebPlatform::yieldNow() {
+  // Every so many waits, not every one: a turn of the browser costs a few
+  // milliseconds.
+  if (++scriptWaits_ % kScriptWaitsPerYield == 0) kelo_page_wait(0);
+}
+
+bool WebPlatform::pollEvent(Event& event) {
+  if (script_) {
+    // The page's own pen and keys play no part.
+    int raw[3];
+    char keyName[32];
+    while (kelo_page_poll(raw, keyName, sizeof keyName)) {
+    }
+    return script_->poll(event, lastPixels_);
+  }
+  // The frame loop asks again only after it has handled the event before:
+  // a hidden page's focus loss has written what it writes.
+  if (syncAfterHide_) {
+    syncAfterHide_ = false;
+    syncOwed_ = false;
+    lastSyncTick_ = tick();
+    kelo_page_sync();
+  }
+  int raw[3];
+  char keyName[32];
+  while (kelo_page_poll(raw, keyName, sizeof keyName)) {
+    switch (raw[0]) {
+      case kPenDown:
+      case kPenMove:
+      case kPenUp:
+        event.kind = raw[0] == kPenDown ? EventKind::PenDown : raw[0] == kPenMove ? EventKind::PenMove : EventKind::PenUp;
+        event.value = 0;
+        view_.toCanvas(raw[1], raw[2], event.x, event.y);
+        return true;
+      case kKeyDown:
+      case kKeyUp: {
+        const Key key = WebKeys::turned(WebKeys::fromDom(keyName, raw[2] != 0), view_.portrait());
+        if (key == Key::None) continue;
+        // raw[1]: the browser's repeat of a held key.
+        if (raw[0] == kKeyDown && raw[1] != 0 && !WebKeys::repeats(key)) continue;
+        event = Event{raw[0] == kKeyDown ? EventKind::KeyDown : EventKind::KeyUp, static_cast<int>(key), 0, 0};
+        return true;
+      }
+      case kHidden:
+        event = Event{EventKind::FocusLost, 0, 0, 0};
+        syncAfterHide_ = true;
+        return true;
+      case kShown:
+        event = Event{EventKind::FocusGained, 0, 0, 0};
+        return true;
+      default:
+        continue;
+    }
+  }
+  return false;
+}
+
+void WebPlatform::waitForEvent(uint32_t timeoutMs) {
+  if (script_) {
+    script_->sleep(script_->waitStep(timeoutMs));
+    yieldNow();
+    return;
+  }
+  kelo_page_wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
+}
+
+void WebPlatform::gameFrameDone() {
+  ++gameFrames_;
+  if (script_) {
+    script_->frameDone();
+    return;
+  }
+  const uint32_t now = tick();
+  if (now - lastSyncTick_ >= kSyncIntervalMs) {
+    lastSyncTick_ = now;
+    syncOwed_ = false;
+    kelo_page_sync();
+  } else {
+    syncOwed_ = true;  // this frame may have written what the last copy missed
+  }
+}
+
+void WebPlatform::gameFramesSkipped(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) gameFrameDone();
+}
+
+void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {
+  if (script_) {
+    // As the headless driver: the clock goes on one skipped frame at a
+    // time, so a `wait` ends on its very frame.
+    waitForEvent(std::min(firstFrameMs, timeoutMs));
+    return;
+  }
+  // The game comes to rest, perhaps for a long time: what its last frames
+  // wrote is copied now, not at some later frame.
+  if (syncOwed_) {
+    syncOwed_ = false;
+    lastSyncTick_ = tick();
+    kelo_page_sync();
+  }
+  Platform::restUntilEvent(firstFrameMs, periodMs, timeoutMs);
+}
+
+uint32_t WebPlatform::tick() {
+  if (script_) return script_->now();
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+void WebPlatform::sleepMs(uint32_t ms) {
+  if (script_) {
+    script_->sleep(ms);
+    return;
+  }
+  emscripten_sleep(ms);
+}
+
+std::filesystem::path WebPlatform::executablePath() { return std::filesystem::path(kDataFolder) / "kelo"; }
+
+std::filesystem::path WebPlatform::dataFolder() { return kDataFolder; }
+
+std::filesystem::path WebPlatform::saveFolder() { return script_ ? kScriptSaveFolder : kSaveFolder; }
+
+void WebPlatform::warn(const std::string& line) { std::cerr << "kelo: " << line << "\n"; }
+
+void WebPlatform::messageBox(const std::string& text) { kelo_page_alert(text.c_str()); }
+
+void WebPlatform::present(const uint16_t* pixels) {
+  lastPixels_.assign(pixels, pixels + kCanvasPixels);
+  if (firstPixels_.empty()) firstPixels_ = lastPixels_;
+  view_.render(pixels, viewPixels_.data(), view_.viewWidth());
+  kelo_page_present(viewPixels_.data());
+}
+
+void WebPlatform::playEffect(const std::filesystem::path& file) { kelo_page_play_effect(file.c_str()); }
+
+void WebPlatform::loadEffect(const std::filesystem::path& file) { kelo_page_load_effect(file.c_str()); }
+
+std::unique_ptr<WaveOut> WebPlatform::openWaveOut(const WaveFormat&) { return nullptr; }
+
+void WebPlatform::setVolume(uint32_t volume) { kelo_page_volume(std::min<uint32_t>(volume, 0xffff) / 65535.0); }
+
+HttpResponse WebPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return httpGetWithin(url, maxBytes, HttpLimit{});
+}
+
+HttpResponse WebPlatform::httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) {
+  return requestWithin(limit, [&](int timeoutMs, int* status, int* length) {
+    return kelo_page_http_get(url.c_str(), capOf(maxBytes), timeoutMs, status, length);
+  });
+}
+
+HttpResponse WebPlatform::httpPostWithin(const std::string& url, const std::string& contentType,
+                                         std::span<const uint8_t> body, std::size_t maxBytes, const HttpLimit& limit) {
+  // The page's request takes a body of at most 2 GB; a replay is a few kB.
+  if (body.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return {};
+  return requestWithin(limit, [&](int timeoutMs, int* status, int* length) {
+    return kelo_page_http_post(url.c_str(), contentType.c_str(), body.data(), static_cast<int>(body.size()),
+                               capOf(maxBytes), timeoutMs, status, length);
+  });
+}
+
+int WebPlatform::capOf(std::size_t maxBytes) { return static_cast<int>(std::min<std::size_t>(maxBytes, 1 << 24)); }
+
+HttpResponse WebPlatform::requestWithin(const HttpLimit& limit,
+                                        const std::function<char*(int timeoutMs, int* status, int* length)>& send) {
+  using Clock = std::chrono::steady_clock;
+  int timeoutMs = 0;
+  if (limit.deadline != Clock::time_point::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit.deadline - Clock::now()).count();
+    if (left <= 0) return {};
+    timeoutMs = static_cast<int>(std::min<long long>(left, 60000));
+  }
+  if (limit.cancelled && limit.cancelled->load()) return {};
+  int status = 0;
+  int length = 0;
+  char* body = send(timeoutMs, &status, &length);
+  HttpResponse response;
+  response.status = status;
+  if (body) {
+    response.body.assign(body, static_cast<std::size_t>(length));
+    std::free(body);
+  }
+  if (limit.cancelled && limit.cancelled->load()) return {};
+  return response;
+}
+
+}  // namespace platform

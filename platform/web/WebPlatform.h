@@ -1,0 +1,98 @@
+// WebPlatform: the game in a browser page (WebAssembly). The canvas is
+// drawn into the page's <canvas>, turned and scaled by whole numbers as in
+// the desktop window; the pen comes from the mouse and the first finger,
+// keys as on the desktop; effects play through Web Audio; the save folder
+// is kept in the browser's IndexedDB; a hidden page is a lost focus. The
+// page side lives in kelo-library.js; this class holds what C++ decides.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sdl/WindowView.h"
+#include "platform/web/WebScript.h"
+
+namespace platform {
+
+class WebPlatform : public Platform {
+ public:
+  // The folders of the page's file system: the packed data, and the save
+  // folder backed by IndexedDB.
+  static constexpr const char* kDataFolder = "/kelo";
+  static constexpr const char* kSaveFolder = "/kelo-save";
+  static constexpr const char* kScriptSaveFolder = "/kelo-script";
+
+  explicit WebPlatform(bool portrait);
+  // Played by a headless script instead of the page's pen and keys: the
+  // virtual clock, the headless driver's rules, the saves in a scratch
+  // folder of the page's memory (nothing of the player's is touched).
+  void playScript(std::vector<ScriptCommand> commands);
+
+  bool openWindow() override;
+  bool pollEvent(Event& event) override;
+  void waitForEvent(uint32_t timeoutMs) override;
+  void gameFrameDone() override;
+  // Copies what the last frames wrote before the game rests.
+  void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
+  void gameFramesSkipped(uint32_t count) override;
+  bool virtualClock() const override { return script_ != nullptr; }
+  uint32_t tick() override;
+  void sleepMs(uint32_t ms) override;
+  std::filesystem::path executablePath() override;
+  std::filesystem::path dataFolder() override;
+  std::filesystem::path saveFolder() override;
+  void warn(const std::string& line) override;
+  std::string loginName() override { return {}; }
+  void messageBox(const std::string& text) override;
+  void present(const uint16_t* pixels) override;
+  void suspendDisplay() override {}
+  void resumeDisplay() override {}
+  bool pacesLogo() const override { return !script_; }
+  void playEffect(const std::filesystem::path& file) override;
+  void loadEffect(const std::filesystem::path& file) override;
+  std::unique_ptr<WaveOut> openWaveOut(const WaveFormat& format) override;
+  void setVolume(uint32_t volume) override;
+  HttpResponse httpGet(const std::string& url, std::size_t maxBytes) override;
+  HttpResponse httpGetWithin(const std::string& url, std::size_t maxBytes, const HttpLimit& limit) override;
+  // A synchronous request from the exchange's thread (a worker), as the GET.
+  HttpResponse httpPostWithin(const std::string& url, const std::string& contentType, std::span<const uint8_t> body,
+                              std::size_t maxBytes, const HttpLimit& limit) override;
+
+  // What the page's tests read: the canvas as first and as last presented
+  // (240 x 320 RGB565, unturned), and the game frames run so far.
+  const uint16_t* firstPixels() const { return firstPixels_.data(); }
+  const uint16_t* lastPixels() const { return lastPixels_.data(); }
+  uint32_t gameFrames() const { return gameFrames_; }
+  // The canvas a script's `shot` kept under `name`; null when none.
+  const uint16_t* shotPixels(const std::string& name) const;
+
+ private:
+  // The page's cap on an answer's body.
+  static int capOf(std::size_t maxBytes);
+  // One request within `limit`: `send` makes it with the milliseconds left
+  // (0: no limit) and answers the page's body from malloc, or null.
+  static HttpResponse requestWithin(const HttpLimit& limit,
+                                    const std::function<char*(int timeoutMs, int* status, int* length)>& send);
+
+  // One pass's share of the browser while a script runs: its waits take
+  // no time, and the page must still be drawn and answer.
+  void yieldNow();
+
+  std::unique_ptr<WebScript> script_;  // null: the player plays
+  uint32_t scriptWaits_ = 0;           // waits since the page last had the thread
+  WindowView view_;                 // turning and scale of the page's canvas
+  std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it
+  std::vector<uint16_t> firstPixels_;  // the first canvas presented (empty before)
+  std::vector<uint16_t> lastPixels_;   // the last canvas presented
+  uint32_t gameFrames_ = 0;         // game frames run, as the headless driver counts them
+  uint32_t lastSyncTick_ = 0;       // when the save folder was last copied to IndexedDB
+  bool syncOwed_ = false;           // a frame ran since the last copy began
+  bool syncAfterHide_ = false;      // a hidden page was handed to the game: copy once it is handled
+};
+
+}  // namespace platform
