@@ -163,32 +163,8 @@ void ReplayPlayback::frameDone(GameScreen& game) {
     const std::size_t before = nextStep();
     if (!act(game, steps[before]) || nextStep() == before) break;
   }
-  // A replay of before the panels were kept: play stopped at this frame
-  // with nothing of the round's own to stop it (no level's end, no loss,
-  // no shuffle): the player paused, opened a panel or left the window. The
-  // pause button shows it.
-  int x = 0;
-  int y = 0;
-  if (replay_.formatVersion >= 2) {
-    // The panels' presses are in the replay and were made above.
-  } else if (!pausedForReplay_ && !game.awayPausePending && nextStep() < steps.size() &&
-      steps[nextStep()].frame == round.frame && steps[nextStep()].action.kind == Kind::ClockOff &&
-      round.clockRunning && game.board->state() == Element::Shown && buttonPlace(game.pauseButton, x, y)) {
-    tapAt(x, y);
-    pausedForReplay_ = true;
-  } else if ((pausedForReplay_ || game.pauseCover->state() == Element::Shown) && nextStep() < steps.size()) {
-    // (The pause cover also came for a window left.)
-    // Back in time for the clock to run again at its recorded frame: the
-    // board takes a few frames to come back. A selection let go as it comes
-    // back names the very frame.
-    const ReplayStep& next = steps[nextStep()];
-    const bool backNow = (next.action.kind == Kind::LetGo && next.frame == round.frame) ||
-                         (next.action.kind == Kind::ClockOn && next.frame <= round.frame + kBoardReturnFrames);
-    if (backNow && buttonPlace(game.pauseButton, x, y)) {
-      tapAt(x, y);
-      pausedForReplay_ = false;
-    }
-  }
+  // Newer replays keep the presses that stop play, made above.
+  if (replay_.formatVersion < 2) guessPauses(game);
   check(game);
 
   // The end of the showing; however the round shown went, never long
@@ -200,6 +176,36 @@ void ReplayPlayback::frameDone(GameScreen& game) {
   } else if (allTaken && round.frame >= std::max(replay_.frames, lastStepFrame_) + kLingerFrames) {
     // An ended round whose screen waits for a press the replay does not hold.
     finished_ = true;
+  }
+}
+
+// A replay of the first format keeps no presses: where play stopped at this
+// frame with nothing of the round's own to stop it (no level's end, no
+// loss, no shuffle), the player paused, opened a panel or left the window,
+// and the pause button shows it.
+void ReplayPlayback::guessPauses(GameScreen& game) {
+  const Round& round = game.round;
+  const std::vector<ReplayStep>& steps = replay_.steps;
+  if (nextStep() >= steps.size()) return;
+  const ReplayStep& next = steps[nextStep()];
+  int x = 0;
+  int y = 0;
+  if (!pausedForReplay_) {
+    if (next.frame == round.frame && next.action.kind == Kind::ClockOff && round.clockRunning &&
+        game.board->state() == Element::Shown && buttonPlace(game.pauseButton, x, y)) {
+      tapAt(x, y);
+      pausedForReplay_ = true;
+    }
+    return;
+  }
+  // Back in time for the clock to run again at its recorded frame: the
+  // board takes a few frames to come back. A selection let go as it comes
+  // back names the very frame.
+  const bool backNow = (next.action.kind == Kind::LetGo && next.frame == round.frame) ||
+                       (next.action.kind == Kind::ClockOn && next.frame <= round.frame + kBoardReturnFrames);
+  if (backNow && buttonPlace(game.pauseButton, x, y)) {
+    tapAt(x, y);
+    pausedForReplay_ = false;
   }
 }
 

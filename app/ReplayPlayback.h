@@ -77,6 +77,9 @@ class ReplayPlayback {
   bool act(GameScreen& game, const ReplayStep& step);
   // A pen press and release at canvas pixel (x, y).
   void tapAt(int x, int y);
+  // A first-format replay: the pause button pressed where play stopped for
+  // none of the round's reasons, and again for play to come back in time.
+  void guessPauses(GameScreen& game);
   // Holds the steps recorded so far against the replay's.
   void check(const GameScreen& game);
   // The next step of the replay not yet taken by the round on the screen.

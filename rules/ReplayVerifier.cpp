@@ -116,9 +116,9 @@ class Replay {
   // `frames` frames pass with nothing done in them but the last.
   bool pass(uint64_t frames, std::string& reason) {
     if (!clockCameInTime(round_.frame + frames, reason)) return false;
+    noteClock();
     while (frames > 1) {
       const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(frames - 1, std::numeric_limits<uint32_t>::max()));
-      noteClock();
       round_.advance(chunk);
       frames -= chunk;
     }
@@ -126,7 +126,6 @@ class Replay {
       reason = "the time ran out before frame " + std::to_string(round_.frame + frames) + " and the round went on";
       return false;
     }
-    noteClock();
     round_.advance(static_cast<uint32_t>(frames));
     updates_ = 0;
     if (round_.state == Round::State::Playing && round_.remaining <= 0) timeOutAt_ = round_.frame;

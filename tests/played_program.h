@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -78,18 +79,17 @@ struct Played {
   int status = -1;
   uint64_t runFrames = 0;
   uint64_t restedFrames = 0;
+  std::vector<std::string> warnings;  // what the program said on its error stream
 };
 
-// One run of the program in a fresh folder (a data file with the
-// background only), driven by `script`.
-inline Played playProgram(const std::string& script, PlayedPlatform::Player player, std::vector<uint32_t> work = {}) {
-  uitest::TempFolder home;
-  EXPECT_TRUE(writeArchive(home.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
+// One run of the program in `home`, driven by `script`.
+inline Played playIn(const std::filesystem::path& home, const std::string& script, PlayedPlatform::Player player,
+                     std::vector<uint32_t> work = {}) {
   platform::HeadlessScript commands;
   std::string error;
   EXPECT_TRUE(commands.parse(script, error)) << error;
   platform::HeadlessConfig config;
-  config.home = home.path();
+  config.home = home;
   config.script = commands.commands();
   PlayedPlatform platform(std::move(config), std::move(player), std::move(work));
   Options options;
@@ -98,7 +98,16 @@ inline Played playProgram(const std::string& script, PlayedPlatform::Player play
   played.status = runProgram(platform, options);
   played.runFrames = platform.runFrames;
   played.restedFrames = platform.restedFrames;
+  played.warnings = platform.warnings();
   return played;
+}
+
+// One run of the program in a fresh folder (a data file with the
+// background only), driven by `script`.
+inline Played playProgram(const std::string& script, PlayedPlatform::Player player, std::vector<uint32_t> work = {}) {
+  uitest::TempFolder home;
+  EXPECT_TRUE(writeArchive(home.path() / "kelo.dat", {uitest::solidPicture(101, 240, 320, 0x1234)}));
+  return playIn(home.path(), script, std::move(player), std::move(work));
 }
 
 }  // namespace playedtest

@@ -169,17 +169,9 @@ Played record(const std::filesystem::path& home) {
       }
     }
   };
-  platform::HeadlessScript script;
-  std::string error;
-  EXPECT_TRUE(script.parse("wait 20000\n", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home;
-  config.script = script.commands();
-  PlayedPlatform platform(std::move(config), player);
-  Options options;
-  options.headless = true;
-  run.status = runProgram(platform, options);
-  run.warnings = platform.warnings();
+  const playedtest::Played played = playedtest::playIn(home, "wait 20000\n", player);
+  run.status = played.status;
+  run.warnings = played.warnings;
   return run;
 }
 
@@ -440,16 +432,7 @@ Restless playRestlessly(const std::filesystem::path& home, uint32_t seed) {
       ++run.leaves;
     }
   };
-  platform::HeadlessScript script;
-  std::string error;
-  EXPECT_TRUE(script.parse("wait 120000\n", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home;
-  config.script = script.commands();
-  PlayedPlatform platform(std::move(config), player);
-  Options options;
-  options.headless = true;
-  EXPECT_EQ(runProgram(platform, options), 0);
+  EXPECT_EQ(playedtest::playIn(home, "wait 120000\n", player).status, 0);
   return run;
 }
 
