@@ -68,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(options.scale >= 0 && options.scale <= 16);
   check(options.headless || (options.script.empty() && options.home.empty()));
-  // A headless run has something to run, or only prints and ends.
-  check(!options.headless || !options.script.empty() || options.help || options.version);
+  // A headless run has something to run (a script or a replay), or only
+  // prints and ends.
+  check(!options.headless || !options.script.empty() || !options.replay.empty() || options.help || options.version);
+  check(options.replay.empty() || !options.autoplay);
   if (!options.scoreServer.empty()) {
     check(isValidScoreServer(options.scoreServer));
     check(setScoreServer(options.scoreServer));
