@@ -15,7 +15,13 @@ uint32_t read32(const uint8_t* p) {
 }  // namespace
 
 MusicPlayer::MusicPlayer(platform::Platform* platform, const std::filesystem::path& path, bool loop)
-    : platform_(platform) {
+    : platform_(platform), wanted_(path), loop_(loop) {
+  open();
+}
+
+void MusicPlayer::open() {
+  const std::filesystem::path& path = wanted_;
+  const bool loop = loop_;
   // A folder, a pipe or a device is no music: opening one could block or
   // read without end. Nor is anything past kMaxFileBytes.
   std::error_code error;
@@ -54,6 +60,7 @@ MusicPlayer::MusicPlayer(platform::Platform* platform, const std::filesystem::pa
 MusicPlayer::~MusicPlayer() { stop(); }
 
 void MusicPlayer::play() {
+  if (!device_) playAsked_ = true;
   if (device_) device_->writeFile(path_, kHeaderBytes, header_.bufferLength, header_.flags != 0);
 }
 
@@ -62,10 +69,20 @@ void MusicPlayer::pause() {
 }
 
 void MusicPlayer::resume() {
+  if (!device_ && playAsked_) {
+    // Queued paused, as at set-up: the restart below starts it at the top.
+    open();
+    if (device_) {
+      playAsked_ = false;
+      device_->pause();
+      play();
+    }
+  }
   if (device_) device_->restart();
 }
 
 void MusicPlayer::stop() {
+  playAsked_ = false;
   if (!device_) return;
   device_->reset();
   // The player may only go once the device has given the sound back.

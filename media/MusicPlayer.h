@@ -6,7 +6,9 @@
 // game's one player is for sound/music.wav. A file that cannot be
 // read, is no regular file, is larger than kMaxFileBytes or too short to
 // hold the header, leaves the player silent: every operation then does
-// nothing.
+// nothing, except that a resume looks for the file again. Music that comes
+// after the start (a browser fetches it once the first frame is shown) is
+// taken up there, from its beginning, as the first resume would have.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,8 @@ class MusicPlayer {
   void play();
   // Pauses the device where it is.
   void pause();
-  // Lets a paused device go on from where it stopped.
+  // Lets a paused device go on from where it stopped. A silent player that
+  // was asked to play looks for its file again first.
   void resume();
   // Ends playback, waits until the device gives the sound back, closes it.
   void stop();
@@ -55,7 +58,14 @@ class MusicPlayer {
   const WaveBufferHeader& header() const { return header_; }
 
  private:
+  // Reads the header of the file at `wanted_` and opens the device; leaves
+  // the player silent when either fails.
+  void open();
+
   platform::Platform* platform_ = nullptr;     // the device's and the waiting's; not owned
+  std::filesystem::path wanted_;               // the music's file, there or not
+  bool loop_ = false;
+  bool playAsked_ = false;                     // play() came while the player was silent
   std::filesystem::path path_;                 // the file, read by the device as it plays
   uint32_t size_ = 0;                          // file size in bytes
   platform::WaveFormat format_;                // copied from the file's header

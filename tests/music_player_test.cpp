@@ -60,6 +60,48 @@ TEST_F(MusicPlayerTest, SetUpSequenceIsSilentAndTheFirstResumeStartsAtTheFirstSa
   EXPECT_TRUE(write.loop);
 }
 
+TEST_F(MusicPlayerTest, MusicThatArrivesAfterTheStartIsTakenUpAtTheNextResume) {
+  // As in a browser that fetches the music once its first frame is shown:
+  // the set-up finds no file, the round's resume comes after it arrived.
+  const std::filesystem::path path = folder_.path() / "sound" / "music.wav";
+  MusicPlayer player(gInstance, path, true);
+  player.pause();
+  player.play();
+  player.resume();
+  EXPECT_TRUE(player.silent());
+  EXPECT_EQ(heard(100), silence(100));
+
+  const std::vector<int16_t> data = rampSamples(800);
+  ASSERT_EQ(musicFile(makeWav(data, 1, AudioMixer::kRate)), path);
+  player.pause();
+  EXPECT_TRUE(player.silent());  // a pause does not look
+  player.resume();
+  ASSERT_FALSE(player.silent());
+  EXPECT_EQ(heard(3), (std::vector<int16_t>{data[0], data[1], data[2]}));
+  using K = AudioCall::Kind;
+  EXPECT_EQ(callKinds(), (std::vector<K>{K::OpenMusic, K::PauseMusic, K::WriteMusic, K::RestartMusic}));
+
+  // Once playing, a resume does not open it a second time.
+  player.pause();
+  player.resume();
+  EXPECT_EQ(callKinds().size(), 6u);
+  EXPECT_EQ(heard(2), (std::vector<int16_t>{data[3], data[4]}));
+}
+
+TEST_F(MusicPlayerTest, AStoppedOrNeverPlayedPlayerDoesNotLookForItsFile) {
+  const std::filesystem::path path = folder_.path() / "sound" / "music.wav";
+  MusicPlayer neverPlayed(gInstance, path, true);
+  MusicPlayer stopped(gInstance, path, true);
+  stopped.play();
+  stopped.stop();
+  musicFile(makeWav(rampSamples(100), 1, AudioMixer::kRate));
+  neverPlayed.resume();
+  stopped.resume();
+  EXPECT_TRUE(neverPlayed.silent());
+  EXPECT_TRUE(stopped.silent());
+  EXPECT_TRUE(platform_.audio.calls().empty());
+}
+
 TEST_F(MusicPlayerTest, ResumeBeforeAnyPlayStartsNothing) {
   const std::vector<int16_t> data = rampSamples(100);
   MusicPlayer player(gInstance, musicFile(makeWav(data, 1, AudioMixer::kRate)), true);

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/web/WebKeys.h"
+#include "platform/web/WebWaveOut.h"
 
 // The page side (kelo-library.js).
 extern "C" {
@@ -199,7 +200,11 @@ void WebPlatform::playEffect(const std::filesystem::path& file) { kelo_page_play
 
 void WebPlatform::loadEffect(const std::filesystem::path& file) { kelo_page_load_effect(file.c_str()); }
 
-std::unique_ptr<WaveOut> WebPlatform::openWaveOut(const WaveFormat&) { return nullptr; }
+std::unique_ptr<WaveOut> WebPlatform::openWaveOut(const WaveFormat& format) {
+  // A script's run is silent, as the headless driver's.
+  if (script_) return nullptr;
+  return WebWaveOut::open(format);
+}
 
 void WebPlatform::setVolume(uint32_t volume) { kelo_page_volume(std::min<uint32_t>(volume, 0xffff) / 65535.0); }
 

@@ -1,7 +1,8 @@
 // WebPlatform: the game in a browser page (WebAssembly). The canvas is
 // drawn into the page's <canvas>, turned and scaled by whole numbers as in
 // the desktop window; the pen comes from the mouse and the first finger,
-// keys as on the desktop; effects play through Web Audio; the save folder
+// keys as on the desktop; effects and the looping music play through Web
+// Audio (the music fetched after the first frame); the save folder
 // is kept in the browser's IndexedDB; a hidden page is a lost focus. The
 // page side lives in kelo-library.js; this class holds what C++ decides.
 #pragma once

@@ -2,7 +2,8 @@
 // events wait in a queue until the game's frame loop polls them; the loop's
 // waits hand the thread back to the browser (asyncify) until an event
 // comes or the time is up; the canvas is copied into the page's <canvas>
-// as RGBA; effects play through Web Audio; the save folder is copied to
+// as RGBA; effects and the music play through Web Audio (the music is
+// fetched once the first frame is shown); the save folder is copied to
 // IndexedDB a moment after it changes, when the game has handled a hidden
 // page, and when the page goes away.
 mergeInto(LibraryManager.library, {
@@ -19,6 +20,16 @@ mergeInto(LibraryManager.library, {
     gain: null,
     effects: {},        // path -> decoded AudioBuffer (or a promise of it)
     effect: null,       // the one effect voice playing
+    // The music voice: its sound (an AudioBuffer, made at once from the
+    // game's PCM), whether it loops, whether the game has it paused, where
+    // in the sound it stands (seconds) and, while it sounds, its source and
+    // the context's time at the sound's start.
+    music: null,
+    musicPaused: false,
+    musicLoop: false,
+    musicAt: 0,
+    musicSource: null,
+    musicStartedAt: 0,
     volume: 1,
     syncing: false,
     syncAgain: false,
@@ -65,6 +76,48 @@ mergeInto(LibraryManager.library, {
       KeloPage.gain = KeloPage.audio.createGain();
       KeloPage.gain.gain.value = KeloPage.volume;
       KeloPage.gain.connect(KeloPage.audio.destination);
+      KeloPage.soundMusic();
+    },
+    // Starts the music voice where it stands when the game lets it sound
+    // and the page may.
+    soundMusic: function() {
+      if (!KeloPage.music || KeloPage.musicPaused || KeloPage.musicSource || !KeloPage.audio) return;
+      var source = KeloPage.audio.createBufferSource();
+      source.buffer = KeloPage.music;
+      source.loop = KeloPage.musicLoop;
+      source.connect(KeloPage.gain);
+      var at = Math.min(KeloPage.musicAt, KeloPage.music.duration);
+      source.start(0, at);
+      source.onended = function() {
+        // Played out (a sound that does not loop): it stands at its end.
+        if (KeloPage.musicSource !== source) return;
+        KeloPage.musicSource = null;
+        KeloPage.musicAt = KeloPage.music ? KeloPage.music.duration : 0;
+      };
+      KeloPage.musicSource = source;
+      KeloPage.musicStartedAt = KeloPage.audio.currentTime - at;
+    },
+    // Stops the music voice, keeping where it stood.
+    hushMusic: function() {
+      var source = KeloPage.musicSource;
+      if (!source) return;
+      KeloPage.musicSource = null;
+      var played = KeloPage.audio.currentTime - KeloPage.musicStartedAt;
+      var length = KeloPage.music.duration;
+      KeloPage.musicAt = KeloPage.musicLoop && length > 0 ? played % length : Math.min(played, length);
+      try { source.stop(); } catch (e) {}
+    },
+    // The music, fetched from beside the page once the first frame is
+    // shown, into the data folder where the game looks for it.
+    fetchMusic: function() {
+      fetch('music.wav').then(function(answer) {
+        if (!answer.ok) throw new Error('HTTP ' + answer.status);
+        return answer.arrayBuffer();
+      }).then(function(bytes) {
+        FS.writeFile('/kelo/sound/music.wav', new Uint8Array(bytes));
+      }).catch(function(error) {
+        console.warn('kelo: the music could not be fetched: ' + error);
+      });
     },
     decode: function(path) {
       var cached = KeloPage.effects[path];
@@ -175,6 +228,23 @@ mergeInto(LibraryManager.library, {
     KeloPage.image = KeloPage.context.createImageData(viewWidth, viewHeight);
     KeloPage.fit();
     window.addEventListener('resize', KeloPage.fit);
+    // What the music voice holds and where it stands (read by the tests).
+    Module['keloMusic'] = function() {
+      var music = KeloPage.music;
+      var at = KeloPage.musicAt;
+      if (KeloPage.musicSource && music.duration > 0) {
+        at = (KeloPage.audio.currentTime - KeloPage.musicStartedAt) % music.duration;
+      }
+      return {
+        sounding: !!KeloPage.musicSource,
+        seconds: at,
+        context: KeloPage.audio ? KeloPage.audio.state : 'none',
+        frames: music ? music.length : 0,
+        channels: music ? music.numberOfChannels : 0,
+        rate: music ? music.sampleRate : 0,
+        head: music ? Array.from(music.getChannelData(0).subarray(0, 8)) : []
+      };
+    };
     var pen = function(kind, clientX, clientY) {
       var at = KeloPage.viewPixel(clientX, clientY);
       KeloPage.push({ kind: kind, x: at.x, y: at.y, key: '' });
@@ -302,6 +372,7 @@ mergeInto(LibraryManager.library, {
       KeloPage.firstFrameMs = performance.now();
       Module['keloFirstFrameMs'] = KeloPage.firstFrameMs;
       if (Module['onFirstFrame']) Module['onFirstFrame'](KeloPage.firstFrameMs);
+      KeloPage.fetchMusic();
     }
   },
 
@@ -362,6 +433,61 @@ mergeInto(LibraryManager.library, {
     };
     var sound = KeloPage.decode(name);
     if (sound && sound.then) sound.then(start); else start(sound);
+  },
+
+  // The music voice's sound: `bytes` bytes of PCM at `data` (8-bit
+  // unsigned or 16-bit signed, interleaved), copied into an AudioBuffer
+  // now. A device that is not paused sounds at once, from the start.
+  kelo_page_music_write__deps: ['$KeloPage'],
+  kelo_page_music_write: function(data, bytes, channels, rate, bits, loop) {
+    KeloPage.hushMusic();
+    KeloPage.music = null;
+    KeloPage.musicAt = 0;
+    KeloPage.musicLoop = !!loop;
+    var frameBytes = channels * bits / 8;
+    var frames = Math.floor(bytes / frameBytes);
+    if (frames < 1) return;
+    var buffer;
+    try {
+      buffer = new AudioBuffer({ length: frames, numberOfChannels: channels, sampleRate: rate });
+    } catch (e) {
+      console.warn('kelo: the music cannot be played here: ' + e);
+      return;
+    }
+    var pcm = HEAPU8.subarray(data, data + frames * frameBytes);
+    for (var c = 0; c < channels; ++c) {
+      var out = buffer.getChannelData(c);
+      for (var i = 0, at = c * bits / 8; i < frames; ++i, at += frameBytes) {
+        if (bits === 16) {
+          var sample = pcm[at] | (pcm[at + 1] << 8);
+          out[i] = (sample >= 32768 ? sample - 65536 : sample) / 32768;
+        } else {
+          out[i] = (pcm[at] - 128) / 128;
+        }
+      }
+    }
+    KeloPage.music = buffer;
+    KeloPage.soundMusic();
+  },
+
+  kelo_page_music_pause__deps: ['$KeloPage'],
+  kelo_page_music_pause: function() {
+    KeloPage.musicPaused = true;
+    KeloPage.hushMusic();
+  },
+
+  kelo_page_music_restart__deps: ['$KeloPage'],
+  kelo_page_music_restart: function() {
+    KeloPage.musicPaused = false;
+    KeloPage.soundMusic();
+  },
+
+  kelo_page_music_reset__deps: ['$KeloPage'],
+  kelo_page_music_reset: function() {
+    KeloPage.hushMusic();
+    KeloPage.music = null;
+    KeloPage.musicAt = 0;
+    KeloPage.musicPaused = false;
   },
 
   kelo_page_volume__deps: ['$KeloPage'],

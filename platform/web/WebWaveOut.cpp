@@ -1,0 +1,59 @@
+// WebWaveOut: see WebWaveOut.h.
+#include "platform/web/WebWaveOut.h"
+
+#include <fstream>
+#include <limits>
+#include <vector>
+
+// The page side (kelo-library.js).
+extern "C" {
+void kelo_page_music_write(const uint8_t* data, int bytes, int channels, int rate, int bits, int loop);
+void kelo_page_music_pause();
+void kelo_page_music_restart();
+void kelo_page_music_reset();
+}
+
+namespace platform {
+
+std::unique_ptr<WaveOut> WebWaveOut::open(const WaveFormat& format) {
+  const bool pcm = format.formatTag == 1 && (format.channels == 1 || format.channels == 2) &&
+                   (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.samplesPerSec >= 8000 &&
+                   format.samplesPerSec <= 96000;
+  if (!pcm) return nullptr;
+  return std::unique_ptr<WaveOut>(new WebWaveOut(format));
+}
+
+WebWaveOut::~WebWaveOut() { reset(); }
+
+void WebWaveOut::write(const uint8_t* data, std::size_t bytes, bool loop) {
+  // The page copies the sound into its own buffer before this returns.
+  if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) bytes = 0;
+  kelo_page_music_write(data, static_cast<int>(bytes), format_.channels, static_cast<int>(format_.samplesPerSec),
+                        format_.bitsPerSample, loop ? 1 : 0);
+  holding_ = true;
+}
+
+void WebWaveOut::writeFile(const std::filesystem::path& file, uint64_t offset, uint64_t bytes, bool loop) {
+  // The page holds the sound whole (Web Audio plays from memory); a file
+  // that cannot be read, or is shorter than said, plays silence.
+  std::vector<uint8_t> sound;
+  std::ifstream in(file, std::ios::binary);
+  if (in && bytes <= static_cast<uint64_t>(std::numeric_limits<int>::max()) &&
+      in.seekg(static_cast<std::streamoff>(offset))) {
+    sound.resize(static_cast<std::size_t>(bytes));
+    if (!in.read(reinterpret_cast<char*>(sound.data()), static_cast<std::streamsize>(sound.size()))) sound.clear();
+  }
+  write(sound.data(), sound.size(), loop);
+}
+
+void WebWaveOut::pause() { kelo_page_music_pause(); }
+
+void WebWaveOut::restart() { kelo_page_music_restart(); }
+
+void WebWaveOut::reset() {
+  if (!holding_) return;
+  kelo_page_music_reset();
+  holding_ = false;
+}
+
+}  // namespace platform
