@@ -20,13 +20,18 @@ namespace {
 
 platform::WebPlatform* gPage = nullptr;  // the page the tests read
 
-// The page's own choices: its shape picks the view unless the query names
-// one; its host:port is the score server.
+// The page's own choices: its shape picks the view (and turns it when the
+// shape changes) unless the query names one; its host:port is the score
+// server.
 EM_JS(int, kelo_page_portrait, (), {
   var query = new URLSearchParams(window.location.search);
   if (query.has('portrait')) return 1;
   if (query.has('landscape')) return 0;
   return window.innerHeight > window.innerWidth ? 1 : 0;
+});
+EM_JS(int, kelo_page_names_view, (), {
+  var query = new URLSearchParams(window.location.search);
+  return query.has('portrait') || query.has('landscape') ? 1 : 0;
 });
 EM_JS(int, kelo_page_autoplay, (), { return new URLSearchParams(window.location.search).has('autoplay') ? 1 : 0; });
 // The text of ?script=, or null when the query names none.
@@ -85,7 +90,7 @@ int main() {
     if (*host) setScoreServer(host);
     free(host);
   }
-  static platform::WebPlatform page(options.portrait);
+  static platform::WebPlatform page(options.portrait, kelo_page_names_view() == 0);
   gPage = &page;
   if (char* text = kelo_page_script()) {
     platform::HeadlessScript script;

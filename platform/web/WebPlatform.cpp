@@ -18,6 +18,7 @@ int kelo_page_open(int viewWidth, int viewHeight);
 int kelo_page_poll(int* out, char* keyName, int keyNameBytes);
 void kelo_page_wait(int timeoutMs);
 void kelo_page_present(const uint16_t* view);
+void kelo_page_view(int viewWidth, int viewHeight);
 void kelo_page_sync();
 void kelo_page_alert(const char* text);
 void kelo_page_load_effect(const char* path);
@@ -40,11 +41,11 @@ constexpr uint32_t kSyncIntervalMs = 500;
 constexpr uint32_t kScriptWaitsPerYield = 8;
 
 // Event kinds of the page's queue.
-enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown };
+enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown, kShape };
 
 }  // namespace
 
-WebPlatform::WebPlatform(bool portrait) : view_(portrait) {}
+WebPlatform::WebPlatform(bool portrait, bool followPageShape) : followPageShape_(followPageShape), view_(portrait) {}
 
 bool WebPlatform::openWindow() {
   view_.fit(view_.viewWidth(), view_.viewHeight());
@@ -113,6 +114,10 @@ bool WebPlatform::pollEvent(Event& event) {
       case kShown:
         event = Event{EventKind::FocusGained, 0, 0, 0};
         return true;
+      case kShape:
+        // raw[1]: the page now stands upright.
+        if (followPageShape_ && (raw[1] != 0) != view_.portrait()) turnView(raw[1] != 0);
+        continue;
       default:
         continue;
     }
@@ -192,8 +197,23 @@ void WebPlatform::messageBox(const std::string& text) { kelo_page_alert(text.c_s
 void WebPlatform::present(const uint16_t* pixels) {
   lastPixels_.assign(pixels, pixels + kCanvasPixels);
   if (firstPixels_.empty()) firstPixels_ = lastPixels_;
-  view_.render(pixels, viewPixels_.data(), view_.viewWidth());
+  showLastCanvas();
+}
+
+void WebPlatform::showLastCanvas() {
+  if (lastPixels_.empty()) return;
+  view_.render(lastPixels_.data(), viewPixels_.data(), view_.viewWidth());
   kelo_page_present(viewPixels_.data());
+}
+
+void WebPlatform::turnView(bool portrait) {
+  view_ = WindowView(portrait);
+  view_.fit(view_.viewWidth(), view_.viewHeight());
+  viewPixels_.assign(static_cast<std::size_t>(view_.viewWidth()) * view_.viewHeight(), 0);
+  kelo_page_view(view_.viewWidth(), view_.viewHeight());
+  // The game may stand still for long: the canvas it showed last is shown
+  // turned at once.
+  showLastCanvas();
 }
 
 void WebPlatform::playEffect(const std::filesystem::path& file) { kelo_page_play_effect(file.c_str()); }

@@ -28,7 +28,9 @@ class WebPlatform : public Platform {
   static constexpr const char* kSaveFolder = "/kelo-save";
   static constexpr const char* kScriptSaveFolder = "/kelo-script";
 
-  explicit WebPlatform(bool portrait);
+  // `portrait`: the view the game starts in; with `followPageShape` it
+  // turns whenever the page changes between upright and wide.
+  WebPlatform(bool portrait, bool followPageShape);
   // Played by a headless script instead of the page's pen and keys: the
   // virtual clock, the headless driver's rules, the saves in a scratch
   // folder of the page's memory (nothing of the player's is touched).
@@ -80,12 +82,18 @@ class WebPlatform : public Platform {
   static HttpResponse requestWithin(const HttpLimit& limit,
                                     const std::function<char*(int timeoutMs, int* status, int* length)>& send);
 
+  // Draws the last canvas presented into the page, turned as the view is.
+  void showLastCanvas();
+  // The page changed its shape: the view turns with it.
+  void turnView(bool portrait);
+
   // One pass's share of the browser while a script runs: its waits take
   // no time, and the page must still be drawn and answer.
   void yieldNow();
 
   std::unique_ptr<WebScript> script_;  // null: the player plays
   uint32_t scriptWaits_ = 0;           // waits since the page last had the thread
+  bool followPageShape_ = false;    // the page's query named no view
   WindowView view_;                 // turning and scale of the page's canvas
   std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it
   std::vector<uint16_t> firstPixels_;  // the first canvas presented (empty before)

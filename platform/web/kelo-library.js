@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
     leaving: false,     // the page is going away (pagehide)
     firstFrameMs: 0,    // performance.now() at the first present
     // Event kinds, as WebPlatform reads them.
-    PEN_DOWN: 1, PEN_MOVE: 2, PEN_UP: 3, KEY_DOWN: 4, KEY_UP: 5, HIDDEN: 6, SHOWN: 7,
+    PEN_DOWN: 1, PEN_MOVE: 2, PEN_UP: 3, KEY_DOWN: 4, KEY_UP: 5, HIDDEN: 6, SHOWN: 7, SHAPE: 8,
     push: function(event) {
       KeloPage.queue.push(event);
       if (KeloPage.wake) {
@@ -63,6 +63,15 @@ mergeInto(LibraryManager.library, {
       var scale = Math.max(1, Math.min(Math.floor(width / KeloPage.viewWidth), Math.floor(height / KeloPage.viewHeight)));
       KeloPage.canvas.style.width = (KeloPage.viewWidth * scale / ratio) + 'px';
       KeloPage.canvas.style.height = (KeloPage.viewHeight * scale / ratio) + 'px';
+    },
+    // The view's size in canvas pixels: the page's canvas takes it, fitted.
+    setView: function(viewWidth, viewHeight) {
+      KeloPage.viewWidth = viewWidth;
+      KeloPage.viewHeight = viewHeight;
+      KeloPage.canvas.width = viewWidth;
+      KeloPage.canvas.height = viewHeight;
+      KeloPage.image = KeloPage.context.createImageData(viewWidth, viewHeight);
+      KeloPage.fit();
     },
     // Browsers start sound only after the player has done something.
     unlockAudio: function() {
@@ -220,14 +229,14 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!canvas) return 0;
     KeloPage.canvas = canvas;
-    KeloPage.viewWidth = viewWidth;
-    KeloPage.viewHeight = viewHeight;
-    canvas.width = viewWidth;
-    canvas.height = viewHeight;
     KeloPage.context = canvas.getContext('2d', { alpha: false });
-    KeloPage.image = KeloPage.context.createImageData(viewWidth, viewHeight);
-    KeloPage.fit();
-    window.addEventListener('resize', KeloPage.fit);
+    KeloPage.setView(viewWidth, viewHeight);
+    // A page that changes its shape (a phone turned, a window resized) is
+    // fitted again; the game may turn its view to the new shape.
+    window.addEventListener('resize', function() {
+      KeloPage.fit();
+      KeloPage.push({ kind: KeloPage.SHAPE, x: window.innerHeight > window.innerWidth ? 1 : 0, y: 0, key: '' });
+    });
     // What the music voice holds and where it stands (read by the tests).
     Module['keloMusic'] = function() {
       var music = KeloPage.music;
@@ -354,6 +363,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Copies a view (RGB565, viewWidth x viewHeight) into the page's canvas.
+  // The game turned its view (the page changed its shape).
+  kelo_page_view__deps: ['$KeloPage'],
+  kelo_page_view: function(viewWidth, viewHeight) { KeloPage.setView(viewWidth, viewHeight); },
+
   kelo_page_present__deps: ['$KeloPage'],
   kelo_page_present: function(pixels) {
     var rgba = KeloPage.image.data;
