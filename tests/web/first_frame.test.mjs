@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  CANVAS_HEIGHT, CANVAS_WIDTH, firstDifference, firstFrame, readPng565, runNative, startBrowser, startScoreServer,
+  CANVAS_HEIGHT, CANVAS_WIDTH, firstDifference, firstFrame, readPng565, runNative, startGamePage,
 } from './harness.mjs';
 
 test('the first frame in the browser is the native first frame', async (t) => {
@@ -19,13 +19,7 @@ test('the first frame in the browser is the native first frame', async (t) => {
   assert.equal(native.width, CANVAS_WIDTH);
   assert.equal(native.height, CANVAS_HEIGHT);
 
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t, null);
   await page.goto(`${server.url}/play/`, { waitUntil: 'domcontentloaded' });
   const browser = await firstFrame(page);
 

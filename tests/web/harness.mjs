@@ -63,6 +63,22 @@ export async function startBrowser() {
   };
 }
 
+// What most tests start from: a score server of their own serving the
+// game, headless Chromium, and one page (of `viewport` size, none: the
+// browser's own) whose uncaught errors gather in `errors`. The server and
+// the browser go when test `t` ends.
+export async function startGamePage(t, viewport = { width: 480, height: 640 }) {
+  const server = await startScoreServer();
+  t.after(server.stop);
+  const chromium = await startBrowser();
+  t.after(chromium.close);
+  const page = await chromium.browser.newPage();
+  if (viewport) await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  return { server, chromium, page, errors };
+}
+
 // Waits for the game's first presented canvas and reads it, with the
 // page's own timings.
 export async function firstFrame(page) {

@@ -7,8 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SCREEN, eventually, firstFrame, startBrowser, startScoreServer, tapCanvas, waitForScreen, waitForScreenAtRest,
-  waitFrames, webBuild,
+  SCREEN, eventually, firstFrame, startGamePage, tapCanvas, waitForScreen, waitForScreenAtRest, waitFrames, webBuild,
 } from './harness.mjs';
 
 const music = () => Module.keloMusic();
@@ -19,14 +18,7 @@ test('the music comes after the first frame and sounds with the round, paused wh
   const rate = file.readUInt32LE(24);
   assert.equal(file.readUInt16LE(34), 16);
 
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 480, height: 640 });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t);
   await page.goto(`${server.url}/play/?portrait`, { waitUntil: 'domcontentloaded' });
   await firstFrame(page);
   await eventually('the music in the data folder', 20000, () => page.evaluate(() =>

@@ -5,8 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  SCREEN, eventually, firstFrame, readKept, readSave, startBrowser, startScoreServer, tapCanvas, waitForScreen,
-  waitForScreenAtRest, waitFrames,
+  SCREEN, eventually, firstFrame, readKept, readSave, startGamePage, tapCanvas, waitForScreen, waitForScreenAtRest, waitFrames,
 } from './harness.mjs';
 
 const SAVE_BYTES = 677;
@@ -37,15 +36,8 @@ async function playIntoARound(page, server) {
 }
 
 test('a reload after the tab was switched resumes the round and keeps the table', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 480, height: 640 });
-  const errors = [];
+  const { server, chromium, page, errors } = await startGamePage(t);
   const warnings = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'warning') warnings.push(message.text()); });
   const table = await playIntoARound(page, server);
   // The game rests under the panel; what it wrote is in IndexedDB all the same.
@@ -81,14 +73,7 @@ test('a reload after the tab was switched resumes the round and keeps the table'
 // going away runs no more tasks, so the copy to IndexedDB started then never
 // ends; the round and the table come back all the same.
 test('a reload of a page showing the round resumes it and keeps the table', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 480, height: 640 });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t);
   const table = await playIntoARound(page, server);
 
   await page.reload({ waitUntil: 'domcontentloaded' });
@@ -112,12 +97,7 @@ test('a reload of a page showing the round resumes it and keeps the table', asyn
 // the page went away must go, or a later start that follows no leave (the
 // browser killed) would bring back the older round and table.
 test('a page back from the back-forward cache drops the copy made at its leave', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 480, height: 640 });
+  const { server, page } = await startGamePage(t);
   await playIntoARound(page, server);
   const origin = await page.evaluate(() => performance.timeOrigin);
   await page.goto(`${server.url}/`, { waitUntil: 'load' });

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  CANVAS_HEIGHT, CANVAS_WIDTH, firstDifference, readPng565, runNative, startBrowser, startScoreServer,
+  CANVAS_HEIGHT, CANVAS_WIDTH, firstDifference, readPng565, runNative, startGamePage,
 } from './harness.mjs';
 
 const SHOTS = ['menu', 'choice', 'round', 'taps', 'hint', 'paused', 'resumed', 'asked', 'name', 'table'];
@@ -47,13 +47,7 @@ test('a scripted path gives the native canvas in the browser at every shot', asy
   t.after(() => fs.rmSync(home, { recursive: true, force: true }));
   const native = Object.fromEntries(SHOTS.map((name) => [name, readPng565(path.join(home, `${name}.png`))]));
 
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t, null);
   await page.goto(`${server.url}/play/?portrait&script=${encodeURIComponent(SCRIPT.join('\n'))}`,
     { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.Module && Module.keloEnded, { polling: 100, timeout: 120000 });

@@ -6,18 +6,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  SCREEN, eventually, firstFrame, startBrowser, startScoreServer, tapCanvas, waitForSavesKept, waitForScreenAtRest, waitFrames,
+  SCREEN, eventually, firstFrame, startGamePage, tapCanvas, waitForSavesKept, waitForScreenAtRest, waitFrames,
 } from './harness.mjs';
 
 test('a qualifying round in the browser reaches the server as a verified score', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 480, height: 640 });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t);
 
   // The round: autoplay plays it to its end and names it AUTO.
   await page.goto(`${server.url}/play/?portrait&autoplay`, { waitUntil: 'domcontentloaded' });

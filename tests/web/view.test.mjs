@@ -6,8 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CANVAS_HEIGHT, CANVAS_WIDTH, SCREEN, firstFrame, startBrowser, startScoreServer, tapCanvas, waitForScreen,
-  waitForScreenAtRest,
+  CANVAS_HEIGHT, CANVAS_WIDTH, SCREEN, firstFrame, startGamePage, tapCanvas, waitForScreen, waitForScreenAtRest,
 } from './harness.mjs';
 
 // The page's <canvas> as shown: its size, and whether its pixels are the
@@ -30,13 +29,7 @@ function shown() {
 }
 
 test('the view turns with the page and the pen follows it', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { server, page, errors } = await startGamePage(t, null);
 
   await page.setViewport({ width: 800, height: 600 });
   await page.goto(`${server.url}/play/`, { waitUntil: 'domcontentloaded' });
@@ -68,12 +61,7 @@ test('the view turns with the page and the pen follows it', async (t) => {
 });
 
 test('a view named by the query stays as the page turns', async (t) => {
-  const server = await startScoreServer();
-  t.after(server.stop);
-  const chromium = await startBrowser();
-  t.after(chromium.close);
-  const page = await chromium.browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  const { server, page } = await startGamePage(t, { width: 800, height: 600 });
   await page.goto(`${server.url}/play/?portrait`, { waitUntil: 'domcontentloaded' });
   await firstFrame(page);
   await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
