@@ -2,7 +2,7 @@
 // the canvas turned on its side, an upright one unturned, and the turn
 // happens at once, while the game rests, without losing the picture; the
 // pen lands where the player points in the new view. A query that names
-// the view keeps it.
+// the view keeps it. A finger on a phone's screen is the pen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -74,4 +74,29 @@ test('a view named by the query stays as the page turns', async (t) => {
   assert.ok(view.unturned);
   // 500 high holds one whole step of 320.
   assert.deepEqual([view.cssWidth, view.cssHeight], [240, 320]);
+});
+
+test('on a phone held upright a finger plays as the mouse does', async (t) => {
+  const { server, page, errors } =
+    await startGamePage(t, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(`${server.url}/play/`, { waitUntil: 'domcontentloaded' });
+  await firstFrame(page);
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  const view = await page.evaluate(shown);
+  // Upright: the handheld's own view, at the largest whole scale in device
+  // pixels (4: 960 x 1280 of the phone's 1170 x 2532).
+  assert.deepEqual([view.width, view.height], [CANVAS_WIDTH, CANVAS_HEIGHT]);
+  assert.deepEqual([Math.round(view.cssWidth * 3), Math.round(view.cssHeight * 3)], [960, 1280]);
+  const touch = async (x, y) => {
+    const at = await page.evaluate((cx, cy) => {
+      const rect = document.getElementById('canvas').getBoundingClientRect();
+      return { x: rect.left + (cx + 0.5) * rect.width / 240, y: rect.top + (cy + 0.5) * rect.height / 320 };
+    }, x, y);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  await touch(70, 50);
+  await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
+  await touch(100, 170);
+  await waitForScreen(page, SCREEN.GAME);
+  assert.deepEqual(errors, []);
 });
