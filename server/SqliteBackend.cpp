@@ -112,6 +112,18 @@ std::string SqliteBackend::error() const {
   return error_;
 }
 
+bool SqliteBackend::commitOrRollBack(sqlite3 *db, bool ok) {
+  if (ok && exec(db, "COMMIT;")) return true;
+  if (!sqlite3_get_autocommit(db)) {
+    // The reason of the failure is kept, not the rollback's.
+    std::string why = error();
+    exec(db, "ROLLBACK;");
+    std::lock_guard<std::mutex> errorLock(errorMutex_);
+    error_ = why;
+  }
+  return false;
+}
+
 void SqliteBackend::setError(sqlite3 *db, const char *what) {
   std::lock_guard<std::mutex> lock(errorMutex_);
   error_ = std::string("sqlite: ") + what;
@@ -234,14 +246,7 @@ bool SqliteBackend::insertBatch(std::vector<BatchRow> &rows) {
     sqlite3_clear_bindings(c.insert);
   }
   // With synchronous=FULL the commit returns once the WAL is synced.
-  if (ok && exec(c.db, "COMMIT;")) return true;
-  if (!sqlite3_get_autocommit(c.db)) {
-    std::string why = error();
-    exec(c.db, "ROLLBACK;");
-    std::lock_guard<std::mutex> errorLock(errorMutex_);
-    error_ = why;
-  }
-  return false;
+  return commitOrRollBack(c.db, ok);
 }
 
 bool SqliteBackend::best(int limit, std::vector<ScoreRecord> &rows) {
@@ -322,14 +327,7 @@ bool SqliteBackend::storeRound(const RoundRow &row, std::int64_t &id, bool &isNe
     sqlite3_reset(c.markVerified);
     sqlite3_clear_bindings(c.markVerified);
   }
-  if (ok && exec(c.db, "COMMIT;")) return true;
-  if (!sqlite3_get_autocommit(c.db)) {
-    std::string why = error();
-    exec(c.db, "ROLLBACK;");
-    std::lock_guard<std::mutex> errorLock(errorMutex_);
-    error_ = why;
-  }
-  return false;
+  return commitOrRollBack(c.db, ok);
 }
 
 int SqliteBackend::roundReplay(std::int64_t id, std::string &replay) {

@@ -58,6 +58,9 @@ private:
   bool exec(sqlite3 *db, const char *sql);
   bool seedIfNew(sqlite3 *db);
   void setError(sqlite3 *db, const char *what);
+  // Ends the open transaction: commits it when `ok`, else (or when the
+  // commit fails) rolls it back. True when it was committed.
+  bool commitOrRollBack(sqlite3 *db, bool ok);
 
   // Takes the file for this backend alone; false with error_ set when
   // another server holds it or it cannot be opened.

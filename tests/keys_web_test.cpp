@@ -45,22 +45,6 @@ TEST(KeysWeb, DomNamesBecomeTheDesktopsKeys) {
   }
 }
 
-TEST(KeysWeb, ArrowsTurnWithTheLandscapeViewOnly) {
-  struct Case {
-    Key screen;
-    Key landscape;  // the canvas's top edge is on the screen's right
-  };
-  const Case cases[] = {
-      {Key::Up, Key::Left},   {Key::Right, Key::Up},      {Key::Down, Key::Right},
-      {Key::Left, Key::Down}, {Key::Enter, Key::Enter},   {Key::LetterH, Key::LetterH},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.screen));
-    EXPECT_EQ(WebKeys::turned(c.screen, false), c.landscape);
-    EXPECT_EQ(WebKeys::turned(c.screen, true), c.screen);
-  }
-}
-
 TEST(KeysWeb, OnlyHeldArrowsRepeat) {
   for (Key key : {Key::Up, Key::Down, Key::Left, Key::Right}) EXPECT_TRUE(WebKeys::repeats(key));
   for (Key key : {Key::Enter, Key::Space, Key::Escape, Key::Pause, Key::Backspace, Key::LetterS, Key::Quit})

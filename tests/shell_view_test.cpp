@@ -151,3 +151,22 @@ TEST(WindowView, DefaultScaleIsTheLargestThatFitsButAtLeastTwo) {
 }
 
 }  // namespace
+
+// The arrows mean directions on the screen; the canvas gets them turned as
+// the picture is (desktop window and page alike).
+TEST(WindowViewTest, ArrowsTurnWithTheLandscapeViewOnly) {
+  using platform::Key;
+  struct Case {
+    Key screen;
+    Key landscape;  // the canvas's top edge is on the screen's right
+  };
+  const Case cases[] = {
+      {Key::Up, Key::Left},   {Key::Right, Key::Up},      {Key::Down, Key::Right},
+      {Key::Left, Key::Down}, {Key::Enter, Key::Enter},   {Key::LetterH, Key::LetterH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.screen));
+    EXPECT_EQ(WindowView(false).canvasKey(c.screen), c.landscape);
+    EXPECT_EQ(WindowView(true).canvasKey(c.screen), c.screen);
+  }
+}

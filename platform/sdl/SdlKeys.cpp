@@ -44,15 +44,5 @@ Key keyFromControllerButton(Uint8 button) {
   }
 }
 
-Key turnArrow(Key key, bool portrait) {
-  if (portrait) return key;
-  switch (key) {
-    case Key::Up: return Key::Left;
-    case Key::Right: return Key::Up;
-    case Key::Down: return Key::Right;
-    case Key::Left: return Key::Down;
-    default: return key;
-  }
-}
 
 }  // namespace platform

@@ -364,7 +364,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
         if (sdl.type == SDL_KEYDOWN && !sdl.key.repeat) toggleFullScreen();
         return false;
       }
-      const Key key = turnArrow(keyFromKeyboard(sdl.key.keysym.sym, sdl.key.keysym.mod), view_.portrait());
+      const Key key = view_.canvasKey(keyFromKeyboard(sdl.key.keysym.sym, sdl.key.keysym.mod));
       if (key == Key::None) return false;
       // A held arrow walks on; any other key held down acts once.
       const bool arrow = key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
@@ -375,7 +375,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, Event& event) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      const Key key = turnArrow(keyFromControllerButton(sdl.cbutton.button), view_.portrait());
+      const Key key = view_.canvasKey(keyFromControllerButton(sdl.cbutton.button));
       if (key == Key::None) return false;
       event.kind = sdl.type == SDL_CONTROLLERBUTTONDOWN ? EventKind::KeyDown : EventKind::KeyUp;
       event.value = static_cast<int>(key);

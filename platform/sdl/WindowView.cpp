@@ -69,4 +69,15 @@ int WindowView::fittedScale(bool portrait, int requested, int areaWidth, int are
   return std::max(1, std::min(requested, fits));
 }
 
+Key WindowView::canvasKey(Key screenKey) const {
+  if (portrait_) return screenKey;
+  switch (screenKey) {
+    case Key::Up: return Key::Left;
+    case Key::Right: return Key::Up;
+    case Key::Down: return Key::Right;
+    case Key::Left: return Key::Down;
+    default: return screenKey;
+  }
+}
+
 }  // namespace platform

@@ -3,10 +3,13 @@
 // clockwise, as the player held the handheld, so captions read upright:
 // canvas pixel (x, y) is view pixel (319 - y, x). The portrait view shows
 // it unturned. The view is scaled by a whole number and centred; pen
-// positions are mapped back through exactly the same arithmetic.
+// positions are mapped back through exactly the same arithmetic, and the
+// arrow keys are turned with the picture.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -39,6 +42,12 @@ class WindowView {
   // viewWidth() x viewHeight() pixels, `pitch` pixels a row, turned as the
   // view is.
   void render(const uint16_t* canvas, uint16_t* out, int pitch) const;
+
+  // An arrow meant on the screen -> the arrow on the canvas. In the
+  // landscape view the canvas's top edge is on the screen's right, so
+  // screen right is canvas up, screen down is canvas right, and so on; the
+  // portrait view leaves every arrow as it is. Other keys pass unchanged.
+  Key canvasKey(Key screenKey) const;
 
   // Scale for a new window on a desktop area: the largest whole number at
   // which the window fits, but at least 2.

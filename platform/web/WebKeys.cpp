@@ -35,16 +35,6 @@ Key WebKeys::fromDom(std::string_view name, bool ctrl) {
   return Key::None;
 }
 
-Key WebKeys::turned(Key key, bool portrait) {
-  if (portrait) return key;
-  switch (key) {
-    case Key::Up: return Key::Left;
-    case Key::Right: return Key::Up;
-    case Key::Down: return Key::Right;
-    case Key::Left: return Key::Down;
-    default: return key;
-  }
-}
 
 bool WebKeys::repeats(Key key) {
   return key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;

@@ -100,7 +100,7 @@ bool WebPlatform::pollEvent(Event& event) {
         return true;
       case kKeyDown:
       case kKeyUp: {
-        const Key key = WebKeys::turned(WebKeys::fromDom(keyName, raw[2] != 0), view_.portrait());
+        const Key key = view_.canvasKey(WebKeys::fromDom(keyName, raw[2] != 0));
         if (key == Key::None) continue;
         // raw[1]: the browser's repeat of a held key.
         if (raw[0] == kKeyDown && raw[1] != 0 && !WebKeys::repeats(key)) continue;
