@@ -93,9 +93,8 @@ async function load(browser, url) {
 }
 
 async function download(browser, game) {
-  // The files the page fetched before its first frame, besides the page
-  // itself; the worker script is fetched by the pool's workers, out of the
-  // page's sight: named here after the script that starts them.
+  // The files the page fetched before its first frame (the thread pool's
+  // worker script among them), and the page itself.
   const seen = await load(browser, `${game.url}/play/`);
   const before = new Set(['kelo.html']);
   const after = new Set();
@@ -106,7 +105,6 @@ async function download(browser, game) {
     const name = path.basename(where);
     (entry.startMs < seen.firstFrameMs ? before : after).add(name);
   }
-  if (before.has('kelo.js') && fs.existsSync(path.join(webBuild, 'kelo.worker.js'))) before.add('kelo.worker.js');
   console.log('\nDownload before the first frame (as kelo-score-server sends it to a browser taking gzip)');
   row('file'.padEnd(16), '       sent', '   unpacked');
   let total = 0;

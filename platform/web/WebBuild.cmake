@@ -32,6 +32,12 @@ endif()
 # threads, as on the desktop. Every object of a threaded wasm module must
 # be built with -pthread (shared memory, atomics).
 add_compile_options(-pthread)
+# WebAssembly's 128-bit vectors, and the SSE2 intrinsics on top of them: the
+# canvas's blends and fills take their eight-lane SSE2 loops, as on the
+# desktop, instead of the plain ones (the heaviest game frame runs about
+# three times as fast). A browser without them (Safari before 16.4,
+# Chrome before 91, Firefox before 89) cannot start the game.
+add_compile_options(-msimd128 -msse2)
 
 set(KELO_WEB_ZLIB_FILES adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
 list(TRANSFORM KELO_WEB_ZLIB_FILES PREPEND ${KELO_WEB_ZLIB_SOURCE}/)
