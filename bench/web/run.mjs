@@ -135,12 +135,14 @@ async function firstFrames(browser, game, bench) {
     }
   }
   const blank = median(times.blank), kelo = median(times.kelo);
-  const range = (values) => `(${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
-  console.log(`\nFirst frame from navigation (median of ${options.loads} loads, fresh context, cache off; ms)`);
-  row('blank page'.padEnd(16), blank.toFixed(1).padStart(8), range(times.blank));
-  row('kelo'.padEnd(16), kelo.toFixed(1).padStart(8), range(times.kelo));
+  const ms = (value) => value.toFixed(1).padStart(8);
+  console.log(`\nFirst frame from navigation (${options.loads} loads each, fresh context, cache off; ms)`);
+  row(''.padEnd(16), '  median', '    best', '   worst');
+  row('blank page'.padEnd(16), ms(blank), ms(Math.min(...times.blank)), ms(Math.max(...times.blank)));
+  row('kelo'.padEnd(16), ms(kelo), ms(Math.min(...times.kelo)), ms(Math.max(...times.kelo)));
   row('ratio'.padEnd(16), (kelo / blank).toFixed(2).padStart(8),
-    `(target <= ${FIRST_FRAME_LIMIT}: ${verdict(kelo / blank, FIRST_FRAME_LIMIT)})`);
+    (Math.min(...times.kelo) / Math.min(...times.blank)).toFixed(2).padStart(8), ' '.repeat(8),
+    `(target <= ${FIRST_FRAME_LIMIT} on the medians: ${verdict(kelo / blank, FIRST_FRAME_LIMIT)})`);
   return { blank, kelo, ratio: kelo / blank };
 }
 
@@ -172,16 +174,19 @@ async function heaviestFrame(browser, bench) {
   // load may have changed meanwhile.
   nativeNs.push(...nativeFrames());
   const native = median(nativeNs), web = median(browserNs);
+  const nativeBest = Math.min(...nativeNs), webBest = Math.min(...browserNs);
   const us = (ns) => (ns / 1e3).toFixed(1).padStart(8);
-  console.log('\nHeaviest game frame, update plus draw (µs a frame; median, min–max)');
-  row('native'.padEnd(16), us(native), `(${us(Math.min(...nativeNs)).trim()}–${us(Math.max(...nativeNs)).trim()})`,
+  console.log('\nHeaviest game frame, update plus draw (µs a frame)');
+  row(''.padEnd(16), '  median', '    best', '   worst');
+  row('native'.padEnd(16), us(native), us(nativeBest), us(Math.max(...nativeNs)),
     `kelo_bench, ${nativeNs.length} repetitions`);
-  row('browser'.padEnd(16), us(web), `(${us(Math.min(...browserNs)).trim()}–${us(Math.max(...browserNs)).trim()})`,
+  row('browser'.padEnd(16), us(web), us(webBest), us(Math.max(...browserNs)),
     `frame.html, ${browserNs.length} rounds of ${options.frames} frames`);
-  row('ratio'.padEnd(16), (web / native).toFixed(2).padStart(8),
-    `(target <= ${FRAME_RATIO_LIMIT}: ${verdict(web / native, FRAME_RATIO_LIMIT)})`);
+  row('ratio'.padEnd(16), (web / native).toFixed(2).padStart(8), (webBest / nativeBest).toFixed(2).padStart(8),
+    ' '.repeat(8), `(target <= ${FRAME_RATIO_LIMIT} on the medians: ${verdict(web / native, FRAME_RATIO_LIMIT)})`);
   const share = web / FRAME_BUDGET_NS;
   row('budget share'.padEnd(16), `${(share * 100).toFixed(2)} %`.padStart(8),
+    `${(webBest / FRAME_BUDGET_NS * 100).toFixed(2)} %`.padStart(8), ' '.repeat(8),
     `of 11 ms in the browser (target <= ${FRAME_BUDGET_LIMIT * 100} %: ${verdict(share, FRAME_BUDGET_LIMIT)});` +
     ` native ${(native / FRAME_BUDGET_NS * 100).toFixed(2)} %`);
   return { native, web, ratio: web / native, share };
