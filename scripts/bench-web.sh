@@ -5,7 +5,7 @@
 # settings, and the heaviest game frame in the browser against the native
 # one and the 11 ms frame budget. A benchmark, not a test: it fails only
 # when something cannot be built or run. Arguments go to run.mjs, e.g.
-#   scripts/bench-web.sh --loads 15 --rounds 20
+#   scripts/bench-web.sh --loads 15 --rounds 80
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh web

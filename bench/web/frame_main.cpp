@@ -1,50 +1,40 @@
 // The heaviest game frame in the browser: HeaviestFrameScene, the scene the
-// native kelo_bench times, played for a warm-up and then in rounds of
-// frames, each round timed with the page's clock. The page reads the
-// nanoseconds a frame took in each round (Module.keloFrameNs) and knows the
-// run is over when Module.keloFrameDone is set. Between rounds the page has
-// its thread back for a moment, as between the game's frames. The page's
-// query may set ?rounds=N&frames=N&warmup=N.
+// native kelo_bench times. main sets it up and plays it for a warm-up (the
+// page's ?warmup=N frames, 1000 by default), hands the thread back to the
+// page once as the game's frame loop does, and tells the page it is ready
+// (Module.keloFrameReady); then each Module._kelo_frame_round(N) plays N
+// frames more and answers the nanoseconds a frame took on the page's clock,
+// so the runner can take the browser's rounds turn about with native ones.
 #include <emscripten.h>
-
-#include <cstdint>
 
 #include "bench/HeaviestFrameScene.h"
 
 namespace {
 
-EM_JS(int, frame_page_number, (const char* name, int fallback), {
-  var value = Number(new URLSearchParams(window.location.search).get(UTF8ToString(name)));
-  return value > 0 ? Math.floor(value) : fallback;
+HeaviestFrameScene* gScene = nullptr;  // the scene the rounds play
+
+EM_JS(int, frame_page_warmup, (), {
+  var value = Number(new URLSearchParams(window.location.search).get('warmup'));
+  return value > 0 ? Math.floor(value) : 1000;
 });
-EM_JS(void, frame_page_round, (double nsPerFrame), {
-  (Module['keloFrameNs'] = Module['keloFrameNs'] || []).push(nsPerFrame);
-});
-EM_JS(void, frame_page_done, (uint32_t check), {
-  Module['keloFrameCheck'] = check;
-  Module['keloFrameDone'] = true;
-});
+EM_JS(void, frame_page_ready, (), { Module['keloFrameReady'] = true; });
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE double kelo_frame_round(int frames) {
+  if (!gScene || frames <= 0) return 0;
+  const double start = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) gScene->frame();
+  return (emscripten_get_now() - start) * 1e6 / frames;
+}
+
 int main() {
-  const int rounds = frame_page_number("rounds", 15);
-  const int frames = frame_page_number("frames", 400);
-  const int warmup = frame_page_number("warmup", 1000);
-  uint32_t check = 0;
-  {
-    HeaviestFrameScene scene("/tmp/kelo_frame_bench");
-    for (int i = 0; i < warmup; ++i) scene.frame();
-    for (int round = 0; round < rounds; ++round) {
-      const double start = emscripten_get_now();
-      for (int i = 0; i < frames; ++i) scene.frame();
-      const double ms = emscripten_get_now() - start;
-      // A pixel of the last frame: the frames were drawn, not skipped.
-      check += scene.canvas().pixels()[120 * 240 + 120];
-      frame_page_round(ms * 1e6 / frames);
-      emscripten_sleep(0);
-    }
-  }
-  frame_page_done(check);
+  // Lives as long as the page (the runtime never exits).
+  static HeaviestFrameScene scene("/tmp/kelo_frame_bench");
+  gScene = &scene;
+  const int warmup = frame_page_warmup();
+  for (int i = 0; i < warmup; ++i) scene.frame();
+  emscripten_sleep(0);
+  frame_page_ready();
   return 0;
 }

@@ -12,7 +12,8 @@
 //                3 wanted) and the browser's share of the 11 ms frame budget
 //                (at most 5 % wanted)
 // Both pages come from the real kelo-score-server on loopback.
-//   node bench/web/run.mjs [--loads N] [--rounds N] [--frames N] [--native-repeats N]
+//   node bench/web/run.mjs [--loads N] [--rounds N]
+// (N loads of each page; N short rounds of the heaviest frame each way)
 // KELO_WEB_BUILD, KELO_NATIVE_BUILD (the server, and bench/kelo_bench) as
 // for the browser tests; scripts/bench-web.sh builds everything and runs it.
 import { spawnSync } from 'node:child_process';
@@ -26,13 +27,15 @@ const FIRST_FRAME_LIMIT = 1.5;     // kelo's first frame over the blank page's
 const FRAME_RATIO_LIMIT = 3;       // the browser's heaviest frame over the native one's
 const FRAME_BUDGET_NS = 11e6;      // one game frame
 const FRAME_BUDGET_LIMIT = 0.05;   // share of it the browser's heaviest frame may take
+const ROUND_SECONDS = 0.03;        // one timed round of the heaviest frame, either way
+const BATCHES = 4;                 // turns of native and browser rounds
 
-const options = { loads: 9, rounds: 15, frames: 400, 'native-repeats': 5 };
+const options = { loads: 9, rounds: 40 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '');
   const value = Number(process.argv[i + 1]);
   if (!(name in options) || !(value > 0)) {
-    console.error('usage: node bench/web/run.mjs [--loads N] [--rounds N] [--frames N] [--native-repeats N]');
+    console.error('usage: node bench/web/run.mjs [--loads N] [--rounds N]');
     process.exit(2);
   }
   options[name] = Math.floor(value);
@@ -146,10 +149,11 @@ async function firstFrames(browser, game, bench) {
   return { blank, kelo, ratio: kelo / blank };
 }
 
-// kelo_bench's heaviest frame: the mean of each repetition, ns.
-function nativeFrames() {
-  const run = spawnSync(nativeBench, ['--benchmark_filter=^BM_HeaviestGameFrame$',
-    `--benchmark_repetitions=${options['native-repeats']}`, '--benchmark_format=json'],
+// One run of kelo_bench's heaviest frame: ns a frame of each of its
+// `count` short repetitions.
+function nativeRounds(count) {
+  const run = spawnSync(nativeBench, ['--benchmark_filter=^BM_HeaviestGameFrame$', '--benchmark_format=json',
+    `--benchmark_repetitions=${count}`, `--benchmark_min_time=${ROUND_SECONDS}`],
   { encoding: 'utf8', maxBuffer: 1 << 24, timeout: 600000 });
   if (run.status !== 0) throw new Error(`kelo_bench ended ${run.status}: ${run.stderr}`);
   const scale = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
@@ -159,37 +163,40 @@ function nativeFrames() {
 
 async function heaviestFrame(browser, bench) {
   const context = await browser.createBrowserContext();
-  let browserNs;
-  const nativeNs = nativeFrames();
+  const nativeNs = [], browserNs = [];
   try {
     const page = await context.newPage();
-    await page.goto(`${bench.url}/play/frame.html?rounds=${options.rounds}&frames=${options.frames}`,
-      { waitUntil: 'domcontentloaded' });
-    await page.waitForFunction(() => window.Module && Module.keloFrameDone, { polling: 100, timeout: 600000 });
-    browserNs = await page.evaluate(() => Module.keloFrameNs);
+    await page.goto(`${bench.url}/play/frame.html`, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.Module && Module.keloFrameReady, { polling: 100, timeout: 300000 });
+    // Short rounds of about the same length both ways, taken turn about in
+    // batches: the machine is shared, and the two meet about the same load.
+    const frames = Math.max(1, Math.round(ROUND_SECONDS * 1e9 / (await page.evaluate(() => Module._kelo_frame_round(100)))));
+    for (let batch = 0; batch < BATCHES; ++batch) {
+      nativeNs.push(...nativeRounds(Math.ceil(options.rounds / BATCHES)));
+      for (let i = 0; i < Math.ceil(options.rounds / BATCHES); ++i) {
+        browserNs.push(await page.evaluate((count) => Module._kelo_frame_round(count), frames));
+      }
+    }
   } finally {
     await context.close();
   }
-  // Native again after the browser's rounds: the machine is shared, and its
-  // load may have changed meanwhile.
-  nativeNs.push(...nativeFrames());
   const native = median(nativeNs), web = median(browserNs);
   const nativeBest = Math.min(...nativeNs), webBest = Math.min(...browserNs);
   const us = (ns) => (ns / 1e3).toFixed(1).padStart(8);
-  console.log('\nHeaviest game frame, update plus draw (µs a frame)');
+  console.log(`\nHeaviest game frame, update plus draw (µs a frame; ${nativeNs.length} native rounds of kelo_bench ` +
+              `and ${browserNs.length} in frame.html, about ${ROUND_SECONDS * 1e3} ms each, turn about)`);
   row(''.padEnd(16), '  median', '    best', '   worst');
-  row('native'.padEnd(16), us(native), us(nativeBest), us(Math.max(...nativeNs)),
-    `kelo_bench, ${nativeNs.length} repetitions`);
-  row('browser'.padEnd(16), us(web), us(webBest), us(Math.max(...browserNs)),
-    `frame.html, ${browserNs.length} rounds of ${options.frames} frames`);
-  row('ratio'.padEnd(16), (web / native).toFixed(2).padStart(8), (webBest / nativeBest).toFixed(2).padStart(8),
-    ' '.repeat(8), `(target <= ${FRAME_RATIO_LIMIT} on the medians: ${verdict(web / native, FRAME_RATIO_LIMIT)})`);
-  const share = web / FRAME_BUDGET_NS;
-  row('budget share'.padEnd(16), `${(share * 100).toFixed(2)} %`.padStart(8),
-    `${(webBest / FRAME_BUDGET_NS * 100).toFixed(2)} %`.padStart(8), ' '.repeat(8),
-    `of 11 ms in the browser (target <= ${FRAME_BUDGET_LIMIT * 100} %: ${verdict(share, FRAME_BUDGET_LIMIT)});` +
-    ` native ${(native / FRAME_BUDGET_NS * 100).toFixed(2)} %`);
-  return { native, web, ratio: web / native, share };
+  row('native'.padEnd(16), us(native), us(nativeBest), us(Math.max(...nativeNs)));
+  row('browser'.padEnd(16), us(web), us(webBest), us(Math.max(...browserNs)));
+  const ratio = web / native, bestRatio = webBest / nativeBest;
+  row('ratio'.padEnd(16), ratio.toFixed(2).padStart(8), bestRatio.toFixed(2).padStart(8), ' '.repeat(8),
+    `(target <= ${FRAME_RATIO_LIMIT}: median ${verdict(ratio, FRAME_RATIO_LIMIT)}, best ${verdict(bestRatio, FRAME_RATIO_LIMIT)})`);
+  const share = web / FRAME_BUDGET_NS, bestShare = webBest / FRAME_BUDGET_NS;
+  row('budget share'.padEnd(16), `${(share * 100).toFixed(2)} %`.padStart(8), `${(bestShare * 100).toFixed(2)} %`.padStart(8),
+    ' '.repeat(8), `of 11 ms in the browser (target <= ${FRAME_BUDGET_LIMIT * 100} %: median ` +
+    `${verdict(share, FRAME_BUDGET_LIMIT)}, best ${verdict(bestShare, FRAME_BUDGET_LIMIT)}); native ` +
+    `${(native / FRAME_BUDGET_NS * 100).toFixed(2)} %, best ${(nativeBest / FRAME_BUDGET_NS * 100).toFixed(2)} %`);
+  return { native, web, ratio, bestRatio, share };
 }
 
 const game = await startScoreServer(webBuild);
