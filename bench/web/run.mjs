@@ -73,14 +73,37 @@ function served(url) {
   });
 }
 
+// Notes when the page's runtime is ready, just before main runs
+// (Module.keloRuntimeReadyMs), without changing what the page does: the
+// page's Module gets an onRuntimeInitialized that calls the page's own.
+function noteRuntimeReady() {
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (value) => {
+      module = value;
+      if (!value || value.keloNotesReady) return;
+      value.keloNotesReady = true;
+      const own = value.onRuntimeInitialized;
+      value.onRuntimeInitialized = function ready(...args) {
+        value.keloRuntimeReadyMs = performance.now();
+        if (own) own.apply(this, args);
+      };
+    },
+  });
+}
+
 // One load of `url` in a fresh browser context with the cache off: the
-// first frame's time from navigation, and what the page had fetched, with
-// when each fetch started (ms from navigation).
+// first frame's time from navigation, when the runtime was ready (main
+// about to run), and what the page had fetched, with when each fetch
+// started (ms from navigation).
 async function load(browser, url) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setCacheEnabled(false);
+    await page.evaluateOnNewDocument(noteRuntimeReady);
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(url, { waitUntil: 'domcontentloaded' });
@@ -88,6 +111,7 @@ async function load(browser, url) {
     if (errors.length) throw new Error(`${url}: ${errors.join('; ')}`);
     return await page.evaluate(() => ({
       firstFrameMs: Module.keloFirstFrameMs,
+      readyMs: Module.keloRuntimeReadyMs,
       fetched: performance.getEntriesByType('resource').map((entry) => ({ name: entry.name, startMs: entry.startTime })),
     }));
   } finally {
@@ -128,21 +152,25 @@ async function download(browser, game) {
 
 async function firstFrames(browser, game, bench) {
   const times = { blank: [], kelo: [] };
+  const ready = { blank: [], kelo: [] };
   const urls = { blank: `${bench.url}/play/blank.html`, kelo: `${game.url}/play/` };
   // One load of each, not counted: the system's own caches warm up.
   for (const kind of ['blank', 'kelo']) await load(browser, urls[kind]);
   for (let i = 0; i < options.loads; ++i) {
     // Turn about, so neither page always follows the other.
     for (const kind of i % 2 ? ['kelo', 'blank'] : ['blank', 'kelo']) {
-      times[kind].push((await load(browser, urls[kind])).firstFrameMs);
+      const seen = await load(browser, urls[kind]);
+      times[kind].push(seen.firstFrameMs);
+      ready[kind].push(seen.readyMs);
     }
   }
   const blank = median(times.blank), kelo = median(times.kelo);
   const ms = (value) => value.toFixed(1).padStart(8);
   console.log(`\nFirst frame from navigation (${options.loads} loads each, fresh context, cache off; ms)`);
-  row(''.padEnd(16), '  median', '    best', '   worst');
-  row('blank page'.padEnd(16), ms(blank), ms(Math.min(...times.blank)), ms(Math.max(...times.blank)));
-  row('kelo'.padEnd(16), ms(kelo), ms(Math.min(...times.kelo)), ms(Math.max(...times.kelo)));
+  row(''.padEnd(16), '  median', '    best', '   worst', '  of which main to first frame (median)');
+  const since = (kind) => median(times[kind].map((t, i) => t - ready[kind][i]));
+  row('blank page'.padEnd(16), ms(blank), ms(Math.min(...times.blank)), ms(Math.max(...times.blank)), ms(since('blank')));
+  row('kelo'.padEnd(16), ms(kelo), ms(Math.min(...times.kelo)), ms(Math.max(...times.kelo)), ms(since('kelo')));
   row('ratio'.padEnd(16), (kelo / blank).toFixed(2).padStart(8),
     (Math.min(...times.kelo) / Math.min(...times.blank)).toFixed(2).padStart(8), ' '.repeat(8),
     `(target <= ${FIRST_FRAME_LIMIT} on the medians: ${verdict(kelo / blank, FIRST_FRAME_LIMIT)})`);
