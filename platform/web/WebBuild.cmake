@@ -32,6 +32,12 @@ endif()
 # threads, as on the desktop. Every object of a threaded wasm module must
 # be built with -pthread (shared memory, atomics).
 add_compile_options(-pthread)
+# WebAssembly's 128-bit vectors, and the SSE2 intrinsics on top of them: the
+# canvas's blends and fills take their eight-lane SSE2 loops, as on the
+# desktop, instead of the plain ones (the heaviest game frame runs about
+# three times as fast). A browser without them (Safari before 16.4,
+# Chrome before 91, Firefox before 89) cannot start the game.
+add_compile_options(-msimd128 -msse2)
 
 set(KELO_WEB_ZLIB_FILES adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
 list(TRANSFORM KELO_WEB_ZLIB_FILES PREPEND ${KELO_WEB_ZLIB_SOURCE}/)
@@ -92,16 +98,21 @@ target_link_libraries(kelo PRIVATE kelo_web_core)
 # which its 3.1.6 calls wrongly).
 set_target_properties(kelo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(KELO_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/kelo-library.js)
-target_link_options(kelo PRIVATE
+# How every page of this build starts and runs: the game's, and the
+# benchmark pages' (bench/web/), which must start and run as the game does.
+set(KELO_WEB_LINK_OPTIONS
   -pthread -sPTHREAD_POOL_SIZE=2
   # The game's frame loop blocks as on the desktop; asyncify lets its waits
   # hand the thread back to the browser until an event or the next frame.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=kelo_page_wait
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   # Threads share one fixed memory: growing it would slow every access
   # from JavaScript.
   -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web,worker
-  -sEXIT_RUNTIME=0
+  -sEXIT_RUNTIME=0)
+target_link_options(kelo PRIVATE
+  ${KELO_WEB_LINK_OPTIONS}
+  -sASYNCIFY_IMPORTS=kelo_page_wait
   -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest,_kelo_web_shot,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,stringToUTF8,lengthBytesUTF8
   -lidbfs.js
@@ -118,3 +129,7 @@ add_custom_command(TARGET kelo POST_BUILD
   COMMAND gzip -9 -n -k -f kelo.html kelo.js kelo.worker.js kelo.wasm kelo.data music.wav
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)
+
+# The benchmark pages (a blank page of the same link settings, the heaviest
+# game frame): built only when asked for, by scripts/bench-web.sh.
+add_subdirectory(${CMAKE_SOURCE_DIR}/bench/web ${CMAKE_BINARY_DIR}/bench)

@@ -21,11 +21,12 @@ export function tempFolder(tag) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `kelo-web-${tag}-`));
 }
 
-// kelo-score-server on a free loopback port with the web build at /play/.
-export async function startScoreServer() {
+// kelo-score-server on a free loopback port with the web build (or another
+// folder of pages: the benchmark's) at /play/.
+export async function startScoreServer(playFolder = webBuild) {
   const folder = tempFolder('server');
   const server = spawn(path.join(nativeBuild, 'kelo-score-server'),
-    ['--listen', '127.0.0.1:0', '--db', path.join(folder, 'scores.db'), '--play', webBuild],
+    ['--listen', '127.0.0.1:0', '--db', path.join(folder, 'scores.db'), '--play', playFolder],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const port = await new Promise((resolve, reject) => {
     let seen = '';
