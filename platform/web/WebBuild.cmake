@@ -101,7 +101,7 @@ set(KELO_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/kelo-library.js)
 # How every page of this build starts and runs: the game's, and the
 # benchmark pages' (bench/web/), which must start and run as the game does.
 set(KELO_WEB_LINK_OPTIONS
-  -pthread -sPTHREAD_POOL_SIZE=2
+  -pthread -sPTHREAD_POOL_SIZE=1
   # The game's frame loop blocks as on the desktop; asyncify lets its waits
   # hand the thread back to the browser until an event or the next frame.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
