@@ -104,13 +104,19 @@ TEST(ScriptRunner, PlaysEachScriptByItsRules) {
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       SCOPED_TRACE("step " + std::to_string(i));
-      // A front end that asks whether to wait hears what poll then gives.
-      EXPECT_EQ(runner.ready(step.now, step.frames), step.expected.has_value());
+      // An event due now: a front end about to wait must come back at once.
+      if (step.expected) {
+        EXPECT_TRUE(runner.ready(step.now, step.frames));
+      }
       Event event;
       const bool got = runner.poll(event, step.now, step.frames);
       ASSERT_EQ(got, step.expected.has_value()) << (got ? describe(event) : "nothing");
       if (got) {
         EXPECT_EQ(describe(event), describe(*step.expected));
+      } else {
+        // Nothing now, so the front end may wait: it must not be told to
+        // come back at once (it would spin), nor sleep past the hold's end.
+        EXPECT_FALSE(runner.ready(step.now, step.frames));
       }
     }
   }
@@ -132,8 +138,8 @@ TEST(ScriptRunner, EventsOfTheFrontEndComeBeforeTheNextCommand) {
   ASSERT_TRUE(runner.poll(event, 0, 0));
   EXPECT_EQ(describe(event), describe(outside));
   // The wait now holds the script, but not the front end's own events.
-  EXPECT_FALSE(runner.ready(0, 0));
   EXPECT_FALSE(runner.poll(event, 0, 0));
+  EXPECT_FALSE(runner.ready(0, 0));
   runner.queue(outside);
   EXPECT_TRUE(runner.ready(0, 1));
   ASSERT_TRUE(runner.poll(event, 0, 1));

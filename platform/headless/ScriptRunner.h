@@ -40,7 +40,9 @@ class ScriptRunner {
   // The next event, running commands until one makes events or holds the
   // script; false while it holds (or it is over) with nothing queued.
   bool poll(Event& event, uint32_t now, uint64_t frames);
-  // Something can be taken from poll at once.
+  // poll has something to do at once: an event to give, or a command to
+  // run (a front end that waits returns at once). False after a poll that
+  // gave nothing, until the hold ends or an event is queued.
   bool ready(uint32_t now, uint64_t frames) const;
   // How long a front end that waits up to `timeoutMs` for an event sleeps
   // when none is ready: the time-out, cut short where a `sleep` ends.
