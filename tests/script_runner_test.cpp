@@ -97,28 +97,33 @@ const Case kCases[] = {
     {"an empty script closes at once", "", true, {{7, 0, kClose}, {7, 0, {}}}},
 };
 
+// One case to its end; a failed step ends this case alone.
+void play(const Case& c) {
+  ScriptRunner runner(parsed(c.script), c.closeAtEnd);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    // An event due now: a front end about to wait must come back at once.
+    if (step.expected) {
+      EXPECT_TRUE(runner.ready(step.now, step.frames));
+    }
+    Event event;
+    const bool got = runner.poll(event, step.now, step.frames);
+    ASSERT_EQ(got, step.expected.has_value()) << (got ? describe(event) : "nothing");
+    if (got) {
+      EXPECT_EQ(describe(event), describe(*step.expected));
+    } else {
+      // Nothing now, so the front end may wait: it must not be told to
+      // come back at once (it would spin), nor sleep past the hold's end.
+      EXPECT_FALSE(runner.ready(step.now, step.frames));
+    }
+  }
+}
+
 TEST(ScriptRunner, PlaysEachScriptByItsRules) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ScriptRunner runner(parsed(c.script), c.closeAtEnd);
-    for (std::size_t i = 0; i < c.steps.size(); ++i) {
-      const Step& step = c.steps[i];
-      SCOPED_TRACE("step " + std::to_string(i));
-      // An event due now: a front end about to wait must come back at once.
-      if (step.expected) {
-        EXPECT_TRUE(runner.ready(step.now, step.frames));
-      }
-      Event event;
-      const bool got = runner.poll(event, step.now, step.frames);
-      ASSERT_EQ(got, step.expected.has_value()) << (got ? describe(event) : "nothing");
-      if (got) {
-        EXPECT_EQ(describe(event), describe(*step.expected));
-      } else {
-        // Nothing now, so the front end may wait: it must not be told to
-        // come back at once (it would spin), nor sleep past the hold's end.
-        EXPECT_FALSE(runner.ready(step.now, step.frames));
-      }
-    }
+    play(c);
   }
 }
 
