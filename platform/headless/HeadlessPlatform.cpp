@@ -12,7 +12,11 @@
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config)
-    : config_(std::move(config)), now_(config_.startTick), started_(std::chrono::steady_clock::now()) {
+    : config_(std::move(config)),
+      now_(config_.startTick),
+      started_(std::chrono::steady_clock::now()),
+      script_(std::move(config_.script), config_.closeAtScriptEnd,
+              [this](const ScriptCommand& command) { takeShot(command); }) {
   if (config_.catchSignals) signals_ = std::make_unique<SignalWatch>();
 }
 
@@ -112,111 +116,29 @@ void HeadlessPlatform::present(const uint16_t* pixels) {
 
 void HeadlessPlatform::gameFrameDone() { ++gameFrames_; }
 
-bool HeadlessPlatform::scriptBlocked() const {
-  if (gameFrames_ < waitUntilFrame_) return true;
-  // A script that does not close the window is over: the run goes on.
-  if (!config_.closeAtScriptEnd && next_ >= config_.script.size()) return true;
-  // Signed difference: right across the clock's wrap.
-  return sleeping_ && static_cast<int32_t>(sleepUntil_ - now_) > 0;
-}
-
-bool HeadlessPlatform::eventReady() const {
-  if (!queued_.empty()) return true;
-  if (closed_ || scriptBlocked()) return false;
-  // A command to run, or the script's end, which closes the window.
-  return true;
-}
-
-void HeadlessPlatform::advanceScript() {
-  while (queued_.empty() && !closed_ && !scriptBlocked()) {
-    sleeping_ = false;
-    if (next_ >= config_.script.size()) {
-      // The end of the script closes the window, like `close`.
-      queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
-      closed_ = true;
-      return;
-    }
-    const ScriptCommand& command = config_.script[next_++];
-    switch (command.kind) {
-      case ScriptCommand::Kind::Wait:
-        waitUntilFrame_ = gameFrames_ + command.count;
-        break;
-      case ScriptCommand::Kind::Sleep:
-        sleepUntil_ = now_ + command.count;
-        sleeping_ = true;
-        break;
-      case ScriptCommand::Kind::Down:
-        queued_.push_back(Event{EventKind::PenDown, 0, command.x, command.y});
-        break;
-      case ScriptCommand::Kind::Move:
-        queued_.push_back(Event{EventKind::PenMove, 0, command.x, command.y});
-        break;
-      case ScriptCommand::Kind::Up:
-        queued_.push_back(Event{EventKind::PenUp, 0, command.x, command.y});
-        break;
-      case ScriptCommand::Kind::Tap:
-        queued_.push_back(Event{EventKind::PenDown, 0, command.x, command.y});
-        queued_.push_back(Event{EventKind::PenUp, 0, command.x, command.y});
-        break;
-      case ScriptCommand::Kind::Key:
-        queued_.push_back(Event{EventKind::KeyDown, command.key, 0, 0});
-        queued_.push_back(Event{EventKind::KeyUp, command.key, 0, 0});
-        break;
-      case ScriptCommand::Kind::KeyDown:
-        queued_.push_back(Event{EventKind::KeyDown, command.key, 0, 0});
-        break;
-      case ScriptCommand::Kind::KeyUp:
-        queued_.push_back(Event{EventKind::KeyUp, command.key, 0, 0});
-        break;
-      case ScriptCommand::Kind::Shot: {
-        // Before the first present the window is still black.
-        std::vector<uint16_t> black(kWidth * kHeight, 0);
-        const uint16_t* pixels = lastFrame_.empty() ? black.data() : lastFrame_.data();
-        if (!writePng(command.file, pixels, kWidth, kHeight)) {
-          std::cerr << "kelo: script line " << command.line << ": cannot write " << command.file << "\n";
-          failed_ = true;
-        }
-        break;
-      }
-      case ScriptCommand::Kind::FocusOut:
-        queued_.push_back(Event{EventKind::FocusLost, 0, 0, 0});
-        break;
-      case ScriptCommand::Kind::FocusIn:
-        queued_.push_back(Event{EventKind::FocusGained, 0, 0, 0});
-        break;
-      case ScriptCommand::Kind::Close:
-        queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
-        closed_ = true;
-        break;
-    }
+void HeadlessPlatform::takeShot(const ScriptCommand& command) {
+  // Before the first present the window is still black.
+  std::vector<uint16_t> black(kWidth * kHeight, 0);
+  const uint16_t* pixels = lastFrame_.empty() ? black.data() : lastFrame_.data();
+  if (!writePng(command.file, pixels, kWidth, kHeight)) {
+    std::cerr << "kelo: script line " << command.line << ": cannot write " << command.file << "\n";
+    failed_ = true;
   }
 }
 
 bool HeadlessPlatform::pollEvent(Event& event) {
-  if (signals_ && SignalWatch::take() != 0 && !closed_) {
-    // Asked to end: the window closes now, ahead of whatever the script queued.
-    queued_.push_front(Event{EventKind::Activate, 0, 0, 0});
-    closed_ = true;
-  }
+  // Asked to end: the window closes now, ahead of whatever the script queued.
+  if (signals_ && SignalWatch::take() != 0) script_.closeNow();
   tick();  // on the real clock, a `sleep` ends by the time that has passed
-  advanceScript();
-  if (queued_.empty()) return false;
-  event = queued_.front();
-  queued_.pop_front();
-  return true;
+  return script_.poll(event, now_, gameFrames_);
 }
 
 void HeadlessPlatform::waitForEvent(uint32_t timeoutMs) {
   ++waits_;
   tick();
-  if (eventReady()) return;
+  if (script_.ready(now_, gameFrames_)) return;
   // Nothing happens before the time-out except the end of a `sleep`.
-  uint32_t step = timeoutMs;
-  if (sleeping_) {
-    uint32_t left = sleepUntil_ - now_;
-    if (static_cast<int32_t>(left) > 0 && left < step) step = left;
-  }
-  sleepMs(step);
+  sleepMs(script_.sleepStep(timeoutMs, now_));
 }
 
 void HeadlessPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) {

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/headless/ScriptRunner.h"
 #include "platform/posix/SignalWatch.h"
 #include "platform/posix/GameFolders.h"
 #include "platform/posix/SingleInstance.h"
@@ -78,7 +78,7 @@ class HeadlessPlatform : public Platform {
 
   // --- for tests ---------------------------------------------------------
   // Delivered before the script's next command.
-  void queueEvent(const Event& event) { queued_.push_back(event); }
+  void queueEvent(const Event& event) { script_.queue(event); }
   // 64-bit FNV-1a over the pixels four at a time, as kept for every change.
   static uint64_t hashFrame(const uint16_t* pixels);
 
@@ -104,26 +104,17 @@ class HeadlessPlatform : public Platform {
   HeadlessAudio& audio() { return audio_; }
 
  private:
-  // The script holds back its next command (wait or sleep not over).
-  bool scriptBlocked() const;
-  // Something can be taken from pollEvent at once.
-  bool eventReady() const;
-  // Runs script commands until one yields events or blocks.
-  void advanceScript();
+  // A `shot`: the last frame (black before the first) as PNG.
+  void takeShot(const ScriptCommand& command);
   // The folders, made at the first question.
   GameFolders& folders();
 
   HeadlessConfig config_;
   uint32_t now_ = 0;                        // the virtual clock, ms (real time: its last reading)
   std::chrono::steady_clock::time_point started_;  // real time: the clock's zero
-  std::size_t next_ = 0;                    // next script command
-  bool closed_ = false;                     // the window's closing was delivered
   uint64_t gameFrames_ = 0;
-  uint64_t waitUntilFrame_ = 0;             // `wait` holds until this frame count
-  uint32_t sleepUntil_ = 0;                 // `sleep` holds until this tick
-  bool sleeping_ = false;
   uint64_t waits_ = 0;                      // waitForEvent calls
-  std::deque<Event> queued_;                // events waiting for pollEvent
+  ScriptRunner script_;                     // the script, and the events waiting for pollEvent
   std::vector<uint64_t> frameHashes_;       // one per change
   std::vector<uint32_t> presentTicks_;      // the clock at its first present
   std::vector<uint32_t> presentRepeats_;    // presents in a row that showed it

@@ -64,8 +64,10 @@ file(GLOB KELO_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platfo
 list(FILTER KELO_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/(CurlHttp|CurlLibrary|Png)\\.cpp$")
 list(APPEND KELO_WEB_SOURCES ${KELO_WEB_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/platform/posix/LongOptions.cpp
-  # The headless scripts' reader: the page can play one (?script=).
+  # The headless scripts' reader and their rules: the page can play one
+  # (?script=) as the headless driver does.
   ${CMAKE_SOURCE_DIR}/platform/headless/HeadlessScript.cpp
+  ${CMAKE_SOURCE_DIR}/platform/headless/ScriptRunner.cpp
   # The window's whole-number scaling and turning is plain arithmetic,
   # shared with the desktop window.
   ${CMAKE_SOURCE_DIR}/platform/sdl/WindowView.cpp)

@@ -54,14 +54,20 @@ bool WebPlatform::openWindow() {
 }
 
 void WebPlatform::playScript(std::vector<ScriptCommand> commands) {
-  script_ = std::make_unique<WebScript>(std::move(commands));
+  script_ = std::make_unique<ScriptRunner>(std::move(commands), true,
+                                           [this](const ScriptCommand& command) { keepShot(command); });
   std::error_code ignored;
   std::filesystem::create_directories(kScriptSaveFolder, ignored);
 }
 
+void WebPlatform::keepShot(const ScriptCommand& command) {
+  // Before the first present the canvas is still black.
+  shots_[command.file] = lastPixels_.empty() ? std::vector<uint16_t>(kCanvasPixels, 0) : lastPixels_;
+}
+
 const uint16_t* WebPlatform::shotPixels(const std::string& name) const {
-  const std::vector<uint16_t>* shot = script_ ? script_->shot(name) : nullptr;
-  return shot ? shot->data() : nullptr;
+  const auto found = shots_.find(name);
+  return found == shots_.end() ? nullptr : found->second.data();
 }
 
 void WebPlatform::yieldNow() {
@@ -77,7 +83,7 @@ bool WebPlatform::pollEvent(Event& event) {
     char keyName[32];
     while (kelo_page_poll(raw, keyName, sizeof keyName)) {
     }
-    return script_->poll(event, lastPixels_);
+    return script_->poll(event, scriptNow_, gameFrames_);
   }
   // The frame loop asks again only after it has handled the event before:
   // a hidden page's focus loss has written what it writes.
@@ -127,7 +133,7 @@ bool WebPlatform::pollEvent(Event& event) {
 
 void WebPlatform::waitForEvent(uint32_t timeoutMs) {
   if (script_) {
-    script_->sleep(script_->waitStep(timeoutMs));
+    if (!script_->ready(scriptNow_, gameFrames_)) scriptNow_ += script_->sleepStep(timeoutMs, scriptNow_);
     yieldNow();
     return;
   }
@@ -136,10 +142,7 @@ void WebPlatform::waitForEvent(uint32_t timeoutMs) {
 
 void WebPlatform::gameFrameDone() {
   ++gameFrames_;
-  if (script_) {
-    script_->frameDone();
-    return;
-  }
+  if (script_) return;
   const uint32_t now = tick();
   if (now - lastSyncTick_ >= kSyncIntervalMs) {
     lastSyncTick_ = now;
@@ -172,13 +175,13 @@ void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint3
 }
 
 uint32_t WebPlatform::tick() {
-  if (script_) return script_->now();
+  if (script_) return scriptNow_;
   return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
 }
 
 void WebPlatform::sleepMs(uint32_t ms) {
   if (script_) {
-    script_->sleep(ms);
+    scriptNow_ += ms;
     return;
   }
   emscripten_sleep(ms);

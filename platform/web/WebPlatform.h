@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,7 +17,8 @@
 
 #include "platform/Platform.h"
 #include "platform/sdl/WindowView.h"
-#include "platform/web/WebScript.h"
+#include "platform/headless/HeadlessScript.h"
+#include "platform/headless/ScriptRunner.h"
 
 namespace platform {
 
@@ -91,7 +93,13 @@ class WebPlatform : public Platform {
   // no time, and the page must still be drawn and answer.
   void yieldNow();
 
-  std::unique_ptr<WebScript> script_;  // null: the player plays
+  // A script's `shot`: the canvas as last presented (black before the
+  // first) kept under the command's file name.
+  void keepShot(const ScriptCommand& command);
+
+  std::unique_ptr<ScriptRunner> script_;  // null: the player plays
+  uint32_t scriptNow_ = 0;             // a script's virtual clock, ms from 0, moved only by sleeps
+  std::map<std::string, std::vector<uint16_t>> shots_;  // what `shot` kept, by the name the script gave
   uint32_t scriptWaits_ = 0;           // waits since the page last had the thread
   bool followPageShape_ = false;    // the page's query named no view
   WindowView view_;                 // turning and scale of the page's canvas

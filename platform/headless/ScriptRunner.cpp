@@ -1,29 +1,52 @@
-// WebScript: see WebScript.h. The rules are the headless driver's
-// (HeadlessPlatform), step for step.
-#include "platform/web/WebScript.h"
+// ScriptRunner: see ScriptRunner.h.
+#include "platform/headless/ScriptRunner.h"
+
+#include <utility>
 
 namespace platform {
 
 namespace {
-constexpr std::size_t kCanvasPixels = 240 * 320;
+const Event kClose{EventKind::Activate, 0, 0, 0};
 }
 
-bool WebScript::blocked() const {
-  if (frames_ < waitUntilFrame_) return true;
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, bool closeAtEnd, ShotTaker takeShot)
+    : commands_(std::move(commands)), closeAtEnd_(closeAtEnd), takeShot_(std::move(takeShot)) {}
+
+void ScriptRunner::closeNow() {
+  if (closed_) return;
+  queued_.push_front(kClose);
+  closed_ = true;
+}
+
+bool ScriptRunner::held(uint32_t now, uint64_t frames) const {
+  if (frames < waitUntilFrame_) return true;
+  // A script that does not close the window is over: the run goes on.
+  if (!closeAtEnd_ && next_ >= commands_.size()) return true;
   // Signed difference: right across the clock's wrap.
-  return sleeping_ && static_cast<int32_t>(sleepUntil_ - now_) > 0;
+  return sleeping_ && static_cast<int32_t>(sleepUntil_ - now) > 0;
 }
 
-bool WebScript::eventReady() {
+bool ScriptRunner::ready(uint32_t now, uint64_t frames) const {
   if (!queued_.empty()) return true;
-  return !closed_ && !blocked();
+  // A command to run, or the script's end, which closes the window.
+  return !closed_ && !held(now, frames);
 }
 
-void WebScript::advance(const std::vector<uint16_t>& lastFrame) {
-  while (queued_.empty() && !closed_ && !blocked()) {
+uint32_t ScriptRunner::sleepStep(uint32_t timeoutMs, uint32_t now) const {
+  uint32_t step = timeoutMs;
+  if (sleeping_) {
+    const uint32_t left = sleepUntil_ - now;
+    if (static_cast<int32_t>(left) > 0 && left < step) step = left;
+  }
+  return step;
+}
+
+void ScriptRunner::advance(uint32_t now, uint64_t frames) {
+  while (queued_.empty() && !closed_ && !held(now, frames)) {
     sleeping_ = false;
     if (next_ >= commands_.size()) {
-      queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
+      // The end of the script closes the window, like `close`.
+      queued_.push_back(kClose);
       closed_ = true;
       return;
     }
@@ -31,10 +54,10 @@ void WebScript::advance(const std::vector<uint16_t>& lastFrame) {
     using Kind = ScriptCommand::Kind;
     switch (command.kind) {
       case Kind::Wait:
-        waitUntilFrame_ = frames_ + command.count;
+        waitUntilFrame_ = frames + command.count;
         break;
       case Kind::Sleep:
-        sleepUntil_ = now_ + command.count;
+        sleepUntil_ = now + command.count;
         sleeping_ = true;
         break;
       case Kind::Down:
@@ -61,8 +84,7 @@ void WebScript::advance(const std::vector<uint16_t>& lastFrame) {
         queued_.push_back(Event{EventKind::KeyUp, command.key, 0, 0});
         break;
       case Kind::Shot:
-        // Before the first present the canvas is still black.
-        shots_[command.file] = lastFrame.empty() ? std::vector<uint16_t>(kCanvasPixels, 0) : lastFrame;
+        if (takeShot_) takeShot_(command);
         break;
       case Kind::FocusOut:
         queued_.push_back(Event{EventKind::FocusLost, 0, 0, 0});
@@ -71,34 +93,19 @@ void WebScript::advance(const std::vector<uint16_t>& lastFrame) {
         queued_.push_back(Event{EventKind::FocusGained, 0, 0, 0});
         break;
       case Kind::Close:
-        queued_.push_back(Event{EventKind::Activate, 0, 0, 0});
+        queued_.push_back(kClose);
         closed_ = true;
         break;
     }
   }
 }
 
-bool WebScript::poll(Event& event, const std::vector<uint16_t>& lastFrame) {
-  advance(lastFrame);
+bool ScriptRunner::poll(Event& event, uint32_t now, uint64_t frames) {
+  advance(now, frames);
   if (queued_.empty()) return false;
   event = queued_.front();
   queued_.pop_front();
   return true;
-}
-
-uint32_t WebScript::waitStep(uint32_t timeoutMs) {
-  if (eventReady()) return 0;
-  uint32_t step = timeoutMs;
-  if (sleeping_) {
-    const uint32_t left = sleepUntil_ - now_;
-    if (static_cast<int32_t>(left) > 0 && left < step) step = left;
-  }
-  return step;
-}
-
-const std::vector<uint16_t>* WebScript::shot(const std::string& name) const {
-  const auto found = shots_.find(name);
-  return found == shots_.end() ? nullptr : &found->second;
 }
 
 }  // namespace platform
