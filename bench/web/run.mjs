@@ -98,7 +98,9 @@ function noteRuntimeReady() {
 // first frame's time from navigation, when the runtime was ready (main
 // about to run), and what the page had fetched, with when each fetch
 // started (ms from navigation).
-async function load(browser, url) {
+// `settled`: the page is also given until the music has come (or 20 s),
+// so that what it fetches after its first frame is seen too.
+async function load(browser, url, settled = false) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
@@ -108,6 +110,10 @@ async function load(browser, url) {
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.Module && Module.keloFirstFrameMs > 0, { polling: 10, timeout: 120000 });
+    if (settled) {
+      await page.waitForFunction(() => FS.analyzePath('/kelo/sound/music.wav').exists, { polling: 50, timeout: 20000 })
+        .catch(() => {});
+    }
     if (errors.length) throw new Error(`${url}: ${errors.join('; ')}`);
     return await page.evaluate(() => ({
       firstFrameMs: Module.keloFirstFrameMs,
@@ -122,7 +128,7 @@ async function load(browser, url) {
 async function download(browser, game) {
   // The files the page fetched before its first frame (the thread pool's
   // worker script among them), and the page itself.
-  const seen = await load(browser, `${game.url}/play/`);
+  const seen = await load(browser, `${game.url}/play/`, true);
   const before = new Set(['kelo.html']);
   const after = new Set();
   for (const entry of seen.fetched) {
@@ -145,7 +151,7 @@ async function download(browser, game) {
     `${(total / DOWNLOAD_LIMIT).toFixed(2)} of 2 MB (target <= 1: ${verdict(total / DOWNLOAD_LIMIT, 1)})`);
   const music = await served(`${game.url}/play/music.wav`);
   const musicWhen = before.has('music.wav') ? 'fetched BEFORE the first frame'
-    : after.has('music.wav') ? 'fetched after the first frame' : 'not fetched by the page in its first seconds';
+    : after.has('music.wav') ? 'fetched after the first frame' : 'not fetched by the page within 20 s';
   if (music.status === 200) row('music.wav'.padEnd(16), bytes(music.size), ' '.repeat(11), musicWhen);
   return { total, ratio: total / DOWNLOAD_LIMIT };
 }
