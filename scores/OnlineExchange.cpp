@@ -188,7 +188,7 @@ int OnlineExchange::applyResponse(std::string_view text, ScoreTable& table) {
     if (comma == std::string_view::npos) break;
     std::u16string name = decodeUtf8(text.substr(semicolon + 1, comma - semicolon - 1));
     if (name.size() > kMaxNameUnits) break;
-    rows.push_back({std::move(name), parseScore(text, comma + 1), false});
+    rows.push_back({std::move(name), parseScore(text, comma + 1), false, {}});
     p = comma;
   }
   const int taken = static_cast<int>(rows.size());

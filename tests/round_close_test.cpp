@@ -128,6 +128,13 @@ class RoundCloseTest : public ::testing::Test {
   }
 
   // From the main menu into a round at `difficulty`, in play with nothing moving.
+  // The program started with no round saved, and into a fresh round.
+  void startFreshRound(int difficulty) {
+    std::filesystem::remove(folder_.path() / "kelo.sav");
+    startProgram();
+    playRound(difficulty);
+  }
+
   void playRound(int difficulty) {
     Screen* menu = manager_->screen(ScreenManager::kMainMenu);
     ASSERT_TRUE(tickUntil([&] { return menu->state() == Element::Shown && !menu->isBusy(); }));
@@ -216,9 +223,7 @@ TEST_F(RoundCloseTest, ClosingBetweenTheLastPairAndTheNextDealResumesTheNextLeve
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.path() / "kelo.sav");
-    startProgram();
-    playRound(1);
+    startFreshRound(1);
     if (HasFatalFailure()) return;
     GameScreen& g = game();
     // One pair left, side by side; the counts, score and time known.
@@ -336,9 +341,7 @@ TEST_F(RoundCloseTest, ALostOrFinishedRoundIsNeverSaved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.path() / "kelo.sav");
-    startProgram();
-    playRound(0);
+    startFreshRound(0);
     if (HasFatalFailure()) return;
     c.bringAbout(*this);
     if (HasFatalFailure()) return;
@@ -359,9 +362,7 @@ TEST_F(RoundCloseTest, EveryMenuChoiceWorksOnAResumedRound) {
   for (const Case& c : {Case{"main menu", kMainMenuX}, Case{"save and quit", kSaveAndQuitX},
                         Case{"resume", kResumeX}}) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.path() / "kelo.sav");
-    startProgram();
-    playRound(0);
+    startFreshRound(0);
     if (HasFatalFailure()) return;
     ticks(30);
     closeAndRestart();
@@ -397,9 +398,7 @@ TEST_F(RoundCloseTest, AMenuChoiceHappensWholeOrNotAtAllWhileTheMenuSlides) {
   for (const int x : {kSaveAndQuitX, kMainMenuX, kResumeX}) {
     for (const int frame : frames) {
       SCOPED_TRACE("choice at x " + std::to_string(x) + ", frame " + std::to_string(frame));
-      std::filesystem::remove(folder_.path() / "kelo.sav");
-      startProgram();
-      playRound(0);
+      startFreshRound(0);
       if (HasFatalFailure()) return;
       tap(kMenuButtonX, kMenuButtonY);
       ticks(frame);
@@ -717,9 +716,7 @@ TEST_F(RoundCloseTest, LeavingTheWindowBetweenTwoStepsWritesNothingAndSettlesNot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.path() / "kelo.sav");
-    startProgram();
-    playRound(0);
+    startFreshRound(0);
     if (HasFatalFailure()) return;
     game().round.level = c.level;
     c.bringAbout(*this);
@@ -769,9 +766,7 @@ TEST_F(RoundCloseTest, ARoundWrittenWhenTheWindowWasLeftIsTakenUpOnceItGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.path() / "kelo.sav");
-    startProgram();
-    playRound(0);
+    startFreshRound(0);
     if (HasFatalFailure()) return;
     manager().onFocusLost();
     c.then(*this);
