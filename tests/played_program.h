@@ -19,11 +19,21 @@
 #include "app/ScreenManager.h"
 #include "game/GameScreen.h"
 #include "media/ArchiveWriter.h"
+#include "media/Fixed.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessScript.h"
 #include "ui_fixtures.h"
 
 namespace playedtest {
+
+// Where a finger taps: the right edge's buttons at rest, and a board
+// cell's centre.
+constexpr int kSmallX = 212 + 15;
+constexpr int kPauseY = 114 + 15;
+constexpr int kHintY = 222 + 15;
+constexpr int kShuffleY = 279 + 15;
+inline int cellX(const BoardModel& board, int column) { return fixedToInt(board.originX) + column * 20 + 10; }
+inline int cellY(const BoardModel& board, int row) { return fixedToInt(board.originY) + row * 20 + 10; }
 
 class PlayedPlatform : public platform::HeadlessPlatform {
  public:

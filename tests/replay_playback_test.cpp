@@ -37,17 +37,15 @@ namespace {
 
 using playedtest::gameOnScreen;
 using playedtest::PlayedPlatform;
+using playedtest::cellX;
+using playedtest::cellY;
+using playedtest::kHintY;
+using playedtest::kPauseY;
+using playedtest::kShuffleY;
+using playedtest::kSmallX;
 
 constexpr uint64_t kSeed = 0x5eed;
 constexpr uint64_t kRecordedFrames = 2400;  // the replay is taken at this game frame
-
-// The right edge's buttons at rest, and a board cell's centre.
-constexpr int kSmallX = 212 + 15;
-constexpr int kPauseY = 114 + 15;
-constexpr int kHintY = 222 + 15;
-constexpr int kShuffleY = 279 + 15;
-int cellX(const BoardModel& board, int column) { return fixedToInt(board.originX) + column * 20 + 10; }
-int cellY(const BoardModel& board, int row) { return fixedToInt(board.originY) + row * 20 + 10; }
 
 // The game's own pictures, so that the frames show tiles, panels and sparks.
 void copyGameData(const std::filesystem::path& home) {

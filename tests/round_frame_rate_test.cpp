@@ -26,6 +26,12 @@ namespace {
 
 using playedtest::gameOnScreen;
 using playedtest::PlayedPlatform;
+using playedtest::cellX;
+using playedtest::cellY;
+using playedtest::kHintY;
+using playedtest::kPauseY;
+using playedtest::kShuffleY;
+using playedtest::kSmallX;
 
 // Everything of a round that play can see or that decides what comes.
 struct Seen {
@@ -43,14 +49,6 @@ struct Seen {
         selection(r.selection), randomState(r.random.state()) {}
   friend bool operator==(const Seen&, const Seen&) = default;
 };
-
-// The right edge's buttons at rest, and a board cell's centre.
-constexpr int kSmallX = 212 + 15;
-constexpr int kPauseY = 114 + 15;
-constexpr int kHintY = 222 + 15;
-constexpr int kShuffleY = 279 + 15;
-int cellX(const BoardModel& board, int column) { return fixedToInt(board.originX) + column * 20 + 10; }
-int cellY(const BoardModel& board, int row) { return fixedToInt(board.originY) + row * 20 + 10; }
 
 struct PlayedRun {
   std::map<uint64_t, Seen> rounds;  // by the round's game frame
