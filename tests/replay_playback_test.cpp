@@ -35,14 +35,7 @@
 
 namespace {
 
-using playedtest::gameOnScreen;
-using playedtest::PlayedPlatform;
-using playedtest::cellX;
-using playedtest::cellY;
-using playedtest::kHintY;
-using playedtest::kPauseY;
-using playedtest::kShuffleY;
-using playedtest::kSmallX;
+using namespace playedtest;  // the played program and where a finger taps
 
 constexpr uint64_t kSeed = 0x5eed;
 constexpr uint64_t kRecordedFrames = 2400;  // the replay is taken at this game frame

@@ -24,14 +24,7 @@
 
 namespace {
 
-using playedtest::gameOnScreen;
-using playedtest::PlayedPlatform;
-using playedtest::cellX;
-using playedtest::cellY;
-using playedtest::kHintY;
-using playedtest::kPauseY;
-using playedtest::kShuffleY;
-using playedtest::kSmallX;
+using namespace playedtest;  // the played program and where a finger taps
 
 // Everything of a round that play can see or that decides what comes.
 struct Seen {
