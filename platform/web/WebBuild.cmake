@@ -115,6 +115,13 @@ set(KELO_WEB_LINK_OPTIONS
 target_link_options(kelo PRIVATE
   ${KELO_WEB_LINK_OPTIONS}
   -sASYNCIFY_IMPORTS=kelo_page_wait
+  # Asyncify instruments every function that might be on the stack when the
+  # game waits, and by default that is nearly every function that allocates:
+  # operator new may call a new-handler (we set none), and a lock in malloc
+  # may run calls the exchange's thread queued for the page (it queues none
+  # that wait: it only makes HTTP requests). Left out, the wasm is a fifth
+  # smaller and starts sooner.
+  -sASYNCIFY_REMOVE=emscripten_main_thread_process_queued_calls,operator*new*
   -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest,_kelo_web_shot,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,stringToUTF8,lengthBytesUTF8
   -lidbfs.js
