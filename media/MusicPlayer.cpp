@@ -21,7 +21,6 @@ MusicPlayer::MusicPlayer(platform::Platform* platform, const std::filesystem::pa
 
 void MusicPlayer::open() {
   const std::filesystem::path& path = wanted_;
-  const bool loop = loop_;
   // A folder, a pipe or a device is no music: opening one could block or
   // read without end. Nor is anything past kMaxFileBytes.
   std::error_code error;
@@ -49,9 +48,9 @@ void MusicPlayer::open() {
   header_.data = nullptr;
   header_.bufferLength = size_ - kHeaderBytes;
   header_.bytesRecorded = 0;
-  header_.user = loop ? 1 : 0;
-  header_.flags = loop ? (kBeginLoop | kEndLoop) : 0;
-  header_.loops = loop ? 0xFFFFFFFFu : 0;
+  header_.user = loop_ ? 1 : 0;
+  header_.flags = loop_ ? (kBeginLoop | kEndLoop) : 0;
+  header_.loops = loop_ ? 0xFFFFFFFFu : 0;
 
   // The device refuses a format it cannot play; the player then stays silent.
   if (platform_) device_ = platform_->openWaveOut(format_);
@@ -60,8 +59,10 @@ void MusicPlayer::open() {
 MusicPlayer::~MusicPlayer() { stop(); }
 
 void MusicPlayer::play() {
-  if (!device_) playAsked_ = true;
-  if (device_) device_->writeFile(path_, kHeaderBytes, header_.bufferLength, header_.flags != 0);
+  if (device_)
+    device_->writeFile(path_, kHeaderBytes, header_.bufferLength, header_.flags != 0);
+  else
+    playAsked_ = true;
 }
 
 void MusicPlayer::pause() {

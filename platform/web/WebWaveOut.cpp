@@ -1,13 +1,16 @@
 // WebWaveOut: see WebWaveOut.h.
 #include "platform/web/WebWaveOut.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <vector>
 
+#include "platform/PcmSound.h"
+
 // The page side (kelo-library.js).
 extern "C" {
-void kelo_page_music_write(const uint8_t* data, int bytes, int channels, int rate, int bits, int loop);
+void kelo_page_music_write(const int16_t* samples, int frames, int channels, int rate, int loop);
 void kelo_page_music_pause();
 void kelo_page_music_restart();
 void kelo_page_music_reset();
@@ -16,20 +19,20 @@ void kelo_page_music_reset();
 namespace platform {
 
 std::unique_ptr<WaveOut> WebWaveOut::open(const WaveFormat& format) {
-  const bool pcm = format.formatTag == 1 && (format.channels == 1 || format.channels == 2) &&
-                   (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.samplesPerSec >= 8000 &&
-                   format.samplesPerSec <= 96000;
-  if (!pcm) return nullptr;
+  if (!PcmSound::playable(format)) return nullptr;
   return std::unique_ptr<WaveOut>(new WebWaveOut(format));
 }
 
 WebWaveOut::~WebWaveOut() { reset(); }
 
 void WebWaveOut::write(const uint8_t* data, std::size_t bytes, bool loop) {
-  // The page copies the sound into its own buffer before this returns.
-  if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) bytes = 0;
-  kelo_page_music_write(data, static_cast<int>(bytes), format_.channels, static_cast<int>(format_.samplesPerSec),
-                        format_.bitsPerSample, loop ? 1 : 0);
+  // Decoded as the desktop's mixer decodes it (16-bit, one or two
+  // channels); the page copies the samples into its own buffer before
+  // this returns.
+  const PcmSound sound = PcmSound::fromWave(format_, data, bytes);
+  const std::size_t frames = std::min<std::size_t>(sound.frames(), std::numeric_limits<int>::max());
+  kelo_page_music_write(sound.samples().data(), static_cast<int>(frames), sound.channels(),
+                        static_cast<int>(sound.rate()), loop ? 1 : 0);
   holding_ = true;
 }
 

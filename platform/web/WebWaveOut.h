@@ -15,8 +15,8 @@ namespace platform {
 
 class WebWaveOut : public WaveOut {
  public:
-  // Takes 8- or 16-bit PCM of one or two channels; any other format is
-  // refused (null), and the music stays silent.
+  // Takes every format the desktop's mixer plays; any other is refused
+  // (null), and the music stays silent.
   static std::unique_ptr<WaveOut> open(const WaveFormat& format);
   ~WebWaveOut() override;
 

@@ -448,17 +448,15 @@ mergeInto(LibraryManager.library, {
     if (sound && sound.then) sound.then(start); else start(sound);
   },
 
-  // The music voice's sound: `bytes` bytes of PCM at `data` (8-bit
-  // unsigned or 16-bit signed, interleaved), copied into an AudioBuffer
+  // The music voice's sound: `frames` frames of 16-bit samples at
+  // `samples`, one or two channels interleaved, copied into an AudioBuffer
   // now. A device that is not paused sounds at once, from the start.
   kelo_page_music_write__deps: ['$KeloPage'],
-  kelo_page_music_write: function(data, bytes, channels, rate, bits, loop) {
+  kelo_page_music_write: function(samples, frames, channels, rate, loop) {
     KeloPage.hushMusic();
     KeloPage.music = null;
     KeloPage.musicAt = 0;
     KeloPage.musicLoop = !!loop;
-    var frameBytes = channels * bits / 8;
-    var frames = Math.floor(bytes / frameBytes);
     if (frames < 1) return;
     var buffer;
     try {
@@ -467,17 +465,10 @@ mergeInto(LibraryManager.library, {
       console.warn('kelo: the music cannot be played here: ' + e);
       return;
     }
-    var pcm = HEAPU8.subarray(data, data + frames * frameBytes);
+    var pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels);
     for (var c = 0; c < channels; ++c) {
       var out = buffer.getChannelData(c);
-      for (var i = 0, at = c * bits / 8; i < frames; ++i, at += frameBytes) {
-        if (bits === 16) {
-          var sample = pcm[at] | (pcm[at + 1] << 8);
-          out[i] = (sample >= 32768 ? sample - 65536 : sample) / 32768;
-        } else {
-          out[i] = (pcm[at] - 128) / 128;
-        }
-      }
+      for (var i = 0, at = c; i < frames; ++i, at += channels) out[i] = pcm[at] / 32768;
     }
     KeloPage.music = buffer;
     KeloPage.soundMusic();
