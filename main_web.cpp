@@ -3,8 +3,12 @@
 // and its exchange talks to the server the page came from. The page's
 // query may ask for the game's own options (?autoplay, ?portrait), or for
 // a headless script to play instead of the player (?script=TEXT).
+// The page's thread belongs to the browser, so the program runs in steps:
+// main starts it, and each kelo_web_step runs steps until the program
+// waits, then hands the thread back until the wait is over.
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,11 @@
 namespace {
 
 platform::WebPlatform* gPage = nullptr;  // the page the tests read
+std::unique_ptr<ProgramRun> gRun;        // the program, until it ends
+
+// The longest a run of steps keeps the page's thread (ms): the page draws
+// and takes its events between runs.
+constexpr double kStepRunMs = 10;
 
 // The page's own choices: its shape picks the view (and turns it when the
 // shape changes) unless the query names one; its host:port is the score
@@ -81,6 +90,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelo_web_screen() {
 // 1 while the screen stands still waiting for the player (the game rests).
 extern "C" EMSCRIPTEN_KEEPALIVE int kelo_web_at_rest() { return gScreenManager && gScreenManager->atRest() ? 1 : 0; }
 
+// Runs the program's steps until it waits; the page calls again when the
+// wait is over (or an event cuts it short). A script's waits move its
+// virtual clock and cost no time, so its steps go on until the run has
+// held the thread long enough.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelo_web_step() {
+  if (!gRun) return;
+  platform::WebPlatform& page = *gPage;
+  const double began = emscripten_get_now();
+  for (;;) {
+    const ProgramWait wait = gRun->step();
+    if (wait.kind == ProgramWait::Kind::Ended) {
+      const int status = gRun->status();
+      gRun.reset();
+      kelo_page_ended(status);
+      return;
+    }
+    if (page.virtualClock()) {
+      waitThrough(page, wait);
+    } else if (wait.kind == ProgramWait::Kind::Sleep && wait.ms > 0) {
+      page.stepAfter(wait.ms, false);
+      return;
+    } else if (wait.kind == ProgramWait::Kind::Event) {
+      page.stepAfter(wait.ms, true);
+      return;
+    } else if (wait.kind == ProgramWait::Kind::Rest) {
+      page.comeToRest();
+      page.stepAfter(wait.timeoutMs, true);
+      return;
+    }
+    if (emscripten_get_now() - began >= kStepRunMs) {
+      page.stepAfter(0, true);
+      return;
+    }
+  }
+}
+
 int main() {
   Options options;
   options.checkData = true;
@@ -104,7 +149,8 @@ int main() {
     }
     page.playScript(script.commands());
   }
-  const int status = runProgram(page, options);
-  kelo_page_ended(status);
-  return status;
+  // The runtime stays when main returns: the page steps the program on.
+  gRun = std::make_unique<ProgramRun>(page, options);
+  kelo_web_step();
+  return 0;
 }

@@ -32,40 +32,51 @@ LogoSequence::LogoSequence(Display* display)
 
 LogoSequence::~LogoSequence() = default;
 
-void LogoSequence::fadeIn() {
-  for (counter_ = 0; counter_ < kFadeInFrames && !closed_; ++counter_) {
+void LogoSequence::fadeIn() { playHalf(&LogoSequence::fadeInFrame); }
+
+void LogoSequence::fadeOut() { playHalf(&LogoSequence::fadeOutFrame); }
+
+void LogoSequence::playHalf(bool (LogoSequence::*frame)()) {
+  for (;;) {
     const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
-    const Fixed n = counter_;
-    canvas_->clear(kWhite);
-    // Picture 1 slides out to the left from behind x = 120: its first
-    // columns show first, its left edge one pixel further every 8 frames.
-    // Below one pixel the width is 0 and the canvas draws nothing. Position
-    // and width are cut separately, so the left edge may lead the width.
-    canvas_->blit(kCentreX - n * kEighth, kTop, n * kEighth, kHeight, leftPicture_.get(), 0, 0, kBlueKey);
-    // Picture 2 slides out to the right: its column 14 shows first at
-    // x = 120, one more column to its left every 16 frames.
-    canvas_->blit(kCentreX, kTop, n * kSixteenth, kHeight, rightPicture_.get(), toFixed(15) - n * kSixteenth, 0,
-                  kBlueKey);
-    present(frameStart);
+    if (!(this->*frame)()) return;
+    if (const uint32_t left = frameTimeLeft(frameStart); left > 0) gInstance->sleepMs(left);
   }
 }
 
-void LogoSequence::fadeOut() {
-  for (counter_ = 0; counter_ < kFadeOutFrames && !closed_; ++counter_) {
-    const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
-    canvas_->clear(kWhite);
-    // 31 at frame 0, one step less every 8 frames after it, 1 at frame 240
-    // and 0 for the last seven: those frames are plain white.
-    const int alpha = (kFadeOutFrames - counter_) >> 3;
-    canvas_->blitAlpha(toFixed(90), kTop, toFixed(30), kHeight, leftPicture_.get(), 0, 0, alpha, kBlueKey);
-    canvas_->blitAlpha(kCentreX, kTop, toFixed(15), kHeight, rightPicture_.get(), 0, 0, alpha, kBlueKey);
-    present(frameStart);
-  }
+bool LogoSequence::fadeInFrame() {
+  if (fadeInShown_ >= kFadeInFrames || closed_) return false;
+  const Fixed n = fadeInShown_++;
+  canvas_->clear(kWhite);
+  // Picture 1 slides out to the left from behind x = 120: its first
+  // columns show first, its left edge one pixel further every 8 frames.
+  // Below one pixel the width is 0 and the canvas draws nothing. Position
+  // and width are cut separately, so the left edge may lead the width.
+  canvas_->blit(kCentreX - n * kEighth, kTop, n * kEighth, kHeight, leftPicture_.get(), 0, 0, kBlueKey);
+  // Picture 2 slides out to the right: its column 14 shows first at
+  // x = 120, one more column to its left every 16 frames.
+  canvas_->blit(kCentreX, kTop, n * kSixteenth, kHeight, rightPicture_.get(), toFixed(15) - n * kSixteenth, 0,
+                kBlueKey);
+  present();
+  return true;
+}
+
+bool LogoSequence::fadeOutFrame() {
+  if (fadeOutShown_ >= kFadeOutFrames || closed_) return false;
+  const int32_t n = fadeOutShown_++;
+  canvas_->clear(kWhite);
+  // 31 at frame 0, one step less every 8 frames after it, 1 at frame 240
+  // and 0 for the last seven: those frames are plain white.
+  const int alpha = (kFadeOutFrames - n) >> 3;
+  canvas_->blitAlpha(toFixed(90), kTop, toFixed(30), kHeight, leftPicture_.get(), 0, 0, alpha, kBlueKey);
+  canvas_->blitAlpha(kCentreX, kTop, toFixed(15), kHeight, rightPicture_.get(), 0, 0, alpha, kBlueKey);
+  present();
+  return true;
 }
 
 std::vector<platform::Event> LogoSequence::takeHeldEvents() { return std::move(held_); }
 
-void LogoSequence::present(uint32_t frameStart) {
+void LogoSequence::present() {
   if (display_) display_->present(*canvas_);
   if (!gInstance) return;
   // A window that takes no events for seconds looks hung to the desktop.
@@ -79,7 +90,10 @@ void LogoSequence::present(uint32_t frameStart) {
       held_.push_back(event);
     }
   }
-  if (closed_ || !gInstance->pacesLogo()) return;
+}
+
+uint32_t LogoSequence::frameTimeLeft(uint32_t frameStart) const {
+  if (closed_ || !gInstance || !gInstance->pacesLogo()) return 0;
   const uint32_t spent = gInstance->tick() - frameStart;
-  if (spent < kFrameMs) gInstance->sleepMs(kFrameMs - spent);
+  return spent < kFrameMs ? kFrameMs - spent : 0;
 }

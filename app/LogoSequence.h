@@ -4,7 +4,9 @@
 // centre line; the fade-out blends them into the white background.
 // The window's events are taken after every frame, so the window answers
 // while the logo plays: a close (or a signal) stops the logo at once, and
-// everything else waits for the first screen.
+// everything else waits for the first screen. Each half plays whole
+// (fadeIn, fadeOut) or a frame at a time, for a platform whose thread is
+// its own only between frames (a browser page).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,15 @@ class LogoSequence {
   void fadeIn();   // 240 frames, fewer when the window closes
   void fadeOut();  // 248 frames, none once the window has closed
 
+  // The next frame of a half, shown: false once that half is over (all its
+  // frames shown, or the window closed), and no frame is shown then.
+  bool fadeInFrame();
+  bool fadeOutFrame();
+  // After a frame begun at tick `frameStart`: how long the platform waits
+  // before the next one, so each lasts 8 ms on a platform that paces
+  // the logo (0: the next comes at once).
+  uint32_t frameTimeLeft(uint32_t frameStart) const;
+
   // The window was closed while the logo played.
   bool closed() const { return closed_; }
   // The events that came while the logo played, oldest first, for the
@@ -34,13 +45,15 @@ class LogoSequence {
   std::vector<platform::Event> takeHeldEvents();
 
  private:
-  // Shows the canvas and takes the waiting events; on a platform that
-  // paces the logo, then waits out the rest of the frame's time.
-  void present(uint32_t frameStart);
+  // Shows the canvas and takes the waiting events.
+  void present();
+  // Plays a half whole: `frame` until it answers false, each frame paced.
+  void playHalf(bool (LogoSequence::*frame)());
 
   std::unique_ptr<Image> leftPicture_;   // picture 1
   std::unique_ptr<Image> rightPicture_;  // picture 2
-  int32_t counter_ = 0;                  // frame number within the running half
+  int32_t fadeInShown_ = 0;              // frames of the fade-in shown so far
+  int32_t fadeOutShown_ = 0;             // frames of the fade-out shown so far
   Display* display_ = nullptr;           // not owned
   std::unique_ptr<Canvas> canvas_;       // 240 x 320
   std::vector<platform::Event> held_;    // events for the first screen

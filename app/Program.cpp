@@ -79,37 +79,6 @@ bool playbackFrameDone() {
 // Pen positions come as signed 16-bit window coordinates.
 Fixed penCoordinate(int value) { return toFixed(std::clamp(value, -32768, 32767)); }
 
-// Builds the program-wide objects while the logo plays; answers the events
-// that came meanwhile, for the frame loop's handler.
-std::vector<platform::Event> initialise() {
-  gActive = true;
-  gRunning = true;
-  gVolume = 0xffff;
-  gTileSet = 0;
-
-  gLastTick = gInstance->tick();
-  platform::seedRandom(gInstance->tick());
-
-  gDisplay = new Display(gInstance);
-  gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
-  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
-
-  // The pictures and screens load between the logo's two halves, while its
-  // last fade-in frame stays on the screen.
-  auto logo = std::make_unique<LogoSequence>(gDisplay);
-  logo->fadeIn();
-  gScreenManager = new ScreenManager();
-  setUpMedia();
-  if (playback) {
-    // The replay's round at its own difficulty, watched from its first deal.
-    gDifficulty = playback->replay().difficulty;
-    gScreenManager->watchRound(playback->replay().seed);
-  }
-  gScreenManager->createScreens();
-  logo->fadeOut();
-  return logo->takeHeldEvents();
-}
-
 void shutDown() {
   shutDownMedia();
   gInstance->setVolume(0xffff);
@@ -263,13 +232,17 @@ bool frameTick(ShellClient& client) {
 
 namespace {
 
-// Sleeps while the game is at rest, then counts the frames whose time came
-// meanwhile as run: each would have changed nothing, so the next frame
-// comes when it would have come, measured from the last of them. The client
-// hears of them: a round counts them among its game frames.
-void rest(ShellClient& client) {
-  const uint32_t period = gFrameTimer->interval() + 1;
-  gInstance->restUntilEvent(gFrameTimer->msUntilDue(), period, kRestTimeout);
+// The frame loop's state between its passes.
+struct FrameLoopState {
+  bool resting = false;     // the game rests until the next event
+  bool restEnding = false;  // a rest was waited out: its frames count first
+};
+
+// After a rest: the frames whose time came meanwhile count as run. Each
+// would have changed nothing, so the next frame comes when it would have
+// come, measured from the last of them. The client hears of them: a round
+// counts them among its game frames.
+void countRestedFrames(ShellClient& client) {
   const uint32_t skipped = gFrameTimer->skipDueFrames();
   if (skipped == 0) return;
   gLastTick = gFrameTimer->lastTick();
@@ -277,101 +250,230 @@ void rest(ShellClient& client) {
   gInstance->gameFramesSkipped(skipped);
 }
 
-}  // namespace
-
-void frameLoop(ShellClient& client) {
+// One pass of the frame loop, the frames a rest slept through counted
+// first; answers what to wait for before the next (Ended once gRunning is
+// false).
+ProgramWait framePass(ShellClient& client, FrameLoopState& loop) {
+  if (loop.restEnding) {
+    loop.restEnding = false;
+    countRestedFrames(client);
+  }
+  if (!gRunning) return {ProgramWait::Kind::Ended};
   // Judged after every frame; any event ends the rest until the frame
   // after it has been judged again. Autoplay's pen answers frames, so it
   // never lets the game rest.
-  bool resting = false;
-  while (gRunning) {
-    bool frameRan = frameTick(client);
-    if (frameRan) resting = restingAllowed && !autoplay && !playback && client.atRest();
-    platform::Event event;
-    while (gInstance->pollEvent(event)) {
-      handleEvent(event, client);
-      resting = false;
-    }
-    // Autoplay's pen answers each game frame, through the same handler.
-    if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
-    // A round shown again: the player's actions due at the next game frame.
-    if (frameRan && playback && gRunning) playbackFrameDone();
-    // A frame just drawn is shown by the very next pass, at once. Otherwise
-    // nothing can change before the next frame is due or an event comes, so
-    // the loop sleeps until then instead of asking the timer in a spin.
-    if (!gRunning || frameRan) continue;
-    if (resting && gActive && !canvasPending) {
-      rest(client);
-      continue;
-    }
-    uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;
-    if (wait > 0) gInstance->waitForEvent(wait);
+  bool frameRan = frameTick(client);
+  if (frameRan) loop.resting = restingAllowed && !autoplay && !playback && client.atRest();
+  platform::Event event;
+  while (gInstance->pollEvent(event)) {
+    handleEvent(event, client);
+    loop.resting = false;
+  }
+  // Autoplay's pen answers each game frame, through the same handler.
+  if (frameRan && autoplay && gRunning && autoplay->nextEvent(event)) handleEvent(event, client);
+  // A round shown again: the player's actions due at the next game frame.
+  if (frameRan && playback && gRunning) playbackFrameDone();
+  // A frame just drawn is shown by the very next pass, at once. Otherwise
+  // nothing can change before the next frame is due or an event comes, so
+  // the loop sleeps until then instead of asking the timer in a spin.
+  if (!gRunning || frameRan) return {};
+  if (loop.resting && gActive && !canvasPending) {
+    // Asleep while the game is at rest; the frames due meanwhile are
+    // counted when the next pass begins.
+    loop.restEnding = true;
+    return {ProgramWait::Kind::Rest, gFrameTimer->msUntilDue(), gFrameTimer->interval() + 1, kRestTimeout};
+  }
+  const uint32_t wait = gActive ? gFrameTimer->msUntilDue() : kFrameInterval + 1;
+  if (wait == 0) return {};
+  return {ProgramWait::Kind::Event, wait};
+}
+
+}  // namespace
+
+void waitThrough(platform::Platform& platform, const ProgramWait& wait) {
+  switch (wait.kind) {
+    case ProgramWait::Kind::Sleep:
+      platform.sleepMs(wait.ms);
+      break;
+    case ProgramWait::Kind::Event:
+      platform.waitForEvent(wait.ms);
+      break;
+    case ProgramWait::Kind::Rest:
+      platform.restUntilEvent(wait.ms, wait.periodMs, wait.timeoutMs);
+      break;
+    case ProgramWait::Kind::None:
+    case ProgramWait::Kind::Ended:
+      break;
   }
 }
 
-int runProgram(platform::Platform& platform, const Options& options) {
+void frameLoop(ShellClient& client) {
+  FrameLoopState loop;
+  for (;;) {
+    const ProgramWait wait = framePass(client, loop);
+    if (wait.kind == ProgramWait::Kind::Ended) return;
+    waitThrough(*gInstance, wait);
+  }
+}
+
+// What a run holds from its start to its end.
+class ProgramRun::Steps {
+ public:
+  std::unique_ptr<ReplayPlayback> shown;  // the round shown again, if any
+  std::unique_ptr<LogoSequence> logo;     // while the logo plays
+  std::vector<platform::Event> held;      // what came while it played
+  ScreenManagerClient client;
+  std::unique_ptr<Autoplay> player;       // the program's own pen, if any
+  FrameLoopState loop;
+};
+
+ProgramRun::ProgramRun(platform::Platform& platform, const Options& options)
+    : platform_(platform), steps_(std::make_unique<Steps>()) {
   resetSharedState();
   currentOptions = options;
+}
 
+ProgramRun::~ProgramRun() = default;
+
+ProgramWait ProgramRun::step() {
+  switch (phase_) {
+    case Phase::Start:
+      if (!start()) {
+        finish();
+        return {ProgramWait::Kind::Ended};
+      }
+      phase_ = Phase::FadeIn;
+      [[fallthrough]];
+    case Phase::FadeIn: {
+      const uint32_t frameStart = platform_.tick();
+      if (steps_->logo->fadeInFrame()) return {ProgramWait::Kind::Sleep, steps_->logo->frameTimeLeft(frameStart)};
+      // The pictures and screens load between the logo's two halves, while
+      // its last fade-in frame stays on the screen.
+      load();
+      phase_ = Phase::FadeOut;
+      return {};
+    }
+    case Phase::FadeOut: {
+      const uint32_t frameStart = platform_.tick();
+      if (steps_->logo->fadeOutFrame()) return {ProgramWait::Kind::Sleep, steps_->logo->frameTimeLeft(frameStart)};
+      enterLoop();
+      phase_ = Phase::Loop;
+      return {};
+    }
+    case Phase::Loop: {
+      const ProgramWait wait = framePass(steps_->client, steps_->loop);
+      if (wait.kind != ProgramWait::Kind::Ended) return wait;
+      finish();
+      return wait;
+    }
+    case Phase::Ended:
+      break;
+  }
+  return {ProgramWait::Kind::Ended};
+}
+
+bool ProgramRun::start() {
+  const Options& options = currentOptions;
   // 1. The platform the program runs on.
-  gInstance = &platform;
-  int status = 0;
+  gInstance = &platform_;
   // A round to show again is read and checked before anything opens.
-  std::unique_ptr<ReplayPlayback> shown;
   if (!options.replay.empty()) {
     ReplayFile replay;
     std::string error;
     if (!ReplayPlayback::load(options.replay, replay, error)) {
-      platform.warn(options.replay + ": " + error);
-      gInstance = nullptr;
-      return 1;
+      platform_.warn(options.replay + ": " + error);
+      status_ = 1;
+      return false;
     }
-    shown = std::make_unique<ReplayPlayback>(std::move(replay));
+    steps_->shown = std::make_unique<ReplayPlayback>(std::move(replay));
   }
-  playback = shown.get();
+  playback = steps_->shown.get();
   // 2. Only one copy: a running one comes to the front and this one ends
   //    before opening anything.
-  if (!platform.claimInstance()) {
-    platform.warn("another copy is already running; it was brought to the front");
-    playback = nullptr;
-    gInstance = nullptr;
-    return 0;
+  if (!platform_.claimInstance()) {
+    platform_.warn("another copy is already running; it was brought to the front");
+    return false;
   }
   // 3.-5. The window. Without one the program cannot run; that is a failure.
   //    It opens (black) at once, before any file is read.
-  if (!platform.openWindow()) {
-    status = 1;
-  } else if (std::string problem = options.checkData ? DataCheck::problem(getDataFolder() / "kelo.dat") : "";
-             !problem.empty()) {
-    //    The data is looked over whole before anything is drawn from it.
-    platform.warn(problem);
-    status = 1;
-  } else {
-    // 6. Initialisation.
-    const std::vector<platform::Event> held = initialise();
-    // 7. The window is shown and painted from its creation on, so the logo
-    //    could be seen.
-    // 8. The frame loop.
-    ScreenManagerClient client;
-    std::unique_ptr<Autoplay> player = options.autoplay ? std::make_unique<Autoplay>() : nullptr;
-    autoplay = player.get();
-    if (playback) {
-      if (GameScreen* game = gScreenManager->gameScreen()) playback->begin(*game);
-      playbackFrameDone();
-    }
-    // What came while the logo played; a close there ends the program
-    // before its first frame, through the same deactivation.
-    for (const platform::Event& event : held) handleEvent(event, client);
-    frameLoop(client);
+  if (!platform_.openWindow()) {
+    status_ = 1;
+    return false;
+  }
+  //    The data is looked over whole before anything is drawn from it.
+  if (std::string problem = options.checkData ? DataCheck::problem(getDataFolder() / "kelo.dat") : "";
+      !problem.empty()) {
+    platform_.warn(problem);
+    status_ = 1;
+    return false;
+  }
+  // 6. Initialisation: the program-wide objects, built while the logo plays.
+  gActive = true;
+  gRunning = true;
+  gVolume = 0xffff;
+  gTileSet = 0;
+
+  gLastTick = gInstance->tick();
+  platform::seedRandom(gInstance->tick());
+
+  gDisplay = new Display(gInstance);
+  gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
+  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
+  steps_->logo = std::make_unique<LogoSequence>(gDisplay);
+  return true;
+}
+
+void ProgramRun::load() {
+  gScreenManager = new ScreenManager();
+  setUpMedia();
+  if (playback) {
+    // The replay's round at its own difficulty, watched from its first deal.
+    gDifficulty = playback->replay().difficulty;
+    gScreenManager->watchRound(playback->replay().seed);
+  }
+  gScreenManager->createScreens();
+}
+
+void ProgramRun::enterLoop() {
+  steps_->held = steps_->logo->takeHeldEvents();
+  steps_->logo.reset();
+  // 7. The window is shown and painted from its creation on, so the logo
+  //    could be seen.
+  // 8. The frame loop.
+  if (programOptions().autoplay) steps_->player = std::make_unique<Autoplay>();
+  autoplay = steps_->player.get();
+  if (playback) {
+    if (GameScreen* game = gScreenManager->gameScreen()) playback->begin(*game);
+    playbackFrameDone();
+  }
+  // What came while the logo played; a close there ends the program
+  // before its first frame, through the same deactivation.
+  for (const platform::Event& event : steps_->held) handleEvent(event, steps_->client);
+  steps_->held.clear();
+}
+
+void ProgramRun::finish() {
+  if (phase_ == Phase::Loop) {
     autoplay = nullptr;
     if (playback) {
       if (GameScreen* game = gScreenManager->gameScreen()) game->round.watcher.to = nullptr;
     }
     // 9. Shutdown.
     shutDown();
+    steps_->player.reset();
   }
   // 10. The end.
   playback = nullptr;
   gInstance = nullptr;
-  return status;
+  steps_->shown.reset();
+  phase_ = Phase::Ended;
+}
+
+int runProgram(platform::Platform& platform, const Options& options) {
+  ProgramRun run(platform, options);
+  for (;;) {
+    const ProgramWait wait = run.step();
+    if (wait.kind == ProgramWait::Kind::Ended) return run.status();
+    waitThrough(platform, wait);
+  }
 }

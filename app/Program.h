@@ -3,10 +3,14 @@
 // order while the logo plays, runs the frame loop until a screen quits or
 // the window is closed, and takes everything down in its fixed order. The
 // whole program runs in-process on any platform, so tests can start and
-// stop it as often as they like.
+// stop it as often as they like. It runs in one call (runProgram), or one
+// step at a time (ProgramRun) on a platform whose thread is the program's
+// only between steps: a browser page, which must draw and take its events
+// while the program waits.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/Options.h"
 
@@ -15,6 +19,63 @@ class Platform;
 struct Event;
 }  // namespace platform
 class ShellClient;
+
+// What the program waits for after a step, before its next one.
+struct ProgramWait {
+  enum class Kind {
+    None,   // nothing: the next step comes at once
+    Sleep,  // `ms` milliseconds, whatever comes meanwhile (the logo's pace)
+    Event,  // an event, or `ms` milliseconds (the next game frame)
+    Rest,   // the game rests: an event, or at most `timeoutMs`; its skipped
+            // frames would come at `ms` from now and every `periodMs` after
+    Ended,  // the program is over: status() says how
+  };
+  Kind kind = Kind::None;
+  uint32_t ms = 0;
+  uint32_t periodMs = 0;
+  uint32_t timeoutMs = 0;
+};
+
+// Waits as `wait` asks, through the platform's own blocking calls (sleepMs,
+// waitForEvent, restUntilEvent): what runProgram does between steps.
+void waitThrough(platform::Platform& platform, const ProgramWait& wait);
+
+// The program's life as steps, each short, each followed by the wait it
+// answers: the start and the window, the logo a frame at a time, the
+// loading between its halves, one pass of the frame loop at a time, and
+// the shutdown and end. Only one runs at a time (the program's state is
+// global), and a run is stepped until it has ended.
+class ProgramRun {
+ public:
+  ProgramRun(platform::Platform& platform, const Options& options);
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // The next step; Ended once the program is over (and from then on).
+  ProgramWait step();
+  // The exit status, once ended (as runProgram's).
+  int status() const { return status_; }
+
+ private:
+  enum class Phase { Start, FadeIn, FadeOut, Loop, Ended };
+  class Steps;
+
+  // Steps 1-5 and the first half of the initialisation; false when the
+  // program ends before its logo.
+  bool start();
+  // The loading between the logo's halves.
+  void load();
+  // After the logo: the frame loop's first pass comes next.
+  void enterLoop();
+  // Shutdown and the end.
+  void finish();
+
+  platform::Platform& platform_;
+  Phase phase_ = Phase::Start;
+  int status_ = 0;
+  std::unique_ptr<Steps> steps_;  // what lives from the start to the end
+};
 
 // Runs the program on a platform; answers the exit status: 0 after a
 // normal end or when another copy already runs, 1 when no window can be

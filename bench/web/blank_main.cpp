@@ -1,5 +1,5 @@
 // The blank page's entry point: linked with the game's settings (threads,
-// asyncify, the same memory), it presents one 240 x 320 frame to the
+// the same memory), it presents one 240 x 320 frame to the
 // page's canvas as the game presents its frames, and tells the page when:
 // the floor under the game's own time to its first frame.
 #include <emscripten.h>

@@ -19,6 +19,9 @@ EM_JS(int, frame_page_warmup, (), {
 });
 EM_JS(void, frame_page_ready, (), { Module['keloFrameReady'] = true; });
 
+// Called once the page has had the thread back.
+void ready(void*) { frame_page_ready(); }
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE double kelo_frame_round(int frames) {
@@ -34,7 +37,6 @@ int main() {
   gScene = &scene;
   const int warmup = frame_page_warmup();
   for (int i = 0; i < warmup; ++i) scene.frame();
-  emscripten_sleep(0);
-  frame_page_ready();
+  emscripten_async_call(ready, nullptr, 0);
   return 0;
 }

@@ -104,9 +104,6 @@ set(KELO_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/kelo-library.js)
 # benchmark pages' (bench/web/), which must start and run as the game does.
 set(KELO_WEB_LINK_OPTIONS
   -pthread -sPTHREAD_POOL_SIZE=1
-  # The game's frame loop blocks as on the desktop; asyncify lets its waits
-  # hand the thread back to the browser until an event or the next frame.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   # Threads share one fixed memory: growing it would slow every access
   # from JavaScript.
   -sINITIAL_MEMORY=134217728
@@ -114,15 +111,9 @@ set(KELO_WEB_LINK_OPTIONS
   -sEXIT_RUNTIME=0)
 target_link_options(kelo PRIVATE
   ${KELO_WEB_LINK_OPTIONS}
-  -sASYNCIFY_IMPORTS=kelo_page_wait
-  # Asyncify instruments every function that might be on the stack when the
-  # game waits, and by default that is nearly every function that allocates:
-  # operator new may call a new-handler (we set none), and a lock in malloc
-  # may run calls the exchange's thread queued for the page (it queues none
-  # that wait: it only makes HTTP requests). Left out, the wasm is a fifth
-  # smaller and starts sooner.
-  -sASYNCIFY_REMOVE=emscripten_main_thread_process_queued_calls,operator*new*
-  -sEXPORTED_FUNCTIONS=_main,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest,_kelo_web_shot,_malloc,_free
+  # The page runs the game a step at a time (kelo_web_step) and waits
+  # between steps itself: nothing of the game's blocks the page's thread.
+  -sEXPORTED_FUNCTIONS=_main,_kelo_web_step,_kelo_web_pixels,_kelo_web_frames,_kelo_web_screen,_kelo_web_at_rest,_kelo_web_shot,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,stringToUTF8,lengthBytesUTF8
   -lidbfs.js
   --js-library ${KELO_WEB_LIBRARY}

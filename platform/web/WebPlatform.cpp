@@ -16,7 +16,7 @@
 extern "C" {
 int kelo_page_open(int viewWidth, int viewHeight);
 int kelo_page_poll(int* out, char* keyName, int keyNameBytes);
-void kelo_page_wait(int timeoutMs);
+void kelo_page_schedule(int ms, int eventWakes);
 void kelo_page_present(const uint16_t* view);
 void kelo_page_view(int viewWidth, int viewHeight);
 void kelo_page_sync();
@@ -37,8 +37,6 @@ constexpr int kCanvasPixels = WindowView::kCanvasWidth * WindowView::kCanvasHeig
 // The save folder is copied to IndexedDB at most this often while the game
 // runs (and once the game has handled a hidden page).
 constexpr uint32_t kSyncIntervalMs = 500;
-// While a script plays, the page has the thread back after this many waits.
-constexpr uint32_t kScriptWaitsPerYield = 8;
 
 // Event kinds of the page's queue.
 enum PageEvent { kPenDown = 1, kPenMove, kPenUp, kKeyDown, kKeyUp, kHidden, kShown, kShape };
@@ -68,12 +66,6 @@ void WebPlatform::keepShot(const ScriptCommand& command) {
 const uint16_t* WebPlatform::shotPixels(const std::string& name) const {
   const auto found = shots_.find(name);
   return found == shots_.end() ? nullptr : found->second.data();
-}
-
-void WebPlatform::yieldNow() {
-  // Every so many waits, not every one: a turn of the browser costs a few
-  // milliseconds.
-  if (++scriptWaits_ % kScriptWaitsPerYield == 0) kelo_page_wait(0);
 }
 
 bool WebPlatform::pollEvent(Event& event) {
@@ -131,13 +123,12 @@ bool WebPlatform::pollEvent(Event& event) {
   return false;
 }
 
+void WebPlatform::stepAfter(uint32_t ms, bool eventWakes) {
+  kelo_page_schedule(static_cast<int>(std::min<uint32_t>(ms, 1000)), eventWakes ? 1 : 0);
+}
+
 void WebPlatform::waitForEvent(uint32_t timeoutMs) {
-  if (script_) {
-    if (!script_->ready(scriptNow_, gameFrames_)) scriptNow_ += script_->sleepStep(timeoutMs, scriptNow_);
-    yieldNow();
-    return;
-  }
-  kelo_page_wait(static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
+  if (script_ && !script_->ready(scriptNow_, gameFrames_)) scriptNow_ += script_->sleepStep(timeoutMs, scriptNow_);
 }
 
 void WebPlatform::gameFrameDone() {
@@ -164,14 +155,15 @@ void WebPlatform::restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint3
     waitForEvent(std::min(firstFrameMs, timeoutMs));
     return;
   }
-  // The game comes to rest, perhaps for a long time: what its last frames
-  // wrote is copied now, not at some later frame.
-  if (syncOwed_) {
-    syncOwed_ = false;
-    lastSyncTick_ = tick();
-    kelo_page_sync();
-  }
-  Platform::restUntilEvent(firstFrameMs, periodMs, timeoutMs);
+  (void)periodMs;
+  comeToRest();
+}
+
+void WebPlatform::comeToRest() {
+  if (script_ || !syncOwed_) return;
+  syncOwed_ = false;
+  lastSyncTick_ = tick();
+  kelo_page_sync();
 }
 
 uint32_t WebPlatform::tick() {
@@ -184,7 +176,9 @@ void WebPlatform::sleepMs(uint32_t ms) {
     scriptNow_ += ms;
     return;
   }
-  emscripten_sleep(ms);
+  const double until = emscripten_get_now() + ms;
+  while (emscripten_get_now() < until) {
+  }
 }
 
 std::filesystem::path WebPlatform::executablePath() { return std::filesystem::path(kDataFolder) / "kelo"; }

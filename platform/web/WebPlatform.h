@@ -4,7 +4,10 @@
 // keys as on the desktop; effects and the looping music play through Web
 // Audio (the music fetched after the first frame); the save folder
 // is kept in the browser's IndexedDB; a hidden page is a lost focus. The
-// page side lives in kelo-library.js; this class holds what C++ decides.
+// page's thread is the browser's: the program runs a step at a time, and
+// between steps the page waits (a timer, woken sooner by an event) while
+// it draws and takes the player's input. The page side lives in
+// kelo-library.js; this class holds what C++ decides.
 #pragma once
 
 #include <cstdint>
@@ -38,15 +41,27 @@ class WebPlatform : public Platform {
   // folder of the page's memory (nothing of the player's is touched).
   void playScript(std::vector<ScriptCommand> commands);
 
+  // The next step of the program comes after `ms` milliseconds (0: as soon
+  // as the browser has had a turn), or as soon as an event comes when
+  // `eventWakes`; the page calls kelo_web_step then. A script's virtual
+  // clock needs no such wait.
+  void stepAfter(uint32_t ms, bool eventWakes);
+  // The game comes to rest, perhaps for a long time: what its last frames
+  // wrote is copied to IndexedDB now, not at some later frame.
+  void comeToRest();
+
   bool openWindow() override;
   bool pollEvent(Event& event) override;
+  // The page's thread never waits for an event (the page waits between
+  // steps); a script's virtual clock moves on.
   void waitForEvent(uint32_t timeoutMs) override;
   void gameFrameDone() override;
-  // Copies what the last frames wrote before the game rests.
   void restUntilEvent(uint32_t firstFrameMs, uint32_t periodMs, uint32_t timeoutMs) override;
   void gameFramesSkipped(uint32_t count) override;
   bool virtualClock() const override { return script_ != nullptr; }
   uint32_t tick() override;
+  // A script's clock moves on; otherwise the time is spent on the page's
+  // thread (the program's own waits come between its steps, not here).
   void sleepMs(uint32_t ms) override;
   std::filesystem::path executablePath() override;
   std::filesystem::path dataFolder() override;
@@ -89,10 +104,6 @@ class WebPlatform : public Platform {
   // The page changed its shape: the view turns with it.
   void turnView(bool portrait);
 
-  // One pass's share of the browser while a script runs: its waits take
-  // no time, and the page must still be drawn and answer.
-  void yieldNow();
-
   // A script's `shot`: the canvas as last presented (black before the
   // first) kept under the command's file name.
   void keepShot(const ScriptCommand& command);
@@ -100,7 +111,6 @@ class WebPlatform : public Platform {
   std::unique_ptr<ScriptRunner> script_;  // null: the player plays
   uint32_t scriptNow_ = 0;             // a script's virtual clock, ms from 0, moved only by sleeps
   std::map<std::string, std::vector<uint16_t>> shots_;  // what `shot` kept, by the name the script gave
-  uint32_t scriptWaits_ = 0;           // waits since the page last had the thread
   bool followPageShape_ = false;    // the page's query named no view
   WindowView view_;                 // turning and scale of the page's canvas
   std::vector<uint16_t> viewPixels_;  // the canvas turned as the view shows it

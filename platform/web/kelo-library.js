@@ -1,7 +1,7 @@
 // kelo-library.js: the page side of platform/web/WebPlatform. The page's
-// events wait in a queue until the game's frame loop polls them; the loop's
-// waits hand the thread back to the browser (asyncify) until an event
-// comes or the time is up; the canvas is copied into the page's <canvas>
+// events wait in a queue until the game's frame loop polls them; the game
+// runs in steps (kelo_web_step), and between them the thread is the
+// browser's until an event comes or the time is up; the canvas is copied into the page's <canvas>
 // as RGBA; effects and the music play through Web Audio (the music is
 // fetched once the first frame is shown); the save folder is copied to
 // IndexedDB a moment after it changes, when the game has handled a hidden
@@ -10,7 +10,12 @@ mergeInto(LibraryManager.library, {
   $KeloPage__deps: ['malloc'],
   $KeloPage: {
     queue: [],          // {kind, x, y, key} waiting for the frame loop
-    wake: null,         // resumes a waiting frame loop
+    stepTimer: null,    // the timer that brings the game's next step
+    stepPosted: 0,      // the message that brings it, if it comes at once (0: none)
+    posts: 0,           // messages posted so far, each its own number
+    channel: null,      // carries those messages
+    eventWakes: false,  // an event brings the next step at once
+    stepping: false,    // a step runs now
     canvas: null,
     context: null,
     image: null,        // ImageData of the view's size
@@ -40,11 +45,33 @@ mergeInto(LibraryManager.library, {
     PEN_DOWN: 1, PEN_MOVE: 2, PEN_UP: 3, KEY_DOWN: 4, KEY_UP: 5, HIDDEN: 6, SHOWN: 7, SHAPE: 8,
     push: function(event) {
       KeloPage.queue.push(event);
-      if (KeloPage.wake) {
-        var wake = KeloPage.wake;
-        KeloPage.wake = null;
-        wake();
+      // At once, within the browser's own event: a page going away runs no
+      // task after its pagehide, and the game must see the hide first.
+      if (KeloPage.eventWakes && !KeloPage.stepping) KeloPage.runStep();
+    },
+    // The game's next steps, now.
+    runStep: function() {
+      if (KeloPage.stepTimer !== null) { clearTimeout(KeloPage.stepTimer); KeloPage.stepTimer = null; }
+      KeloPage.stepPosted = 0;
+      KeloPage.eventWakes = false;
+      KeloPage.stepping = true;
+      try { Module['_kelo_web_step'](); } finally { KeloPage.stepping = false; }
+    },
+    // The game's next step after ms milliseconds, or as soon as the
+    // browser has had a turn (0: a message, which no timer's minimum
+    // delays), or at the next event if eventWakes.
+    scheduleStep: function(ms, eventWakes) {
+      KeloPage.eventWakes = !!eventWakes;
+      if (eventWakes && KeloPage.queue.length > 0) ms = 0;
+      if (ms > 0) { KeloPage.stepTimer = setTimeout(KeloPage.runStep, ms); return; }
+      if (!KeloPage.channel) {
+        KeloPage.channel = new MessageChannel();
+        KeloPage.channel.port1.onmessage = function(message) {
+          if (message.data === KeloPage.stepPosted) KeloPage.runStep();
+        };
       }
+      KeloPage.stepPosted = ++KeloPage.posts;
+      KeloPage.channel.port2.postMessage(KeloPage.stepPosted);
     },
     // A page position -> the view pixel under it (the view is the canvas
     // turned as shown, before scaling).
@@ -351,16 +378,10 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Gives the thread back to the browser until an event comes or timeoutMs
-  // have passed.
-  kelo_page_wait__deps: ['$KeloPage'],
-  kelo_page_wait: function(timeoutMs) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      if (KeloPage.queue.length > 0) { setTimeout(wakeUp, 0); return; }
-      var timer = setTimeout(function() { KeloPage.wake = null; wakeUp(); }, timeoutMs);
-      KeloPage.wake = function() { clearTimeout(timer); wakeUp(); };
-    });
-  },
+  // The game's next step after ms milliseconds, sooner at an event if
+  // eventWakes; the thread is the browser's until then.
+  kelo_page_schedule__deps: ['$KeloPage'],
+  kelo_page_schedule: function(ms, eventWakes) { KeloPage.scheduleStep(ms, eventWakes); },
 
   // Copies a view (RGB565, viewWidth x viewHeight) into the page's canvas.
   // The game turned its view (the page changed its shape).
@@ -393,11 +414,11 @@ mergeInto(LibraryManager.library, {
   kelo_page_sync__deps: ['$KeloPage'],
   kelo_page_sync: function() { KeloPage.syncSaves(); },
 
-  // fsync, as the system library's (the game's saves wait until IndexedDB
-  // holds the folder, so a page that stays keeps what it wrote), except
-  // while the page goes away: a copy to IndexedDB could never end then, and
-  // waiting for it would stop the game halfway through its saves, before
-  // the folder goes into localStorage.
+  // fsync: a save on the IndexedDB folder asks for the folder's copy to
+  // IndexedDB at once (the page's thread cannot wait for it: the copy ends
+  // a moment later, and the file is in the page's memory meanwhile), except
+  // while the page goes away: such a copy could never end, and the folder
+  // goes into localStorage instead.
   fd_sync__deps: ['$KeloPage', '$SYSCALLS'],
   fd_sync__sig: 'ii',
   fd_sync: function(fd) {
@@ -408,20 +429,8 @@ mergeInto(LibraryManager.library, {
       if (typeof FS === 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
       return e.errno;
     }
-    return Asyncify.handleSleep(function(wakeUp) {
-      var mount = stream.node.mount;
-      if (KeloPage.leaving || !mount.type.syncfs) {
-        wakeUp(0);
-        return;
-      }
-      mount.type.syncfs(mount, false, function(error) {
-        if (error) {
-          wakeUp(function() { return {{{ cDefine('EIO') }}}; });
-          return;
-        }
-        wakeUp(0);
-      });
-    });
+    if (!KeloPage.leaving && stream.node.mount.type.syncfs) KeloPage.syncSaves();
+    return 0;
   },
 
   kelo_page_alert: function(text) { window.alert(UTF8ToString(text)); },
