@@ -85,7 +85,9 @@ SteppedRun stepThrough(const std::filesystem::path& home, const std::string& scr
     run.presents.push_back(platform.presentsThisStep);
     if (wait.kind == ProgramWait::Kind::Ended) break;
     // A step that only sleeps is the logo's, paced to 8 ms a frame.
-    if (wait.kind == ProgramWait::Kind::Sleep) EXPECT_LE(wait.ms, 8u);
+    if (wait.kind == ProgramWait::Kind::Sleep) {
+      EXPECT_LE(wait.ms, 8u);
+    }
     waitThrough(platform, wait);
   }
   run.status = program.status();
