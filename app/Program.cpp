@@ -321,7 +321,6 @@ class ProgramRun::Steps {
  public:
   std::unique_ptr<ReplayPlayback> shown;  // the round shown again, if any
   std::unique_ptr<LogoSequence> logo;     // while the logo plays
-  std::vector<platform::Event> held;      // what came while it played
   ScreenManagerClient client;
   std::unique_ptr<Autoplay> player;       // the program's own pen, if any
   FrameLoopState loop;
@@ -346,7 +345,7 @@ ProgramWait ProgramRun::step() {
       [[fallthrough]];
     case Phase::FadeIn: {
       const uint32_t frameStart = platform_.tick();
-      if (steps_->logo->fadeInFrame()) return {ProgramWait::Kind::Sleep, steps_->logo->frameTimeLeft(frameStart)};
+      if (steps_->logo->fadeInFrame()) return logoPace(frameStart);
       // The pictures and screens load between the logo's two halves, while
       // its last fade-in frame stays on the screen.
       load();
@@ -355,7 +354,7 @@ ProgramWait ProgramRun::step() {
     }
     case Phase::FadeOut: {
       const uint32_t frameStart = platform_.tick();
-      if (steps_->logo->fadeOutFrame()) return {ProgramWait::Kind::Sleep, steps_->logo->frameTimeLeft(frameStart)};
+      if (steps_->logo->fadeOutFrame()) return logoPace(frameStart);
       enterLoop();
       phase_ = Phase::Loop;
       return {};
@@ -370,6 +369,12 @@ ProgramWait ProgramRun::step() {
       break;
   }
   return {ProgramWait::Kind::Ended};
+}
+
+ProgramWait ProgramRun::logoPace(uint32_t frameStart) const {
+  const uint32_t left = steps_->logo->frameTimeLeft(frameStart);
+  if (left == 0) return {};
+  return {ProgramWait::Kind::Sleep, left};
 }
 
 bool ProgramRun::start() {
@@ -435,7 +440,7 @@ void ProgramRun::load() {
 }
 
 void ProgramRun::enterLoop() {
-  steps_->held = steps_->logo->takeHeldEvents();
+  const std::vector<platform::Event> held = steps_->logo->takeHeldEvents();
   steps_->logo.reset();
   // 7. The window is shown and painted from its creation on, so the logo
   //    could be seen.
@@ -448,8 +453,7 @@ void ProgramRun::enterLoop() {
   }
   // What came while the logo played; a close there ends the program
   // before its first frame, through the same deactivation.
-  for (const platform::Event& event : steps_->held) handleEvent(event, steps_->client);
-  steps_->held.clear();
+  for (const platform::Event& event : held) handleEvent(event, steps_->client);
 }
 
 void ProgramRun::finish() {
