@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "media/Image.h"
 #include "media/VexomZip.h"
@@ -37,15 +39,17 @@ std::string DataCheck::problem(const std::filesystem::path& file) {
     const int reason = errno;
     return "cannot read " + name + ": " + (reason ? std::strerror(reason) : "it cannot be opened");
   }
-  char head[2];
-  if (!probe.read(head, 2)) return name + " is damaged: it is too short to hold a picture list";
+  // Read whole, once: every picture is unpacked from memory.
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(probe)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2) return name + " is damaged: it is too short to hold a picture list";
   probe.close();
 
-  VexomZip archive(file);
+  const VexomZip archive{std::span<const uint8_t>(bytes)};
   if (archive.count() == 0) return name + " is damaged: it lists no pictures";
   for (uint16_t id : kRequired) {
-    if (!archive.findEntry(id)) return name + " is damaged: picture " + std::to_string(id) + " is missing";
-    if (Image(id, &archive).empty())
+    const DirectoryEntry* entry = archive.findEntry(id);
+    if (!entry) return name + " is damaged: picture " + std::to_string(id) + " is missing";
+    if (!Image::holdsPicture(archive.readEntry(*entry)))
       return name + " is damaged: picture " + std::to_string(id) + " cannot be read";
   }
   return {};

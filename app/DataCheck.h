@@ -1,7 +1,9 @@
-// DataCheck: kelo.dat is looked over once, whole, before the window opens,
-// so that a missing, unreadable or damaged file stops the program with one
-// line that names the file and what is wrong with it, instead of a window
-// drawn from half a file.
+// DataCheck: kelo.dat is looked over once, whole, as the window opens and
+// before anything is drawn, so that a missing, unreadable or damaged file
+// stops the program with one line that names the file and what is wrong
+// with it, instead of a window drawn from half a file. Every picture is
+// unpacked (its stream whole, its size what it announces) but not turned
+// into pixels: the check costs the start little.
 #pragma once
 
 #include <cstdint>

@@ -25,10 +25,13 @@ constexpr Fixed kSixteenth = 4096;  // 1/16 px
 }  // namespace
 
 LogoSequence::LogoSequence(Display* display)
-    : leftPicture_(std::make_unique<Image>(1, appMedia())),
-      rightPicture_(std::make_unique<Image>(2, appMedia())),
-      display_(display),
-      canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))) {}
+    : display_(display), canvas_(std::make_unique<Canvas>(toFixed(240), toFixed(320))) {}
+
+void LogoSequence::loadPictures() {
+  if (leftPicture_) return;
+  leftPicture_ = std::make_unique<Image>(1, appMedia());
+  rightPicture_ = std::make_unique<Image>(2, appMedia());
+}
 
 LogoSequence::~LogoSequence() = default;
 
@@ -48,15 +51,20 @@ bool LogoSequence::fadeInFrame() {
   if (fadeInShown_ >= kFadeInFrames || closed_) return false;
   const Fixed n = fadeInShown_++;
   canvas_->clear(kWhite);
-  // Picture 1 slides out to the left from behind x = 120: its first
-  // columns show first, its left edge one pixel further every 8 frames.
-  // Below one pixel the width is 0 and the canvas draws nothing. Position
-  // and width are cut separately, so the left edge may lead the width.
-  canvas_->blit(kCentreX - n * kEighth, kTop, n * kEighth, kHeight, leftPicture_.get(), 0, 0, kBlueKey);
-  // Picture 2 slides out to the right: its column 14 shows first at
-  // x = 120, one more column to its left every 16 frames.
-  canvas_->blit(kCentreX, kTop, n * kSixteenth, kHeight, rightPicture_.get(), toFixed(15) - n * kSixteenth, 0,
-                kBlueKey);
+  // The first frame is plain white: both pictures are 0 wide. Nothing is
+  // read from the data for it, so it shows while the data is checked.
+  if (n > 0) {
+    loadPictures();
+    // Picture 1 slides out to the left from behind x = 120: its first
+    // columns show first, its left edge one pixel further every 8 frames.
+    // Below one pixel the width is 0 and the canvas draws nothing. Position
+    // and width are cut separately, so the left edge may lead the width.
+    canvas_->blit(kCentreX - n * kEighth, kTop, n * kEighth, kHeight, leftPicture_.get(), 0, 0, kBlueKey);
+    // Picture 2 slides out to the right: its column 14 shows first at
+    // x = 120, one more column to its left every 16 frames.
+    canvas_->blit(kCentreX, kTop, n * kSixteenth, kHeight, rightPicture_.get(), toFixed(15) - n * kSixteenth, 0,
+                  kBlueKey);
+  }
   present();
   return true;
 }
@@ -64,6 +72,7 @@ bool LogoSequence::fadeInFrame() {
 bool LogoSequence::fadeOutFrame() {
   if (fadeOutShown_ >= kFadeOutFrames || closed_) return false;
   const int32_t n = fadeOutShown_++;
+  loadPictures();
   canvas_->clear(kWhite);
   // 31 at frame 0, one step less every 8 frames after it, 1 at frame 240
   // and 0 for the last seven: those frames are plain white.

@@ -47,10 +47,13 @@ class LogoSequence {
  private:
   // Shows the canvas and takes the waiting events.
   void present();
+  // Reads pictures 1 and 2 from the program's archive, once: at the first
+  // frame that draws them.
+  void loadPictures();
   // Plays a half whole: `frame` until it answers false, each frame paced.
   void playHalf(bool (LogoSequence::*frame)());
 
-  std::unique_ptr<Image> leftPicture_;   // picture 1
+  std::unique_ptr<Image> leftPicture_;   // picture 1, once a frame drew it
   std::unique_ptr<Image> rightPicture_;  // picture 2
   int32_t fadeInShown_ = 0;              // frames of the fade-in shown so far
   int32_t fadeOutShown_ = 0;             // frames of the fade-out shown so far

@@ -336,11 +336,28 @@ ProgramRun::~ProgramRun() = default;
 
 ProgramWait ProgramRun::step() {
   switch (phase_) {
-    case Phase::Start:
+    case Phase::Start: {
       if (!start()) {
         finish();
         return {ProgramWait::Kind::Ended};
       }
+      // The logo's first frame is plain white, drawn from nothing of the
+      // data: it shows while the data is looked over.
+      const uint32_t frameStart = platform_.tick();
+      steps_->logo->fadeInFrame();
+      phase_ = Phase::Check;
+      return logoPace(frameStart);
+    }
+    case Phase::Check:
+      //    The data is looked over whole before anything is drawn from it.
+      if (std::string problem = currentOptions.checkData ? DataCheck::problem(getDataFolder() / "kelo.dat") : "";
+          !problem.empty()) {
+        platform_.warn(problem);
+        status_ = 1;
+        finish();
+        return {ProgramWait::Kind::Ended};
+      }
+      gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
       phase_ = Phase::FadeIn;
       [[fallthrough]];
     case Phase::FadeIn: {
@@ -405,13 +422,6 @@ bool ProgramRun::start() {
     status_ = 1;
     return false;
   }
-  //    The data is looked over whole before anything is drawn from it.
-  if (std::string problem = options.checkData ? DataCheck::problem(getDataFolder() / "kelo.dat") : "";
-      !problem.empty()) {
-    platform_.warn(problem);
-    status_ = 1;
-    return false;
-  }
   // 6. Initialisation: the program-wide objects, built while the logo plays.
   gActive = true;
   gRunning = true;
@@ -423,7 +433,7 @@ bool ProgramRun::start() {
 
   gDisplay = new Display(gInstance);
   gFrameTimer = new FrameTimer(*gInstance, kFrameInterval);
-  gArchive = new VexomZip(getDataFolder() / "kelo.dat", gInstance);
+  // The archive opens once the data has passed its check (next step).
   steps_->logo = std::make_unique<LogoSequence>(gDisplay);
   return true;
 }
@@ -457,6 +467,11 @@ void ProgramRun::enterLoop() {
 }
 
 void ProgramRun::finish() {
+  if (phase_ == Phase::Check) {
+    // The data failed its check: what was built for the logo goes.
+    steps_->logo.reset();
+    shutDown();
+  }
   if (phase_ == Phase::Loop) {
     autoplay = nullptr;
     if (playback) {

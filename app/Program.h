@@ -58,11 +58,12 @@ class ProgramRun {
   int status() const { return status_; }
 
  private:
-  enum class Phase { Start, FadeIn, FadeOut, Loop, Ended };
+  enum class Phase { Start, Check, FadeIn, FadeOut, Loop, Ended };
   class Steps;
 
   // Steps 1-5 and the first half of the initialisation; false when the
-  // program ends before its logo.
+  // program ends before its logo. The data is checked a step later, while
+  // the logo's first frame (plain white) shows.
   bool start();
   // The loading between the logo's halves.
   void load();

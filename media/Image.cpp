@@ -14,11 +14,10 @@ namespace {
 // size it announces gives an empty picture, never a read past its end.
 bool decodePicture(const std::vector<uint8_t>& data, std::vector<uint16_t>& pixels, int32_t& width,
                    int32_t& height) {
-  if (data.size() < 4) return false;
+  if (!Image::holdsPicture(data)) return false;
   const uint32_t w = data[0] | (static_cast<uint32_t>(data[1]) << 8);
   const uint32_t h = data[2] | (static_cast<uint32_t>(data[3]) << 8);
   const uint64_t count = static_cast<uint64_t>(w) * h;
-  if (count == 0 || data.size() - 4 < 2 * count) return false;
   pixels.resize(count);
   const uint8_t* p = data.data() + 4;
   for (uint64_t i = 0; i < count; ++i) pixels[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
@@ -28,6 +27,14 @@ bool decodePicture(const std::vector<uint8_t>& data, std::vector<uint16_t>& pixe
 }
 
 }  // namespace
+
+bool Image::holdsPicture(const std::vector<uint8_t>& data) {
+  if (data.size() < 4) return false;
+  const uint32_t w = data[0] | (static_cast<uint32_t>(data[1]) << 8);
+  const uint32_t h = data[2] | (static_cast<uint32_t>(data[3]) << 8);
+  const uint64_t count = static_cast<uint64_t>(w) * h;
+  return count != 0 && data.size() - 4 >= 2 * count;
+}
 
 uint64_t Image::newVersion() {
   static std::atomic<uint64_t> last{0};

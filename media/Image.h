@@ -31,6 +31,10 @@ class Image {
   Image(Image&& other) noexcept;
   Image& operator=(Image&& other) noexcept;
 
+  // Whether unpacked entry data holds a whole picture: what a picture read
+  // from it would not be empty (checked without unpacking its pixels).
+  static bool holdsPicture(const std::vector<uint8_t>& data);
+
   // Replaces the pixels with another entry's. No reader: false, unchanged.
   // Absent id: true, unchanged.
   bool reload(uint32_t id, const VexomZip* reader);

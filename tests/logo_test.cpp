@@ -2,6 +2,7 @@
 // window, and the whole program started headless on a fixture kelo.dat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -273,8 +274,9 @@ class StartOrderPlatform : public platform::HeadlessPlatform {
 }  // namespace
 
 // A player sees the window at once: it opens before kelo.dat is read and
-// checked. A bad kelo.dat still ends the program with its one line and
-// status 1, and nothing is drawn: no present at all.
+// checked, and the logo's first frame shows while the check runs. A bad
+// kelo.dat still ends the program with its one line and status 1, and
+// nothing is drawn from it: that frame, plain white, is all that shows.
 TEST(StartUp, TheWindowOpensBeforeTheDataIsCheckedAndNothingIsDrawnFromBadData) {
   struct Case {
     const char* name;
@@ -302,6 +304,9 @@ TEST(StartUp, TheWindowOpensBeforeTheDataIsCheckedAndNothingIsDrawnFromBadData) 
     ASSERT_EQ(platform.steps.size(), 2u);
     EXPECT_EQ(platform.steps[0], "window");
     EXPECT_NE(platform.steps[1].find(data.string()), std::string::npos) << platform.steps[1];
-    EXPECT_EQ(platform.presents(), 0u);
+    ASSERT_EQ(platform.presents(), 1u);
+    const std::vector<uint16_t> shown = platform.lastFrame();
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint16_t pixel) { return pixel == 0xffff; }))
+        << "the one frame shown is plain white";
   }
 }

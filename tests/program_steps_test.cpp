@@ -1,7 +1,7 @@
 // The program run a step at a time, as a browser page runs it: every wait
 // comes between steps, where the page's thread is the browser's, and
-// never inside one; the logo is one frame a step; a program that cannot
-// start ends at its first step.
+// never inside one; the logo is one frame a step; bad data ends the run
+// right after the logo's first, blank frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,8 +139,9 @@ TEST(ProgramSteps, EveryWaitComesBetweenStepsAndTheLogoIsAFrameAStep) {
   EXPECT_TRUE(run.saved) << "the round was not saved as the window closed";
 }
 
-TEST(ProgramSteps, AProgramThatCannotStartEndsAtItsFirstStep) {
-  // No kelo.dat at all, then one cut short: the data check stops both.
+TEST(ProgramSteps, BadDataEndsTheRunAtTheStepAfterTheLogosFirstFrame) {
+  // No kelo.dat at all, then one cut short: the data check stops both,
+  // in the step after the one that showed the logo's blank first frame.
   const std::filesystem::path built = std::filesystem::path(KELO_BINARY_DIR) / "kelo.dat";
   const std::vector<std::uintmax_t> lengths = {0, 4000};
   for (std::uintmax_t length : lengths) {
@@ -152,8 +153,10 @@ TEST(ProgramSteps, AProgramThatCannotStartEndsAtItsFirstStep) {
     }
     const SteppedRun run = stepThrough(home.path(), "wait 10\n");
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.waits.size(), 1u);
-    EXPECT_EQ(run.presents.front(), 0);
+    ASSERT_EQ(run.waits.size(), 2u);
+    EXPECT_EQ(run.presents[0], 1);
+    EXPECT_EQ(run.presents[1], 0);
+    EXPECT_EQ(run.waits[1], ProgramWait::Kind::Ended);
   }
 }
 

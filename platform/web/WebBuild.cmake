@@ -79,16 +79,11 @@ if(TARGET kelo_rules)
   target_link_libraries(kelo_web_core PUBLIC kelo_rules)
 endif()
 
-# The page's data: kelo.dat and the effects, packed into kelo.data and
-# loaded before the game starts. The music is large and loads afterwards.
-file(GLOB KELO_WEB_EFFECTS ${KELO_WEB_DATA_DIR}/sound/*.wav)
-list(FILTER KELO_WEB_EFFECTS EXCLUDE REGEX "/music\\.wav$")
-# (SHELL: keeps each flag with its file: CMake drops repeated link options.)
+# The page's data: kelo.dat, packed into kelo.data and loaded before the
+# game starts. The sounds lie beside the page, fetched once it shows:
+# each effect as the game loads it, the music after the first frame.
+file(GLOB KELO_WEB_SOUNDS ${KELO_WEB_DATA_DIR}/sound/*.wav)
 set(KELO_WEB_PRELOAD "SHELL:--preload-file ${KELO_WEB_DATA_DIR}/kelo.dat@/kelo/kelo.dat")
-foreach(effect ${KELO_WEB_EFFECTS})
-  get_filename_component(name ${effect} NAME)
-  list(APPEND KELO_WEB_PRELOAD "SHELL:--preload-file ${effect}@/kelo/sound/${name}")
-endforeach()
 
 file(GLOB KELO_WEB_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 # The browser's entry point sits beside the desktop's main.cpp: like it, it
@@ -119,14 +114,19 @@ target_link_options(kelo PRIVATE
   --js-library ${KELO_WEB_LIBRARY}
   ${KELO_WEB_PRELOAD})
 set_property(TARGET kelo APPEND PROPERTY LINK_DEPENDS ${KELO_WEB_LIBRARY}
-  ${KELO_WEB_DATA_DIR}/kelo.dat ${KELO_WEB_EFFECTS})
-# The page, and the music beside it (fetched after the first frame).
+  ${KELO_WEB_DATA_DIR}/kelo.dat ${KELO_WEB_SOUNDS})
+# The page, and the sounds beside it (the server serves plain names only).
+set(KELO_WEB_SOUND_NAMES)
+foreach(sound ${KELO_WEB_SOUNDS})
+  get_filename_component(name ${sound} NAME)
+  list(APPEND KELO_WEB_SOUND_NAMES ${name})
+endforeach()
 add_custom_command(TARGET kelo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/platform/web/kelo.html ${CMAKE_BINARY_DIR}/kelo.html
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KELO_WEB_DATA_DIR}/sound/music.wav ${CMAKE_BINARY_DIR}/music.wav
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KELO_WEB_SOUNDS} ${CMAKE_BINARY_DIR}
   # Compressed copies the score server sends to browsers that take gzip
   # (-n: no name or time inside, so the same build gives the same bytes).
-  COMMAND gzip -9 -n -k -f kelo.html kelo.js kelo.worker.js kelo.wasm kelo.data music.wav
+  COMMAND gzip -9 -n -k -f kelo.html kelo.js kelo.worker.js kelo.wasm kelo.data ${KELO_WEB_SOUND_NAMES}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)
 

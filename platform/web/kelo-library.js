@@ -2,8 +2,8 @@
 // events wait in a queue until the game's frame loop polls them; the game
 // runs in steps (kelo_web_step), and between them the thread is the
 // browser's until an event comes or the time is up; the canvas is copied into the page's <canvas>
-// as RGBA; effects and the music play through Web Audio (the music is
-// fetched once the first frame is shown); the save folder is copied to
+// as RGBA; effects and the music play through Web Audio (each effect is
+// fetched as the game loads it, the music once the first frame is shown); the save folder is copied to
 // IndexedDB a moment after it changes, when the game has handled a hidden
 // page, and when the page goes away.
 mergeInto(LibraryManager.library, {
@@ -143,16 +143,18 @@ mergeInto(LibraryManager.library, {
       KeloPage.musicAt = KeloPage.musicLoop && length > 0 ? played % length : Math.min(played, length);
       try { source.stop(); } catch (e) {}
     },
-    // The music, fetched from beside the page once the first frame is
-    // shown, into the data folder where the game looks for it.
-    fetchMusic: function() {
-      fetch('music.wav').then(function(answer) {
+    // A sound from beside the page (`name`) into the data folder where the
+    // game looks for it (`path`), then `done`.
+    fetchSound: function(name, path, done) {
+      fetch(name).then(function(answer) {
         if (!answer.ok) throw new Error('HTTP ' + answer.status);
         return answer.arrayBuffer();
       }).then(function(bytes) {
-        FS.writeFile('/kelo/sound/music.wav', new Uint8Array(bytes));
+        try { FS.mkdirTree(path.substring(0, path.lastIndexOf('/'))); } catch (e) {}
+        FS.writeFile(path, new Uint8Array(bytes));
+        if (done) done();
       }).catch(function(error) {
-        console.warn('kelo: the music could not be fetched: ' + error);
+        console.warn('kelo: ' + name + ' could not be fetched: ' + error);
       });
     },
     decode: function(path) {
@@ -406,7 +408,7 @@ mergeInto(LibraryManager.library, {
       KeloPage.firstFrameMs = performance.now();
       Module['keloFirstFrameMs'] = KeloPage.firstFrameMs;
       if (Module['onFirstFrame']) Module['onFirstFrame'](KeloPage.firstFrameMs);
-      KeloPage.fetchMusic();
+      KeloPage.fetchSound('music.wav', '/kelo/sound/music.wav');
     }
   },
 
@@ -435,8 +437,14 @@ mergeInto(LibraryManager.library, {
 
   kelo_page_alert: function(text) { window.alert(UTF8ToString(text)); },
 
+  // The game loads an effect: one not here yet is fetched from beside the
+  // page first (an effect asked to play before it comes stays silent).
   kelo_page_load_effect__deps: ['$KeloPage'],
-  kelo_page_load_effect: function(path) { KeloPage.decode(UTF8ToString(path)); },
+  kelo_page_load_effect: function(path) {
+    var file = UTF8ToString(path);
+    if (FS.analyzePath(file).exists) { KeloPage.decode(file); return; }
+    KeloPage.fetchSound(file.split('/').pop(), file, function() { KeloPage.decode(file); });
+  },
 
   // Starts an effect on the one effect voice, cutting the one playing. An
   // effect still being decoded starts when it is ready.

@@ -1,5 +1,6 @@
-// The music in the browser: fetched once the first frame is shown, not
-// before it; silent on the menus; sounding from its first sample when a
+// The sounds in the browser: the effects and the music fetched once the
+// first frame is shown, not before it, each into the data folder with the
+// build's bytes; the music silent on the menus; sounding from its first sample when a
 // round starts (the page's sound is the file's own PCM); paused with the
 // round where it stands and going on from there.
 import { test } from 'node:test';
@@ -12,7 +13,9 @@ import {
 
 const music = () => Module.keloMusic();
 
-test('the music comes after the first frame and sounds with the round, paused where it stands', async (t) => {
+const EFFECTS = ['blast.wav', 'btnup.wav', 'clickcard.wav', 'gamefail.wav', 'hint.wav', 'pass.wav', 'shuffle.wav'];
+
+test('the sounds come after the first frame; the music sounds with the round, paused where it stands', async (t) => {
   const file = fs.readFileSync(path.join(webBuild, 'music.wav'));
   const channels = file.readUInt16LE(22);
   const rate = file.readUInt32LE(24);
@@ -29,6 +32,18 @@ test('the music comes after the first frame and sounds with the round, paused wh
   });
   assert.ok(fetched.startMs !== null, 'the music was never asked for');
   assert.ok(fetched.startMs >= fetched.firstFrameMs, 'the music was asked for before the first frame');
+  // The effects come as the game loads them, after the first frame too,
+  // and none rides in the data package before it.
+  for (const name of EFFECTS) {
+    const where = `/kelo/sound/${name}`;
+    await eventually(`${name} in the data folder`, 20000, () => page.evaluate((p) => FS.analyzePath(p).exists, where));
+    const seen = await page.evaluate((p, n) => {
+      const entry = performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + n));
+      return { bytes: Array.from(FS.readFile(p)), startMs: entry ? entry.startTime : null };
+    }, where, name);
+    assert.ok(seen.startMs !== null && seen.startMs >= fetched.firstFrameMs, `${name} before the first frame`);
+    assert.deepEqual(Buffer.from(seen.bytes), fs.readFileSync(path.join(webBuild, name)), `${name} differs`);
+  }
 
   await waitForScreenAtRest(page, SCREEN.MAIN_MENU);
   await tapCanvas(page, 70, 50);
