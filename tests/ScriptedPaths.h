@@ -83,7 +83,9 @@ struct RunMode {
   bool watchCanvas = false;
 };
 
-inline Seen runOnce(const std::filesystem::path& home, const std::string& script, RunMode mode) {
+// The headless driver set up to play `script` in `home` (read from a file
+// there, as `--script` reads it), its clock starting at 1000.
+inline platform::HeadlessConfig scriptedConfig(const std::filesystem::path& home, const std::string& script) {
   shelltest::writeText(home / "path.txt", script);
   platform::HeadlessScript loaded;
   std::string error;
@@ -92,6 +94,11 @@ inline Seen runOnce(const std::filesystem::path& home, const std::string& script
   config.home = home;
   config.script = loaded.commands();
   config.startTick = 1000;
+  return config;
+}
+
+inline Seen runOnce(const std::filesystem::path& home, const std::string& script, RunMode mode) {
+  platform::HeadlessConfig config = scriptedConfig(home, script);
   ScreenWatch platform(std::move(config), mode.watchCanvas);
   Options options;
   options.headless = true;

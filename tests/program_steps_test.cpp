@@ -14,7 +14,6 @@
 #include "ScriptedPaths.h"
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessScript.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -62,14 +61,7 @@ struct SteppedRun {
 };
 
 SteppedRun stepThrough(const std::filesystem::path& home, const std::string& script) {
-  shelltest::writeText(home / "path.txt", script);
-  platform::HeadlessScript loaded;
-  std::string error;
-  EXPECT_TRUE(loaded.load(home / "path.txt", error)) << error;
-  platform::HeadlessConfig config;
-  config.home = home;
-  config.script = loaded.commands();
-  config.startTick = 1000;
+  platform::HeadlessConfig config = scriptedpaths::scriptedConfig(home, script);
   SteppedPlatform platform(std::move(config));
   Options options;
   options.headless = true;
