@@ -40,15 +40,14 @@ void LogoSequence::fadeIn() { playHalf(&LogoSequence::fadeInFrame); }
 void LogoSequence::fadeOut() { playHalf(&LogoSequence::fadeOutFrame); }
 
 void LogoSequence::playHalf(bool (LogoSequence::*frame)()) {
-  for (;;) {
-    const uint32_t frameStart = gInstance ? gInstance->tick() : 0;
-    if (!(this->*frame)()) return;
-    if (const uint32_t left = frameTimeLeft(frameStart); left > 0) gInstance->sleepMs(left);
+  while ((this->*frame)()) {
+    if (const uint32_t left = frameTimeLeft(); left > 0) gInstance->sleepMs(left);
   }
 }
 
 bool LogoSequence::fadeInFrame() {
   if (fadeInShown_ >= kFadeInFrames || closed_) return false;
+  frameStart_ = gInstance ? gInstance->tick() : 0;
   const Fixed n = fadeInShown_++;
   canvas_->clear(kWhite);
   // The first frame is plain white: both pictures are 0 wide. Nothing is
@@ -71,6 +70,7 @@ bool LogoSequence::fadeInFrame() {
 
 bool LogoSequence::fadeOutFrame() {
   if (fadeOutShown_ >= kFadeOutFrames || closed_) return false;
+  frameStart_ = gInstance ? gInstance->tick() : 0;
   const int32_t n = fadeOutShown_++;
   loadPictures();
   canvas_->clear(kWhite);
@@ -101,8 +101,8 @@ void LogoSequence::present() {
   }
 }
 
-uint32_t LogoSequence::frameTimeLeft(uint32_t frameStart) const {
+uint32_t LogoSequence::frameTimeLeft() const {
   if (closed_ || !gInstance || !gInstance->pacesLogo()) return 0;
-  const uint32_t spent = gInstance->tick() - frameStart;
+  const uint32_t spent = gInstance->tick() - frameStart_;
   return spent < kFrameMs ? kFrameMs - spent : 0;
 }

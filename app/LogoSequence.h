@@ -33,10 +33,10 @@ class LogoSequence {
   // frames shown, or the window closed), and no frame is shown then.
   bool fadeInFrame();
   bool fadeOutFrame();
-  // After a frame begun at tick `frameStart`: how long the platform waits
-  // before the next one, so each lasts 8 ms on a platform that paces
+  // After the frame just shown: how long the platform waits before the
+  // next one, so each lasts 8 ms from its start on a platform that paces
   // the logo (0: the next comes at once).
-  uint32_t frameTimeLeft(uint32_t frameStart) const;
+  uint32_t frameTimeLeft() const;
 
   // The window was closed while the logo played.
   bool closed() const { return closed_; }
@@ -57,6 +57,7 @@ class LogoSequence {
   std::unique_ptr<Image> rightPicture_;  // picture 2
   int32_t fadeInShown_ = 0;              // frames of the fade-in shown so far
   int32_t fadeOutShown_ = 0;             // frames of the fade-out shown so far
+  uint32_t frameStart_ = 0;              // the tick the last frame began at
   Display* display_ = nullptr;           // not owned
   std::unique_ptr<Canvas> canvas_;       // 240 x 320
   std::vector<platform::Event> held_;    // events for the first screen

@@ -343,10 +343,9 @@ ProgramWait ProgramRun::step() {
       }
       // The logo's first frame is plain white, drawn from nothing of the
       // data: it shows while the data is looked over.
-      const uint32_t frameStart = platform_.tick();
       steps_->logo->fadeInFrame();
       phase_ = Phase::Check;
-      return logoPace(frameStart);
+      return logoPace();
     }
     case Phase::Check:
       //    The data is looked over whole before anything is drawn from it.
@@ -361,8 +360,7 @@ ProgramWait ProgramRun::step() {
       phase_ = Phase::FadeIn;
       [[fallthrough]];
     case Phase::FadeIn: {
-      const uint32_t frameStart = platform_.tick();
-      if (steps_->logo->fadeInFrame()) return logoPace(frameStart);
+      if (steps_->logo->fadeInFrame()) return logoPace();
       // The pictures and screens load between the logo's two halves, while
       // its last fade-in frame stays on the screen.
       load();
@@ -370,8 +368,7 @@ ProgramWait ProgramRun::step() {
       return {};
     }
     case Phase::FadeOut: {
-      const uint32_t frameStart = platform_.tick();
-      if (steps_->logo->fadeOutFrame()) return logoPace(frameStart);
+      if (steps_->logo->fadeOutFrame()) return logoPace();
       enterLoop();
       phase_ = Phase::Loop;
       return {};
@@ -388,8 +385,8 @@ ProgramWait ProgramRun::step() {
   return {ProgramWait::Kind::Ended};
 }
 
-ProgramWait ProgramRun::logoPace(uint32_t frameStart) const {
-  const uint32_t left = steps_->logo->frameTimeLeft(frameStart);
+ProgramWait ProgramRun::logoPace() const {
+  const uint32_t left = steps_->logo->frameTimeLeft();
   if (left == 0) return {};
   return {ProgramWait::Kind::Sleep, left};
 }

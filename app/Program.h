@@ -71,8 +71,8 @@ class ProgramRun {
   void enterLoop();
   // Shutdown and the end.
   void finish();
-  // After a logo frame begun at `frameStart`: the rest of its time.
-  ProgramWait logoPace(uint32_t frameStart) const;
+  // After a logo frame: the rest of its time.
+  ProgramWait logoPace() const;
 
   platform::Platform& platform_;
   Phase phase_ = Phase::Start;
